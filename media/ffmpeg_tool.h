@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "media/sample_buffer.h"
+
+namespace silences {
+
+// ffmpeg ran and exited with a code other than 0.
+struct ToolFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// An ffmpeg beside the running executable, else the first one on PATH; looked up on every call.
+std::filesystem::path _find_ffmpeg();
+
+// Decodes a recording to mono float32 samples at SR.
+SampleBuffer _load_audio_data(const std::filesystem::path& recording);
+
+// Runs an ffmpeg command (cmd[0] is the program) to completion.
+void _run_ffmpeg(const std::vector<std::string>& cmd);
+
+} // namespace silences
