@@ -3,7 +3,6 @@
 #include "waveform/canvas_drawing.h"
 #include "waveform/view_window.h"
 
-#include <QLine>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -69,7 +68,8 @@ WaveformCanvas::WaveformCanvas(QWidget* parent) : QWidget(parent) {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, BG);
   setPalette(palette);
-  setAutoFillBackground(true);
+  // paintEvent covers every pixel itself, so Qt need not fill the background first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
 }
 
@@ -296,51 +296,39 @@ void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
 
 void WaveformCanvas::_rebuild_static_layer() {
   const qreal ratio = devicePixelRatioF();
-  _static_layer = QPixmap(size() * ratio);
-  _static_layer.setDevicePixelRatio(ratio);
+  const QSize pixels = size() * ratio;
+  if (_static_layer.size() != pixels || _static_layer.devicePixelRatio() != ratio) {
+    _static_layer = QPixmap(pixels);
+    _static_layer.setDevicePixelRatio(ratio);
+  }
   _static_layer.fill(BG);
   QPainter painter(&_static_layer);
   const int h = height();
-  std::vector<QLine> run;
-  QColor run_color;
-  const auto flush = [&] {
-    if (!run.empty()) {
-      QPen pen(run_color, 1);
-      pen.setCapStyle(Qt::FlatCap);
-      painter.setPen(pen);
-      painter.drawLines(run.data(), static_cast<int>(run.size()));
-      run.clear();
-    }
-  };
-  // Consecutive one-pixel lines of one colour (the columns) go to the painter in one batch.
   for (const CanvasItem& item : _items) {
     if (!item.tag.isEmpty()) {
       break;
     }
-    if (item.kind == CanvasItem::Kind::Line && item.width == 1) {
-      if (!run.empty() && item.color != run_color) {
-        flush();
-      }
-      run_color = item.color;
-      run.emplace_back(item.x1, paint_y(item.y1, h), item.x2, paint_y(item.y2, h));
-      continue;
+    if (item.kind == CanvasItem::Kind::Line && item.width == 1 && item.x1 == item.x2) {
+      // A column: a one-pixel wide rectangle, the raster engine's fastest fill.
+      const int top = paint_y(item.y1, h);
+      painter.fillRect(item.x1, top, 1, paint_y(item.y2, h) - top + 1, item.color);
+    } else {
+      paint_item(painter, item, h);
     }
-    flush();
-    paint_item(painter, item, h);
   }
-  flush();
   _static_layer_stale = false;
 }
 
 void WaveformCanvas::paintEvent(QPaintEvent* event) {
-  if (_items.empty()) {
-    return; // the area is too small to draw: only the background colour shows
+  QPainter painter(this);
+  painter.setClipRegion(event->region());
+  if (_items.empty()) { // too small to draw: only the background colour shows
+    painter.fillRect(rect(), BG);
+    return;
   }
   if (_static_layer_stale) {
     _rebuild_static_layer();
   }
-  QPainter painter(this);
-  painter.setClipRegion(event->region());
   painter.drawPixmap(0, 0, _static_layer);
   const int h = height();
   for (const CanvasItem& item : _items) {
