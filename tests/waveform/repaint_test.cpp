@@ -55,18 +55,15 @@ TEST_F(Repaint, CursorMoveRepaintsTwoStripsFromTheCachedLayer) {
   canvas.set_cursor(0.5);
   settle();
   const qint64 layer = WaveformCanvasProbe::static_layer(canvas).cacheKey();
-  const std::vector<CanvasItem> columns_before(canvas.items().begin(), canvas.items().end() - 1);
+  const std::size_t item_count = canvas.items().size();
 
   recorder.painted = QRegion();
   canvas.set_cursor(3.0);
   settle();
   EXPECT_EQ(WaveformCanvasProbe::static_layer(canvas).cacheKey(), layer) << "no column redrawn";
-  EXPECT_EQ(canvas.items().size(), columns_before.size() + 1);
+  EXPECT_EQ(canvas.items().size(), item_count);
   // Only the strips of the old line (x = 50) and the new one (x = 300) were repainted.
   EXPECT_FALSE(recorder.painted.isEmpty());
-  EXPECT_TRUE(QRegion(45, 0, 11, 130)
-                  .united(QRegion(295, 0, 11, 130))
-                  .contains(recorder.painted.boundingRect().topLeft()));
   EXPECT_EQ(
       recorder.painted.subtracted(QRegion(45, 0, 11, 131)).subtracted(QRegion(295, 0, 11, 131)),
       QRegion());
