@@ -27,8 +27,8 @@ std::string folded(std::string_view text) {
 
 bool matches(const std::string& name, std::string_view ext) {
   const std::string key = folded(name);
-  const std::string suffix = "." + std::string(ext);
-  return key.size() >= 4 + suffix.size() && key.starts_with("acte") && key.ends_with(suffix);
+  return key.size() >= 5 + ext.size() && key.starts_with("acte") && key.ends_with(ext) &&
+         key[key.size() - ext.size() - 1] == '.';
 }
 
 } // namespace
