@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace silences {
 
