@@ -1,3 +1,4 @@
+#include "app/emoji_font.h"
 #include "app/equal_share_layout.h"
 #include "app/gui.h"
 #include "app/line_sized.h"
@@ -22,11 +23,16 @@ namespace {
 constexpr const char* kStyleProperty = "buttonStyle";
 
 QString style_sheet() {
+  QStringList quoted;
+  for (const QString& family : emoji_font_families()) {
+    quoted << QStringLiteral("\"%1\"").arg(family);
+  }
   return QStringLiteral(
-             R"(QPushButton[buttonStyle="%1"] { font-family: "Segoe UI Emoji"; font-size: 13pt; padding: 5px 10px; }
-QPushButton[buttonStyle="%2"] { font-family: "Segoe UI Emoji"; font-size: 9pt; }
+             R"(QPushButton[buttonStyle="%1"] { font-family: %3; font-size: 13pt; padding: 5px 10px; }
+QPushButton[buttonStyle="%2"] { font-family: %3; font-size: 9pt; }
 )")
-      .arg(QString::fromLatin1(App::STYLE_PLAY_BTN), QString::fromLatin1(App::STYLE_EMOJI_BTN));
+      .arg(QString::fromLatin1(App::STYLE_PLAY_BTN), QString::fromLatin1(App::STYLE_EMOJI_BTN),
+           quoted.join(QStringLiteral(", ")));
 }
 
 // Installs the named button styles once for the whole application.

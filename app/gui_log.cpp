@@ -1,3 +1,4 @@
+#include "app/emoji_font.h"
 #include "app/gui.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@ namespace {
 QTextCharFormat format_of(const std::string& tag) {
   QTextCharFormat format;
   if (tag == "ok" || tag == "err") {
-    format.setFontFamilies({QStringLiteral("Segoe UI Emoji")});
+    format.setFontFamilies(emoji_font_families());
     format.setFontPointSize(9);
     format.setForeground(
         QColor(tag == "ok" ? QStringLiteral("#4ec9b0") : QStringLiteral("#f48771")));

@@ -1,3 +1,4 @@
+#include "app/emoji_font.h"
 #include "app/gui.h"
 #include "app_test_support.h"
 #include "waveform/waveform_canvas.h"
@@ -165,8 +166,9 @@ TEST_F(WindowStartup, LogIsPostedFromAnyThreadWithItsTag) {
     QString colour;
     QString family;
   };
+  const QString emoji = emoji_font_families().value(0);
   const std::vector<Expected> expected = {
-      {"#4ec9b0", "Segoe UI Emoji"}, {"#f48771", "Segoe UI Emoji"}, {"#d4d4d4", "Courier"}};
+      {"#4ec9b0", emoji}, {"#f48771", emoji}, {"#d4d4d4", "Courier"}};
   for (int line = 0; line < 3; ++line) {
     const QTextCharFormat format = test::console_format(*app, line);
     EXPECT_EQ(format.foreground().color().name(), expected[line].colour) << line;
