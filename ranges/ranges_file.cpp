@@ -4,8 +4,8 @@
 #include "ranges/range_lines.h"
 #include "ranges/utf8_text.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -97,6 +97,9 @@ json parse_ranges_bytes(std::string_view bytes) {
     // error.byte counts from 1 and points at the character that could not be read.
     throw std::runtime_error("le fichier n'est pas du JSON valide (" +
                              position_of(bytes, error.byte == 0 ? 0 : error.byte - 1) + ")");
+  } catch (const json::out_of_range&) {
+    // The reader's only other failure: a number beyond the range of a double, such as 1e400.
+    throw std::runtime_error("le fichier contient un nombre trop grand pour être lu");
   }
 }
 

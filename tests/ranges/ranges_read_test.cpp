@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(65, '[') + std::string(65, ']'),
                  {},
                  "le fichier imbrique plus de 64 niveaux de tableaux ou d'objets"},
+        ReadCase{"huge_number", "[[\"0:01:000\", 1e400]]", {}, "un nombre trop grand"},
         ReadCase{"top_level_number", "5", {}, "un tableau de paires, pas un nombre"},
         ReadCase{"top_level_null", "null", {}, "pas la valeur null"},
         ReadCase{"top_level_true", "true", {}, "pas la valeur true"},

@@ -1,6 +1,7 @@
 #include "ranges/time_text.h"
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
