@@ -14,7 +14,7 @@ constexpr std::size_t kBegin = 12'345; // not on a block edge: both partial bloc
 
 const SampleBuffer& buffer() {
   static const SampleBuffer shared = [] {
-    std::vector<float> samples(kBegin + kLongest + SampleBuffer::kLargeBlock);
+    std::vector<float> samples(kBegin + kLongest + SampleBuffer::kSmallBlock);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> level(-1.0f, 1.0f);
     std::generate(samples.begin(), samples.end(), [&] { return level(random); });
