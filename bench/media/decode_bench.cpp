@@ -30,10 +30,24 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double peak_rss_bytes(int who) {
+double peak_rss_bytes() {
   rusage usage{};
-  getrusage(who, &usage);
+  getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) * 1024.0; // ru_maxrss is in KiB on Linux
+}
+
+// User and system time of this process and of its finished children, ffmpeg included: less
+// sensitive than wall time to other work on the machine.
+double cpu_seconds() {
+  double total = 0.0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    for (const timeval& t : {usage.ru_utime, usage.ru_stime}) {
+      total += double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    }
+  }
+  return total;
 }
 
 std::vector<std::string> decode_command(const fs::path& mp3) {
@@ -41,24 +55,25 @@ std::vector<std::string> decode_command(const fs::path& mp3) {
           std::to_string(SR),      "-loglevel", "error",      "-"};
 }
 
-// Child side: prints "wall_seconds peak_rss_bytes samples".
+// Child side: prints "wall_seconds peak_rss_bytes cpu_seconds".
 int measure(const std::string& mode, const fs::path& mp3) {
   const auto start = std::chrono::steady_clock::now();
   if (mode == "--decode") {
     const SampleBuffer buffer = _load_audio_data(mp3);
     const double wall = seconds_since(start);
-    std::printf("%.4f %.0f %zu\n", wall, peak_rss_bytes(RUSAGE_SELF), buffer.samples().size());
-    return 0;
+    std::printf("%.4f %.0f %.4f\n", wall, peak_rss_bytes(), cpu_seconds());
+    return buffer.samples().empty() ? 1 : 0;
   }
   const ChildResult result = run_child(decode_command(mp3));
   const double wall = seconds_since(start);
-  std::printf("%.4f %.0f 0\n", wall, peak_rss_bytes(RUSAGE_SELF));
+  std::printf("%.4f %.0f %.4f\n", wall, peak_rss_bytes(), cpu_seconds());
   return result.succeeded() ? 0 : 1;
 }
 
 struct Sample {
   double wall;
   double rss;
+  double cpu;
 };
 
 Sample run_measurement(const fs::path& self, const std::string& mode, const fs::path& mp3) {
@@ -70,7 +85,7 @@ Sample run_measurement(const fs::path& self, const std::string& mode, const fs::
     throw std::runtime_error(mode + " failed: " + result.standard_error);
   }
   Sample sample{};
-  std::istringstream(output) >> sample.wall >> sample.rss;
+  std::istringstream(output) >> sample.wall >> sample.rss >> sample.cpu;
   return sample;
 }
 
@@ -100,7 +115,7 @@ int main(int argc, char** argv) {
       fs::rename(partial, mp3);
     }
 
-    std::vector<double> decode_wall, null_wall, decode_rss, null_rss;
+    std::vector<double> decode_wall, null_wall, decode_rss, null_rss, decode_cpu, null_cpu;
     for (int round = 0; round < rounds; ++round) {
       const Sample null_run = run_measurement(self, "--null", mp3);
       const Sample decode_run = run_measurement(self, "--decode", mp3);
@@ -108,10 +123,12 @@ int main(int argc, char** argv) {
       null_rss.push_back(null_run.rss);
       decode_wall.push_back(decode_run.wall);
       decode_rss.push_back(decode_run.rss);
+      null_cpu.push_back(null_run.cpu);
+      decode_cpu.push_back(decode_run.cpu);
       std::printf("round %d: ffmpeg to null %.3f s, _load_audio_data %.3f s (ratio %.3f), "
-                  "peak RSS %.1f MB\n",
+                  "CPU %.3f s vs %.3f s, peak RSS %.1f MB\n",
                   round + 1, null_run.wall, decode_run.wall, decode_run.wall / null_run.wall,
-                  decode_run.rss / 1e6);
+                  null_run.cpu, decode_run.cpu, decode_run.rss / 1e6);
     }
     const double ratio = median(decode_wall) / median(null_wall);
     const double rss = *std::max_element(decode_rss.begin(), decode_rss.end());
@@ -119,6 +136,9 @@ int main(int argc, char** argv) {
     std::printf("median wall: ffmpeg to null %.3f s, _load_audio_data %.3f s, ratio %.3f "
                 "(target <= 1.05)\n",
                 median(null_wall), median(decode_wall), ratio);
+    std::printf("median CPU (process and ffmpeg): ffmpeg to null %.3f s, _load_audio_data %.3f s, "
+                "ratio %.3f\n",
+                median(null_cpu), median(decode_cpu), median(decode_cpu) / median(null_cpu));
     std::printf("peak RSS of the decoding process: %.1f MB (target <= %.1f MB = 1.1 x %.1f MB + "
                 "40 MB); the null-output process: %.1f MB\n",
                 rss / 1e6, budget / 1e6, kSampleBytes / 1e6, median(null_rss) / 1e6);
