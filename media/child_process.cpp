@@ -34,7 +34,8 @@ ChildResult run_child(const std::vector<std::string>& cmd,
     // ffmpeg writes raw samples in pieces of a few kilobytes; waking this thread for each one
     // slows the decoding down by half. With the pipe enlarged to 1 MiB (the unprivileged
     // maximum, about 12 ms of decoding) the reader pauses 2 ms between reads and ffmpeg never
-    // waits. The child sets the size on its end of the pipe before ffmpeg starts.
+    // waits. The child sets the size on its end of the pipe before ffmpeg starts; where the
+    // system refuses it, ffmpeg waits now and then, which is slower but gives the same bytes.
     process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); });
     batch_pause = std::chrono::milliseconds(2);
 #endif
