@@ -2,7 +2,14 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace silences {
 
@@ -18,8 +25,20 @@ ChildResult run_child(const std::vector<std::string>& cmd,
 
   QProcess process;
   process.setStandardInputFile(QProcess::nullDevice());
+  // A pause between reads of standard output, so that it is taken in large batches.
+  std::chrono::milliseconds batch_pause{0};
   if (!on_output) {
     process.setStandardOutputFile(QProcess::nullDevice());
+  } else {
+#if defined(__linux__)
+    // ffmpeg writes raw samples in pieces of a few kilobytes; waking this thread for each one
+    // slows the decoding down by half. With the pipe enlarged to 1 MiB (the unprivileged
+    // maximum, about 12 ms of decoding) the reader pauses 2 ms between reads and ffmpeg never
+    // waits. The child sets the size on its end of the pipe before ffmpeg starts; where the
+    // system refuses it, ffmpeg waits now and then, which is slower but gives the same bytes.
+    process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); });
+    batch_pause = std::chrono::milliseconds(2);
+#endif
   }
   process.start(QString::fromStdString(cmd.front()), arguments, QIODevice::ReadOnly);
   if (!process.waitForStarted(-1)) {
@@ -36,6 +55,7 @@ ChildResult run_child(const std::vector<std::string>& cmd,
     // Returns false once the child has ended; whatever it wrote last is then in the buffer.
     while (process.waitForReadyRead(-1)) {
       drain();
+      std::this_thread::sleep_for(batch_pause);
     }
     process.waitForFinished(-1);
     drain();
