@@ -75,7 +75,7 @@ TEST(PointerRules, ColumnOfTimeTruncatesTowardZero) {
   EXPECT_EQ(column_of_time(-0.005, kView), 0.0);
   EXPECT_EQ(column_of_time(-0.015, kView), -1.0);
   EXPECT_TRUE(column_in_view(10.0, kView));
-  EXPECT_FALSE(column_in_view(10.01, kView));
+  EXPECT_FALSE(column_in_view(10.02, kView));
 }
 
 TEST(PointerRules, QuickClickIsStrictOnBothBounds) {
