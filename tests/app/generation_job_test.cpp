@@ -1,8 +1,8 @@
 #include "app/generation_job.h"
+#include "app_test_support.h"
+#include "audio_level.h"
 #include "media/ffmpeg_tool.h"
 #include "ranges/ranges_file.h"
-#include "recordings.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -11,14 +11,10 @@
 namespace silences {
 namespace {
 
-using testing::make_tone;
-using testing::rms;
-using testing::TempDir;
-using testing::write_text;
 using Lines = std::vector<std::pair<std::string, std::string>>;
 
 struct GenerationJob : ::testing::Test {
-  TempDir dir;
+  test::TempDir dir;
   Lines log;
 
   void run(const std::string& act = "acte1") {
@@ -32,7 +28,7 @@ struct GenerationJob : ::testing::Test {
 };
 
 TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
-  make_tone(dir.path() / "acte1.mp4");
+  test::make_recording(dir.path() / "acte1.mp4", "sine=frequency=440:duration=4");
   write_ranges({{"0:01:000", "0:02:000"}, {"0:03:000", "0:03:500"}});
   run();
   EXPECT_EQ(log, (Lines{{"Conversion de acte1.mp4 en MP3...", ""},
@@ -41,14 +37,14 @@ TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "acte1.mp3"));
   const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
   // Well inside and well outside the ranges, clear of the encoder's delay.
-  EXPECT_GT(rms(copy, 0.2, 0.8), 0.1);
-  EXPECT_LT(rms(copy, 1.1, 1.9), 1e-3);
-  EXPECT_GT(rms(copy, 2.2, 2.8), 0.1);
-  EXPECT_LT(rms(copy, 3.1, 3.4), 1e-3);
+  EXPECT_GT(test::rms(copy, 0.2, 0.8), 0.1);
+  EXPECT_LT(test::rms(copy, 1.1, 1.9), 1e-3);
+  EXPECT_GT(test::rms(copy, 2.2, 2.8), 0.1);
+  EXPECT_LT(test::rms(copy, 3.1, 3.4), 1e-3);
 }
 
 TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
-  make_tone(dir.path() / "acte1.mp3", 1.0);
+  test::make_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
   std::filesystem::create_directory(dir.path() / "générés");
   std::filesystem::create_directory(dir.path() / "generated");
   write_ranges({{"0:00:100", "0:00:200"}});
@@ -58,14 +54,14 @@ TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
 }
 
 TEST_F(GenerationJob, MissingRangesFile) {
-  make_tone(dir.path() / "acte1.mp3", 1.0);
+  test::make_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
   run();
   EXPECT_EQ(log, (Lines{{"❌ Erreur : acte1.json introuvable.", "err"}}));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "generated"));
 }
 
 TEST_F(GenerationJob, UnreadableTimeTextWritesNoCopy) {
-  make_tone(dir.path() / "acte1.mp4", 1.0);
+  test::make_recording(dir.path() / "acte1.mp4", "sine=frequency=440:duration=1.0");
   write_ranges({{"abc", "0:00:500"}});
   run();
   ASSERT_EQ(log.size(), 3u);
@@ -78,7 +74,7 @@ TEST_F(GenerationJob, UnreadableTimeTextWritesNoCopy) {
 }
 
 TEST_F(GenerationJob, EmptyListGoesToFfmpegAndItsVerdictIsReported) {
-  make_tone(dir.path() / "acte1.mp3", 1.0);
+  test::make_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
   write_ranges({});
   run();
   ASSERT_EQ(log.size(), 1u);
@@ -94,8 +90,7 @@ TEST_F(GenerationJob, EmptyListGoesToFfmpegAndItsVerdictIsReported) {
 }
 
 TEST_F(GenerationJob, InvalidJsonAndMissingRecordingAreReported) {
-  std::filesystem::create_directory(dir.path() / "json");
-  write_text(dir.path() / "json" / "acte1.json", "[[");
+  dir.write("json/acte1.json", "[[");
   run();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].first.rfind("❌ ", 0), 0u);

@@ -1,4 +1,6 @@
 #include "app/overlap_dialog.h"
+#include "app_test_support.h"
+#include "modal_answer.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,20 +17,8 @@ const OverlapDialogTexts kTexts{
     "  Étendre   :  fusionner en  0:01:000 → 0:05:000\n"
     "  Remplacer :  supprimer 2 plage(s), ajouter  0:01:500 → 0:04:500"};
 
-// Runs `answer` on the dialog once it is the active modal widget.
-void answer_dialog(std::function<void(QDialog*)> answer) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      answer(dialog);
-    }
-  });
-  timer->start(10);
-}
-
 TEST(OverlapDialog, ButtonsStoreTheirChoiceAndClosingStoresNone) {
+  test::qt_app();
   QMainWindow window;
   window.setGeometry(100, 50, 801, 600);
   window.show();
@@ -43,7 +33,7 @@ TEST(OverlapDialog, ButtonsStoreTheirChoiceAndClosingStoresNone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    answer_dialog([&c](QDialog* dialog) {
+    test::answer_modal([&c](QWidget* dialog) {
       if (*c.button)
         dialog->findChild<QPushButton*>(c.button)->click();
       else
@@ -54,11 +44,12 @@ TEST(OverlapDialog, ButtonsStoreTheirChoiceAndClosingStoresNone) {
 }
 
 TEST(OverlapDialog, LooksAsSpecifiedAndIsCentredOverTheWindow) {
+  test::qt_app();
   QMainWindow window;
   window.setGeometry(100, 50, 801, 600);
   window.show();
   bool checked = false;
-  answer_dialog([&](QDialog* dialog) {
+  test::answer_modal([&](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Chevauchement détecté"));
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());

@@ -1,18 +1,20 @@
 #include "app/range_saving.h"
+#include "app_test_support.h"
 #include "ranges/ranges_file.h"
-#include "temp_dir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace silences {
 namespace {
 
-using testing::read_text;
-using testing::TempDir;
-using testing::write_text;
+std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST(RangeSaving, CreatesTheJsonFolderAndWritesThePairs) {
-  TempDir dir;
+  test::TempDir dir;
   const SaveResult result =
       save_range_lines(dir.path(), "acte1", {"0:01:000  ->  0:02:000", "0:03:000  ->  0:04:500"});
   ASSERT_FALSE(result.error) << *result.error;
@@ -22,14 +24,14 @@ TEST(RangeSaving, CreatesTheJsonFolderAndWritesThePairs) {
 }
 
 TEST(RangeSaving, EmptyListIsAnEmptyArray) {
-  TempDir dir;
+  test::TempDir dir;
   const SaveResult result = save_range_lines(dir.path(), "acte1", {});
   ASSERT_FALSE(result.error);
   EXPECT_EQ(read_text(result.path), "[]");
 }
 
 TEST(RangeSaving, PathIsAbsoluteWithLinksResolved) {
-  TempDir dir;
+  test::TempDir dir;
   std::filesystem::create_directory(dir.path() / "real");
   std::filesystem::create_directory_symlink(dir.path() / "real", dir.path() / "link");
   const SaveResult result = save_range_lines(dir.path() / "link", "acte1", {});
@@ -38,8 +40,8 @@ TEST(RangeSaving, PathIsAbsoluteWithLinksResolved) {
 }
 
 TEST(RangeSaving, FailureGivesThePathAndTheReasonAnd) {
-  TempDir dir;
-  write_text(dir.path() / "json", "a file where the folder should be");
+  test::TempDir dir;
+  dir.write("json", "a file where the folder should be");
   const SaveResult result = save_range_lines(dir.path(), "acte1", {"0:01:000  ->  0:02:000"});
   ASSERT_TRUE(result.error);
   EXPECT_FALSE(result.error->empty());
@@ -48,10 +50,9 @@ TEST(RangeSaving, FailureGivesThePathAndTheReasonAnd) {
 }
 
 TEST(RangeSaving, HandEditedFileSurvivesALoadAndASave) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.path() / "json");
-  write_text(dir.path() / "json" / "acte1.json",
-             R"([[" 0:01:000", "0:02:000 "], ["0:5:0", "0:7:0"], ["0:08:000", "0:09:000->x"]])");
+  test::TempDir dir;
+  dir.write("json/acte1.json",
+            R"([[" 0:01:000", "0:02:000 "], ["0:5:0", "0:7:0"], ["0:08:000", "0:09:000->x"]])");
   const RangesRead read = read_ranges_file(dir.path() / "json" / "acte1.json");
   ASSERT_FALSE(read.error) << *read.error;
   const SaveResult result = save_range_lines(dir.path(), "acte1", read.lines);
