@@ -4,28 +4,39 @@
 #include <limits>
 
 namespace silences {
-namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// Folds a value into running extremes; a NaN compares false both ways and is passed over.
+// Running extremes; a NaN compares false both ways and is passed over.
 struct Fold {
-  float min = kInf;
-  float max = -kInf;
+  float min = std::numeric_limits<float>::infinity();
+  float max = -std::numeric_limits<float>::infinity();
 
-  void add(float v) {
-    min = v < min ? v : min;
-    max = v > max ? v : max;
-  }
   template <typename E> void add_extremes(const E& e) {
     min = e.min < min ? e.min : min;
     max = e.max > max ? e.max : max;
   }
-  void add_range(const float* first, const float* last) {
+
+  // Eight independent lanes let the compiler keep the comparisons in vector registers.
+  void add_samples(const float* first, const float* last) {
+    constexpr int kLanes = 8;
+    float lo[kLanes], hi[kLanes];
+    std::fill(lo, lo + kLanes, min);
+    std::fill(hi, hi + kLanes, max);
+    for (; last - first >= kLanes; first += kLanes) {
+      for (int k = 0; k < kLanes; ++k) {
+        lo[k] = first[k] < lo[k] ? first[k] : lo[k];
+        hi[k] = first[k] > hi[k] ? first[k] : hi[k];
+      }
+    }
+    for (int k = 0; k < kLanes; ++k) {
+      min = lo[k] < min ? lo[k] : min;
+      max = hi[k] > max ? hi[k] : max;
+    }
     for (; first != last; ++first) {
-      add(*first);
+      min = *first < min ? *first : min;
+      max = *first > max ? *first : max;
     }
   }
+
   std::pair<float, float> result() const {
     if (min > max) { // nothing but NaN was folded
       const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -35,25 +46,47 @@ struct Fold {
   }
 };
 
-} // namespace
-
 SampleBuffer::SampleBuffer(std::vector<float> samples) : samples_(std::move(samples)) {
   const std::size_t n = samples_.size();
-  small_blocks_.reserve((n + kSmallBlock - 1) / kSmallBlock);
+  levels_[0].reserve((n + kSmallBlock - 1) / kSmallBlock);
   for (std::size_t b = 0; b < n; b += kSmallBlock) {
     Fold f;
-    f.add_range(samples_.data() + b, samples_.data() + std::min(n, b + kSmallBlock));
-    small_blocks_.push_back({f.min, f.max});
+    f.add_samples(samples_.data() + b, samples_.data() + std::min(n, b + kSmallBlock));
+    levels_[0].push_back({f.min, f.max});
   }
-  constexpr std::size_t per_large = kLargeBlock / kSmallBlock;
-  large_blocks_.reserve((small_blocks_.size() + per_large - 1) / per_large);
-  for (std::size_t b = 0; b < small_blocks_.size(); b += per_large) {
-    Fold f;
-    const auto last = std::min(small_blocks_.size(), b + per_large);
-    for (std::size_t i = b; i < last; ++i) {
-      f.add_extremes(small_blocks_[i]);
+  for (std::size_t level = 1; level < kLevels; ++level) {
+    const auto& below = levels_[level - 1];
+    levels_[level].reserve((below.size() + kFanOut - 1) / kFanOut);
+    for (std::size_t b = 0; b < below.size(); b += kFanOut) {
+      Fold f;
+      std::for_each(below.begin() + b, below.begin() + std::min(below.size(), b + kFanOut),
+                    [&f](const Extremes& e) { f.add_extremes(e); });
+      levels_[level].push_back({f.min, f.max});
     }
-    large_blocks_.push_back({f.min, f.max});
+  }
+}
+
+// Folds the whole blocks [first, last) of a level, taking the aligned middle from the level
+// above so that at most 2 * (kFanOut - 1) blocks are read on each level.
+void SampleBuffer::fold_blocks(std::size_t level, std::size_t first, std::size_t last,
+                               Fold& f) const {
+  const auto& blocks = levels_[level];
+  if (level + 1 < kLevels) {
+    const std::size_t up_first = (first + kFanOut - 1) / kFanOut;
+    const std::size_t up_last = last / kFanOut;
+    if (up_first < up_last) {
+      for (std::size_t i = first; i < up_first * kFanOut; ++i) {
+        f.add_extremes(blocks[i]);
+      }
+      for (std::size_t i = up_last * kFanOut; i < last; ++i) {
+        f.add_extremes(blocks[i]);
+      }
+      fold_blocks(level + 1, up_first, up_last, f);
+      return;
+    }
+  }
+  for (std::size_t i = first; i < last; ++i) {
+    f.add_extremes(blocks[i]);
   }
 }
 
@@ -64,34 +97,16 @@ std::pair<float, float> SampleBuffer::min_max(std::size_t begin, std::size_t end
   }
   const float* data = samples_.data();
   Fold f;
-  // Whole small blocks lie in [first_small, last_small); the rest is scanned directly.
-  const std::size_t first_small = (begin + kSmallBlock - 1) / kSmallBlock;
-  const std::size_t last_small = end / kSmallBlock;
-  if (first_small >= last_small) {
-    f.add_range(data + begin, data + end);
+  // Whole small blocks lie in [first, last); the partial blocks around them are scanned.
+  const std::size_t first = (begin + kSmallBlock - 1) / kSmallBlock;
+  const std::size_t last = end / kSmallBlock;
+  if (first >= last) {
+    f.add_samples(data + begin, data + end);
     return f.result();
   }
-  f.add_range(data + begin, data + first_small * kSmallBlock);
-  f.add_range(data + last_small * kSmallBlock, data + end);
-
-  constexpr std::size_t per_large = kLargeBlock / kSmallBlock;
-  const std::size_t first_large = (first_small + per_large - 1) / per_large;
-  const std::size_t last_large = last_small / per_large;
-  if (first_large >= last_large) {
-    for (std::size_t i = first_small; i < last_small; ++i) {
-      f.add_extremes(small_blocks_[i]);
-    }
-    return f.result();
-  }
-  for (std::size_t i = first_small; i < first_large * per_large; ++i) {
-    f.add_extremes(small_blocks_[i]);
-  }
-  for (std::size_t i = first_large; i < last_large; ++i) {
-    f.add_extremes(large_blocks_[i]);
-  }
-  for (std::size_t i = last_large * per_large; i < last_small; ++i) {
-    f.add_extremes(small_blocks_[i]);
-  }
+  f.add_samples(data + begin, data + first * kSmallBlock);
+  f.add_samples(data + last * kSmallBlock, data + end);
+  fold_blocks(0, first, last, f);
   return f.result();
 }
 

@@ -12,13 +12,15 @@ inline constexpr int SR = 22050;
 
 // One decoded recording: mono float32 samples at SR, immutable once built.
 //
-// Besides the samples it keeps the smallest and largest sample of every block of 256 samples
-// and of every block of 65,536 samples, so that the extremes of any stretch are found from a
-// few thousand summaries at most. The index costs 1/32 of the sample storage.
+// Besides the samples it keeps the smallest and largest sample of every block of 256 samples,
+// and of every block of 16 such blocks, and so on up to blocks of 1,048,576 samples, so that
+// the extremes of any stretch come from at most 30 summaries per level plus two partial
+// blocks of samples. The index costs about 1/30 of the sample storage.
 class SampleBuffer {
 public:
   static constexpr std::size_t kSmallBlock = 256;
-  static constexpr std::size_t kLargeBlock = 65536;
+  static constexpr std::size_t kFanOut = 16; // blocks of one level per block of the next
+  static constexpr std::size_t kLevels = 4;  // 256, 4,096, 65,536 and 1,048,576 samples
 
   explicit SampleBuffer(std::vector<float> samples); // also builds the block extremes index
   std::span<const float> samples() const { return samples_; }
@@ -35,9 +37,10 @@ private:
     float min;
     float max;
   };
+  void fold_blocks(std::size_t level, std::size_t first, std::size_t last, struct Fold& f) const;
+
   std::vector<float> samples_;
-  std::vector<Extremes> small_blocks_;
-  std::vector<Extremes> large_blocks_;
+  std::vector<Extremes> levels_[kLevels]; // levels_[k]: blocks of kSmallBlock * kFanOut^k
 };
 
 } // namespace silences

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "media/sample_buffer.h"
+#include "ranges/range_lines.h"
+#include "waveform/canvas_item.h"
+
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "media/sample_buffer.h"
-#include "ranges/range_lines.h"
-#include "waveform/canvas_item.h"
 
 class QScrollBar;
 
@@ -24,10 +25,13 @@ public:
 
   explicit WaveformCanvas(QWidget* parent = nullptr);
   void set_scrollbar(QScrollBar*);
-  void set_zoom_pivot_fn(std::function<double(double new_span, double view_start, double view_end)>);
+  void
+      set_zoom_pivot_fn(std::function<double(double new_span, double view_start, double view_end)>);
   std::pair<double, double> get_view() const;
   void scroll_to(double seconds);
   void pan(double fraction);
+  // A null buffer, or a duration that is negative or not finite, loads an empty timeline
+  // (duration 0), so that the view window never gets a negative or NaN span.
   void load(std::shared_ptr<const SampleBuffer> data, double duration);
   void clear();
   void set_silences(std::vector<Region> regions);
@@ -37,6 +41,55 @@ public:
   void xview_moveto(double fraction); // the scrollbar protocol, typed
   void xview_scroll(int count, ScrollUnit unit);
   const std::vector<CanvasItem>& items() const; // the drawn items, bottom to top
+
+signals:
+  // Left button pressed, moved while held, released; x in widget pixels. During a drag the
+  // widget holds the mouse grab, so x may be negative or beyond the width.
+  void pressed(int x);
+  void dragged(int x);
+  void released(int x);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  friend class WaveformCanvasProbe; // reaches the repaint steps from tests and benchmarks
+
+  void _draw();
+  void _draw_silences(int w, int h);
+  void _draw_waveform(int w, int h);
+  void _redraw_marker();
+  void _redraw_cursor();
+  void _redraw_line(const std::optional<double>& seconds, const QColor& color, const QString& tag);
+  void _update_scrollbar();
+  void _on_scroll(int delta, double pointer_x);
+  void _on_scrollbar_action(int action);
+  void _move_view_to(double start);
+  void _show_scrollbar(double first, double last);
+  void _rebuild_static_layer();
+
+  std::shared_ptr<const SampleBuffer> _data;
+  double _duration = 0.0;
+  double _view_start = 0.0;
+  double _view_end = 1.0;
+  std::optional<double> _cursor_sec;
+  std::optional<double> _marker_sec;
+  std::vector<Region> _silences;
+  QScrollBar* _scrollbar = nullptr;
+  std::function<double(double, double, double)> _zoom_pivot_fn;
+
+  std::vector<CanvasItem> _items;
+  // The fractions last handed to the scrollbar; they may exceed 1, which the bar cannot show.
+  std::optional<std::pair<double, double>> _scrollbar_fractions;
+  // Background, bands and columns as painted pixels; rebuilt by the first paint after a full
+  // repaint, so moving a line repaints only its strips from this copy.
+  QPixmap _static_layer;
+  bool _static_layer_stale = true;
 };
 
 } // namespace silences

@@ -48,19 +48,18 @@ TEST(SampleBuffer, DurationIsCountOverRate) {
 }
 
 TEST(SampleBuffer, MinMaxAgreesWithScanAtBlockEdges) {
-  constexpr std::size_t large = SampleBuffer::kLargeBlock;
-  constexpr std::size_t small = SampleBuffer::kSmallBlock;
+  // Edges of every level of the index: 256, 4,096, 65,536 and 1,048,576 samples.
+  constexpr std::size_t level3 = 1048576;
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  std::vector<float> v(3 * large + 1000);
+  std::vector<float> v(2 * level3 + 70000);
   for (auto& x : v) {
     x = dist(rng);
   }
   const SampleBuffer buf(v);
-  const std::size_t edges[] = {
-      0,        1,           small - 1,     small,     small + 1, large - 1,
-      large,    large + 1,   2 * large - 7, 2 * large, 3 * large, v.size() - 1,
-      v.size(), v.size() + 5};
+  const std::size_t edges[] = {0,      1,          255,        256,           4095,
+                               4097,   65535,      65536,      2 * 65536 + 1, level3 - 1,
+                               level3, level3 + 1, 2 * level3, v.size() - 1,  v.size() + 5};
   for (std::size_t b : edges) {
     for (std::size_t e : edges) {
       expect_same(buf.min_max(b, e), scan(v, b, e), b, e);
@@ -87,7 +86,7 @@ TEST(SampleBuffer, MinMaxAgreesWithScanOnRandomRanges) {
 
 TEST(SampleBuffer, NanSamplesArePassedOver) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  std::vector<float> v(2 * SampleBuffer::kLargeBlock, 0.25f);
+  std::vector<float> v(2 * 65536, 0.25f);
   v[3] = nan;
   v[500] = -0.75f;
   for (std::size_t i = 1024; i < 1024 + 2 * SampleBuffer::kSmallBlock; ++i) {

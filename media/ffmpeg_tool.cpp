@@ -1,0 +1,72 @@
+#include "media/ffmpeg_tool.h"
+
+#include "media/child_process.h"
+#include "media/path_text.h"
+#include "media/program_location.h"
+#include "media/sample_chunks.h"
+#include "media/tool_text.h"
+
+#include <QIODevice>
+#include <QStandardPaths>
+#include <QString>
+
+namespace silences {
+
+std::filesystem::path _find_ffmpeg() {
+  if (const auto dir = executable_dir()) {
+    if (auto beside = ffmpeg_in(*dir)) {
+      return *beside;
+    }
+  }
+  const QString on_path = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+  if (!on_path.isEmpty()) {
+    return path_of_utf8(on_path.toStdString());
+  }
+  throw std::runtime_error(
+      "FFmpeg est introuvable : installez ffmpeg ou placez ffmpeg à côté de l'éditeur.");
+}
+
+SampleBuffer _load_audio_data(const std::filesystem::path& recording) {
+  const std::vector<std::string> cmd{utf8_of(_find_ffmpeg()),
+                                     "-i",
+                                     utf8_of(recording),
+                                     "-f",
+                                     "f32le",
+                                     "-ac",
+                                     "1",
+                                     "-ar",
+                                     std::to_string(SR),
+                                     "-loglevel",
+                                     "error",
+                                     "-"};
+  SampleChunks chunks;
+  const ChildResult result = run_child(cmd, [&chunks](QIODevice& output) {
+    while (output.bytesAvailable() > 0) {
+      const std::span<char> room = chunks.free_space();
+      const qint64 count = output.read(room.data(), static_cast<qint64>(room.size()));
+      if (count <= 0) {
+        break;
+      }
+      chunks.commit(static_cast<std::size_t>(count));
+    }
+  });
+  if (!result.succeeded()) {
+    throw ToolFailure(utf8_lossy(result.standard_error));
+  }
+  return SampleBuffer(chunks.take());
+}
+
+void _run_ffmpeg(const std::vector<std::string>& cmd) {
+  const ChildResult result = run_child(cmd);
+  if (result.succeeded()) {
+    return;
+  }
+  // Standard error in the system's text encoding, its line breaks unified.
+  const std::string text =
+      unify_line_breaks(QString::fromLocal8Bit(result.standard_error.data(),
+                                               static_cast<qsizetype>(result.standard_error.size()))
+                            .toStdString());
+  throw ToolFailure("Erreur FFmpeg :\n" + std::string(trim_blanks(text)));
+}
+
+} // namespace silences

@@ -1,0 +1,114 @@
+#include "media_test_support.h"
+
+#include "media/child_process.h"
+#include "media/ffmpeg_tool.h"
+#include "media/path_text.h"
+
+#include <QIODevice>
+#include <QtGlobal>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace silences::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::random_device random;
+  path_ = fs::temp_directory_path() /
+          ("silences-media-" + std::to_string(random()) + "-" + std::to_string(random()));
+  fs::create_directory(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+ScopedPath::ScopedPath(const fs::path& dir, Mode mode) : saved_(qgetenv("PATH").toStdString()) {
+  std::string value = utf8_of(dir);
+  if (mode == Mode::First) {
+    value += ":" + saved_;
+  }
+  qputenv("PATH", QByteArray::fromStdString(value));
+}
+
+ScopedPath::~ScopedPath() {
+  qputenv("PATH", QByteArray::fromStdString(saved_));
+}
+
+fs::path write_script(const fs::path& file, const std::string& body) {
+  write_file(file, "#!/bin/sh\n" + body + "\n");
+  fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+  return file;
+}
+
+fs::path write_argument_printer(const fs::path& dir) {
+  return write_script(dir / "ffmpeg", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"");
+}
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+  if (!out) {
+    throw std::runtime_error("cannot write " + utf8_of(file));
+  }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void make_recording(const std::vector<std::string>& input_args, const fs::path& output) {
+  std::vector<std::string> cmd{utf8_of(_find_ffmpeg()), "-y", "-loglevel", "error"};
+  cmd.insert(cmd.end(), input_args.begin(), input_args.end());
+  cmd.push_back(utf8_of(output));
+  _run_ffmpeg(cmd);
+}
+
+void make_tone(const fs::path& output, double seconds) {
+  make_recording({"-f", "lavfi", "-i",
+                  "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds), "-ac",
+                  "2"},
+                 output);
+}
+
+double rms(std::span<const float> samples, double t0, double t1) {
+  const auto first = static_cast<std::size_t>(t0 * SR);
+  const auto last = std::min(samples.size(), static_cast<std::size_t>(t1 * SR));
+  double sum = 0.0;
+  for (std::size_t i = first; i < last; ++i) {
+    sum += double(samples[i]) * samples[i];
+  }
+  return last > first ? std::sqrt(sum / double(last - first)) : 0.0;
+}
+
+std::vector<std::string> stream_types(const fs::path& recording) {
+  const fs::path ffprobe = _find_ffmpeg().parent_path() / "ffprobe";
+  std::string output;
+  const ChildResult result =
+      run_child({utf8_of(ffprobe), "-v", "error", "-show_entries", "stream=codec_type", "-of",
+                 "csv=p=0", utf8_of(recording)},
+                [&output](QIODevice& out) { output += out.readAll().toStdString(); });
+  if (!result.succeeded()) {
+    throw std::runtime_error("ffprobe: " + result.standard_error);
+  }
+  return lines_of(output);
+}
+
+} // namespace silences::test

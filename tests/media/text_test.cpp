@@ -1,0 +1,82 @@
+#include "media/number_text.h"
+#include "media/tool_text.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace silences {
+namespace {
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+TEST(Utf8Lossy, KeepsWellFormedTextAndReplacesEachMaximalInvalidSubpart) {
+  const struct {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"plain text\r\n", "plain text\r\n"},
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"\x80", kFffd},
+      {"\xFF\xFE", kFffd + kFffd},
+      {"a\xC3", "a" + kFffd},
+      {"\xE2\x82x", kFffd + "x"},
+      {"\xF0\x9F\x98", kFffd},
+      {"\xC0\xAF", kFffd + kFffd},                         // overlong
+      {"\xE0\x80\xAF", kFffd + kFffd + kFffd},             // overlong
+      {"\xED\xA0\x80", kFffd + kFffd + kFffd},             // surrogate
+      {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd}, // above U+10FFFF
+      {"Erreur \xE9trange\n", "Erreur " + kFffd + "trange\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8_lossy(c.bytes), c.text) << c.bytes;
+  }
+}
+
+TEST(LineBreaks, CrLfAndLoneCrBecomeLf) {
+  EXPECT_EQ(unify_line_breaks("a\r\nb\rc\nd"), "a\nb\nc\nd");
+  EXPECT_EQ(unify_line_breaks("\r\r\n\n\r"), "\n\n\n\n");
+  EXPECT_EQ(unify_line_breaks("size=  1kB\rsize=  2kB\r\n"), "size=  1kB\nsize=  2kB\n");
+}
+
+TEST(TrimBlanks, RemovesBlanksTabsAndLineBreaksAtBothEndsOnly) {
+  EXPECT_EQ(trim_blanks("\n\t text \n more\t\n\n"), "text \n more");
+  EXPECT_EQ(trim_blanks(" \n\t "), "");
+  EXPECT_EQ(trim_blanks(""), "");
+}
+
+TEST(DecimalText, ShortestRoundTripWithDecimalPoint) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {60.0, "60.0"},
+      {1.5, "1.5"},
+      {0.001, "0.001"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {-1.5, "-1.5"},
+      {62.5, "62.5"},
+      {1.0 + 118.0 / 1000.0, "1.1179999999999999"},
+      {61.0 + 118.0 / 1000.0, "61.118"},
+      {3600.0, "3600.0"},
+      {123456.789, "123456.789"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e+16"},
+      {1.5e16, "1.5e+16"},
+      {0.0001, "0.0001"},
+      {1e-5, "1e-05"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decimal_text(c.value), c.text);
+    if (std::isfinite(c.value)) {
+      EXPECT_EQ(std::stod(decimal_text(c.value)), c.value) << c.text;
+    }
+  }
+}
+
+} // namespace
+} // namespace silences

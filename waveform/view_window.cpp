@@ -1,0 +1,27 @@
+#include "waveform/view_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace silences {
+
+double clamp_view_start(double start, double duration, double span) {
+  if (std::isnan(start)) {
+    start = 0.0;
+  }
+  return std::max(0.0, std::min(duration - span, start));
+}
+
+double zoomed_span(double old_span, double duration, int delta) {
+  const double factor = delta > 0 ? ZOOM_IN_FACTOR : ZOOM_OUT_FACTOR;
+  return std::max(MIN_VIEW_SPAN, std::min(duration, old_span * factor));
+}
+
+double pointer_anchored_start(double view_start, double old_span, double new_span, double pointer_x,
+                              int width) {
+  const double frac = width > 0 ? pointer_x / width : 0.5;
+  const double pivot = view_start + frac * old_span;
+  return pivot - frac * new_span;
+}
+
+} // namespace silences

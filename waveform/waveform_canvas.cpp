@@ -1,0 +1,377 @@
+#include "waveform/waveform_canvas.h"
+
+#include "waveform/canvas_drawing.h"
+#include "waveform/view_window.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace silences {
+
+const QColor WaveformCanvas::BG(0xff, 0xff, 0xff);
+const QColor WaveformCanvas::WAVE(0x1e, 0x88, 0xe5);
+const QColor WaveformCanvas::CURSOR(0xe5, 0x39, 0x35);
+const QColor WaveformCanvas::MARKER(0xff, 0x98, 0x00);
+const QColor WaveformCanvas::SILENCE(0xeb, 0xeb, 0xeb);
+
+namespace {
+
+const QString MARKER_TAG = QStringLiteral("marker");
+const QString CURSOR_TAG = QStringLiteral("cursor");
+
+// The scrollbar shows fractions of the timeline on this integer scale.
+constexpr int SCROLL_SCALE = 1'000'000;
+
+// Lines are painted with their ends held just outside the area: columns of huge samples keep
+// their geometry in the items, while the painter never meets coordinates far off the device.
+int paint_y(int y, int h) {
+  return std::clamp(y, -2, h + 2);
+}
+
+// Pixels touched by a position line of width 2 at x, with a margin for the pen's rounding.
+QRect line_strip(const CanvasItem& line) {
+  return QRect(line.x1 - 2, 0, 5, line.y2 + 1);
+}
+
+void paint_item(QPainter& painter, const CanvasItem& item, int h) {
+  switch (item.kind) {
+  case CanvasItem::Kind::Rect:
+    painter.fillRect(QRect(QPoint(item.x1, item.y1), QPoint(item.x2 - 1, item.y2 - 1)), item.color);
+    break;
+  case CanvasItem::Kind::Text: {
+    painter.setPen(item.color);
+    painter.setFont(item.font);
+    const QRect box(item.x1 - 10'000, item.y1 - 10'000, 20'000, 20'000);
+    painter.drawText(box, Qt::AlignCenter, item.text);
+    break;
+  }
+  case CanvasItem::Kind::Line: {
+    QPen pen(item.color, item.width);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.drawLine(item.x1, paint_y(item.y1, h), item.x2, paint_y(item.y2, h));
+    break;
+  }
+  }
+}
+
+} // namespace
+
+WaveformCanvas::WaveformCanvas(QWidget* parent) : QWidget(parent) {
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, BG);
+  setPalette(palette);
+  // paintEvent covers every pixel itself, so Qt need not fill the background first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void WaveformCanvas::set_scrollbar(QScrollBar* scrollbar) {
+  if (_scrollbar) {
+    disconnect(_scrollbar, nullptr, this, nullptr);
+  }
+  _scrollbar = scrollbar;
+  if (!_scrollbar) {
+    return;
+  }
+  // The bar's own context menu would move the slider without telling the view.
+  _scrollbar->setContextMenuPolicy(Qt::NoContextMenu);
+  connect(_scrollbar, &QAbstractSlider::actionTriggered, this,
+          &WaveformCanvas::_on_scrollbar_action);
+}
+
+void WaveformCanvas::set_zoom_pivot_fn(
+    std::function<double(double new_span, double view_start, double view_end)> fn) {
+  _zoom_pivot_fn = std::move(fn);
+}
+
+std::pair<double, double> WaveformCanvas::get_view() const {
+  return {_view_start, _view_end};
+}
+
+void WaveformCanvas::scroll_to(double seconds) {
+  if (_duration > 0.0) {
+    xview_moveto(seconds / _duration);
+  }
+}
+
+void WaveformCanvas::pan(double fraction) {
+  const double span = _view_end - _view_start;
+  _move_view_to(clamp_view_start(_view_start + fraction * span, _duration, span));
+  _draw();
+  _update_scrollbar();
+}
+
+void WaveformCanvas::load(std::shared_ptr<const SampleBuffer> data, double duration) {
+  const bool usable = data && std::isfinite(duration) && duration > 0.0;
+  _data = std::move(data);
+  _duration = usable ? duration : 0.0;
+  _view_start = 0.0;
+  _view_end = _duration;
+  _cursor_sec.reset();
+  _marker_sec.reset();
+  _draw();
+  _update_scrollbar();
+}
+
+void WaveformCanvas::clear() {
+  _data.reset();
+  _duration = 0.0;
+  _cursor_sec.reset();
+  _marker_sec.reset();
+  _silences.clear();
+  _draw();
+  _update_scrollbar();
+}
+
+void WaveformCanvas::set_silences(std::vector<Region> regions) {
+  _silences = std::move(regions);
+  _draw();
+}
+
+void WaveformCanvas::set_cursor(std::optional<double> seconds) {
+  _cursor_sec = seconds;
+  _redraw_cursor();
+}
+
+void WaveformCanvas::set_marker(std::optional<double> seconds) {
+  _marker_sec = seconds;
+  _redraw_marker();
+}
+
+void WaveformCanvas::xview_moveto(double fraction) {
+  if (!(_duration > 0.0)) {
+    return;
+  }
+  const double span = _view_end - _view_start;
+  _move_view_to(clamp_view_start(fraction * _duration, _duration, span));
+  _draw();
+  _update_scrollbar();
+}
+
+void WaveformCanvas::xview_scroll(int count, ScrollUnit unit) {
+  if (!(_duration > 0.0)) {
+    return;
+  }
+  const double span = _view_end - _view_start;
+  const double step = (unit == ScrollUnit::Units ? UNIT_STEP : PAGE_STEP) * span;
+  _move_view_to(clamp_view_start(_view_start + count * step, _duration, span));
+  _draw();
+  _update_scrollbar();
+}
+
+const std::vector<CanvasItem>& WaveformCanvas::items() const {
+  return _items;
+}
+
+void WaveformCanvas::_move_view_to(double start) {
+  const double span = _view_end - _view_start;
+  _view_start = start;
+  _view_end = start + span;
+}
+
+void WaveformCanvas::_draw() {
+  _items.clear();
+  _static_layer_stale = true;
+  update();
+  const int w = width();
+  const int h = height();
+  if (w < 2 || h < 2) {
+    return;
+  }
+  _items.push_back(background_item(w, h, BG));
+  if (!_data) {
+    _items.push_back(placeholder_item(w, h));
+    return;
+  }
+  _draw_silences(w, h);
+  _draw_waveform(w, h);
+  _redraw_marker();
+  _redraw_cursor();
+}
+
+void WaveformCanvas::_draw_silences(int w, int h) {
+  append_silence_bands(_items, _silences, _duration, _view_start, _view_end, w, h, SILENCE);
+}
+
+void WaveformCanvas::_draw_waveform(int w, int h) {
+  append_waveform_columns(_items, *_data, _view_start, _view_end, w, h, WAVE);
+}
+
+void WaveformCanvas::_redraw_marker() {
+  _redraw_line(_marker_sec, MARKER, MARKER_TAG);
+}
+
+void WaveformCanvas::_redraw_cursor() {
+  _redraw_line(_cursor_sec, CURSOR, CURSOR_TAG);
+}
+
+void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QColor& color,
+                                  const QString& tag) {
+  // Tagged lines always follow the untagged items, so they are searched from the back only.
+  for (auto it = _items.end(); it != _items.begin() && !std::prev(it)->tag.isEmpty();) {
+    --it;
+    if (it->tag == tag) {
+      update(line_strip(*it));
+      it = _items.erase(it);
+    }
+  }
+  std::optional<CanvasItem> line =
+      position_line(seconds, _duration, _view_start, _view_end, width(), height(), color, tag);
+  if (line) {
+    update(line_strip(*line));
+    _items.push_back(std::move(*line));
+  }
+}
+
+void WaveformCanvas::_update_scrollbar() {
+  if (!_scrollbar) {
+    return;
+  }
+  if (!(_duration > 0.0)) {
+    _show_scrollbar(0.0, 1.0);
+  } else {
+    _show_scrollbar(_view_start / _duration, _view_end / _duration);
+  }
+}
+
+void WaveformCanvas::_show_scrollbar(double first, double last) {
+  _scrollbar_fractions = {first, last};
+  // The bar shows what fits of the fractions: a page of at most the whole, inside the range.
+  const double page = std::clamp(last - first, 0.0, 1.0);
+  const int page_step = std::max(1, static_cast<int>(std::lround(page * SCROLL_SCALE)));
+  const int maximum = SCROLL_SCALE - std::min(page_step, SCROLL_SCALE);
+  const double value = std::clamp(first, 0.0, 1.0) * SCROLL_SCALE;
+  const QSignalBlocker blocker(_scrollbar);
+  _scrollbar->setRange(0, maximum);
+  _scrollbar->setPageStep(page_step);
+  _scrollbar->setSingleStep(std::max(1, page_step / 10));
+  _scrollbar->setValue(std::clamp(static_cast<int>(std::lround(value)), 0, maximum));
+}
+
+void WaveformCanvas::_on_scrollbar_action(int action) {
+  switch (action) {
+  case QAbstractSlider::SliderSingleStepAdd:
+    xview_scroll(1, ScrollUnit::Units);
+    break;
+  case QAbstractSlider::SliderSingleStepSub:
+    xview_scroll(-1, ScrollUnit::Units);
+    break;
+  case QAbstractSlider::SliderPageStepAdd:
+    xview_scroll(1, ScrollUnit::Pages);
+    break;
+  case QAbstractSlider::SliderPageStepSub:
+    xview_scroll(-1, ScrollUnit::Pages);
+    break;
+  default: // drags, the bar's own wheel steps, Home and End
+    xview_moveto(static_cast<double>(_scrollbar->sliderPosition()) / SCROLL_SCALE);
+    break;
+  }
+  // The bar has already moved its slider for the action; put it where the view says (the
+  // value still holds what was shown when the call was ignored).
+  _scrollbar->setSliderPosition(_scrollbar->value());
+}
+
+void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
+  if (!_data) {
+    return;
+  }
+  const double old_span = _view_end - _view_start;
+  const double new_span = zoomed_span(old_span, _duration, delta);
+  const double start =
+      _zoom_pivot_fn ? _zoom_pivot_fn(new_span, _view_start, _view_end)
+                     : pointer_anchored_start(_view_start, old_span, new_span, pointer_x, width());
+  _view_start = clamp_view_start(start, _duration, new_span);
+  _view_end = _view_start + new_span;
+  _draw();
+  _update_scrollbar();
+}
+
+void WaveformCanvas::_rebuild_static_layer() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = size() * ratio;
+  if (_static_layer.size() != pixels || _static_layer.devicePixelRatio() != ratio) {
+    _static_layer = QPixmap(pixels);
+    _static_layer.setDevicePixelRatio(ratio);
+  }
+  _static_layer.fill(BG);
+  QPainter painter(&_static_layer);
+  const int h = height();
+  for (const CanvasItem& item : _items) {
+    if (!item.tag.isEmpty()) {
+      break;
+    }
+    if (item.kind == CanvasItem::Kind::Line && item.width == 1 && item.x1 == item.x2) {
+      // A column: a one-pixel wide rectangle, the raster engine's fastest fill.
+      const int top = paint_y(item.y1, h);
+      painter.fillRect(item.x1, top, 1, paint_y(item.y2, h) - top + 1, item.color);
+    } else {
+      paint_item(painter, item, h);
+    }
+  }
+  _static_layer_stale = false;
+}
+
+void WaveformCanvas::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setClipRegion(event->region());
+  if (_items.empty()) { // too small to draw: only the background colour shows
+    painter.fillRect(rect(), BG);
+    return;
+  }
+  if (_static_layer_stale) {
+    _rebuild_static_layer();
+  }
+  painter.drawPixmap(0, 0, _static_layer);
+  const int h = height();
+  for (const CanvasItem& item : _items) {
+    if (!item.tag.isEmpty()) {
+      paint_item(painter, item, h);
+    }
+  }
+}
+
+void WaveformCanvas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  _draw();
+}
+
+void WaveformCanvas::wheelEvent(QWheelEvent* event) {
+  _on_scroll(event->angleDelta().y(), event->position().x());
+  event->accept();
+}
+
+namespace {
+
+int pointer_x(const QMouseEvent* event) {
+  return static_cast<int>(std::floor(event->position().x()));
+}
+
+} // namespace
+
+void WaveformCanvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    emit pressed(pointer_x(event));
+  }
+}
+
+void WaveformCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) {
+    emit dragged(pointer_x(event));
+  }
+}
+
+void WaveformCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    emit released(pointer_x(event));
+  }
+}
+
+} // namespace silences
