@@ -39,7 +39,7 @@ TEST(RangeSaving, PathIsAbsoluteWithLinksResolved) {
   EXPECT_EQ(result.path, std::filesystem::canonical(dir.path()) / "real" / "json" / "acte1.json");
 }
 
-TEST(RangeSaving, FailureGivesThePathAndTheReasonAnd) {
+TEST(RangeSaving, FailureGivesThePathAndTheReason) {
   test::TempDir dir;
   dir.write("json", "a file where the folder should be");
   const SaveResult result = save_range_lines(dir.path(), "acte1", {"0:01:000  ->  0:02:000"});

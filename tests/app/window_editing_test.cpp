@@ -95,8 +95,10 @@ TEST_F(WindowEditing, AddShowsItsThreeErrorBoxesInOrder) {
 TEST_F(WindowEditing, AddAppendsTheSpanEitherWayRound) {
   open();
   add(10.0, 4.0);
+  EXPECT_EQ(lines(), QStringList({"0:04:000  ->  0:10:000"}));
+  set_lines({});
   add(4.0, 10.0);
-  EXPECT_EQ(lines(), QStringList({"0:04:000  ->  0:10:000", "0:04:000  ->  0:10:000"}));
+  EXPECT_EQ(lines(), QStringList({"0:04:000  ->  0:10:000"}));
   // Touching ranges do not overlap: no dialog.
   set_lines({"0:01:000  ->  0:02:000"});
   add(2.0, 3.0);
