@@ -1,0 +1,22 @@
+#pragma once
+
+#include "media/sample_buffer.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace silences {
+
+// The sound output of the transport: it is only started and stopped, never asked anything.
+class AudioOutput {
+public:
+  virtual ~AudioOutput() = default;
+  // Starts playing the samples of `buffer` from index `first` to its end at SR, without
+  // blocking, replacing any playback still running. The output keeps the buffer alive while
+  // it reads it. Throws std::runtime_error with a message when playback cannot start.
+  virtual void start(std::shared_ptr<const SampleBuffer> buffer, std::size_t first) = 0;
+  // Stops the current playback at once; does nothing when nothing plays.
+  virtual void stop() = 0;
+};
+
+} // namespace silences

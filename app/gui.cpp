@@ -1,0 +1,93 @@
+#include "app/gui.h"
+
+#include "app/act_discovery.h"
+#include "app/portaudio_output.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QIcon>
+#include <QLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <chrono>
+
+namespace silences {
+namespace {
+
+double steady_seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
+    : QMainWindow(parent), WORK_DIR(std::move(work_dir)),
+      _clock(services.clock ? std::move(services.clock) : steady_seconds),
+      _output(services.output ? std::move(services.output) : std::make_shared<PortAudioOutput>()),
+      _self(this) {
+  setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences"));
+  setMinimumSize(520, 560);
+  const std::filesystem::path icon = WORK_DIR / "pellorin.ico";
+  if (std::error_code ec; std::filesystem::exists(icon, ec)) {
+    setWindowIcon(QIcon(QString::fromStdU16String(icon.u16string())));
+  }
+
+  _tick_timer = new QTimer(this);
+  _tick_timer->setSingleShot(true);
+  _tick_timer->setInterval(50);
+  connect(_tick_timer, &QTimer::timeout, this, &App::_tick);
+
+  _build_ui();
+  _place_window();
+  _refresh_actes();
+}
+
+App::~App() {
+  if (_is_playing) {
+    _output->stop();
+  }
+}
+
+std::string App::acte_var() const {
+  return acte_combo->currentText().toStdString();
+}
+
+double App::_now() const {
+  return _clock();
+}
+
+void App::_place_window() {
+  if (QLayout* top = layout()) {
+    top->activate();
+  }
+  const QRect screen_area = screen()->geometry();
+  resize(std::max(screen_area.width(), minimumWidth()),
+         std::max(sizeHint().height(), minimumHeight()));
+  move(screen_area.topLeft());
+}
+
+void App::_refresh_actes() {
+  const std::vector<std::string> acts = discover_acts(WORK_DIR);
+  acte_combo->clear();
+  if (acts.empty()) {
+    acte_combo->setEnabled(false);
+    btn_save->setEnabled(false);
+    btn_generate->setEnabled(false);
+    const std::u8string folder = std::filesystem::absolute(WORK_DIR).make_preferred().u8string();
+    _log("Aucun fichier acte*.mp4 ou acte*.mp3 trouvé dans :");
+    _log("  " + std::string(folder.begin(), folder.end()));
+    _log("Placez vos fichiers audio dans ce dossier et relancez l'application.");
+    return;
+  }
+  for (const std::string& act : acts) {
+    acte_combo->addItem(QString::fromStdString(act));
+  }
+  acte_combo->setCurrentIndex(0);
+  btn_save->setEnabled(true);
+  btn_generate->setEnabled(true);
+  _load_json();
+}
+
+} // namespace silences

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "app/act_job_queue.h"
+#include "app/app_services.h"
+#include "app/overlap.h"
+#include "app/pointer_rules.h"
+#include "media/sample_buffer.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace silences {
+
+class WaveformCanvas;
+
+// The editor's one window: act selector, waveform with its transport, range list and log
+// console. Every handler runs on the UI thread; `_log` may be called from any thread.
+class App : public QMainWindow {
+  Q_OBJECT
+public:
+  static constexpr const char* STYLE_PLAY_BTN = "Play.TButton";
+  static constexpr const char* STYLE_EMOJI_BTN = "Emoji.TButton";
+
+  explicit App(std::filesystem::path work_dir, QWidget* parent = nullptr,
+               AppServices services = {});
+  ~App() override;
+
+  // A line logged from any thread; it reaches the console from the event loop, in posting
+  // order. tag is "ok", "err" or empty.
+  using LogFn = std::function<void(const std::string& text, const std::string& tag)>;
+  void _log(const std::string& text, const std::string& tag = {}) const;
+  // A copyable logger for background threads: it holds no reference to the window, and lines
+  // posted after the window is gone are dropped.
+  LogFn _log_poster() const;
+
+  // Act loading.
+  void _load_json();
+  void _load_audio(const std::string& act);
+  void _on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration);
+  void _sync_silences();
+
+  // Playback transport.
+  std::optional<double> _get_play_position() const;
+  void _play_pause();
+  void _stop_playback();
+  void _tick();
+
+  // Pointer, marker and navigation.
+  double _waveform_x_to_time(int x) const;
+  void _on_waveform_click(int x);
+  void _on_waveform_drag(int x);
+  void _on_waveform_release(int x);
+  void _set_marker(double pos);
+  void _set_playback_pos(double pos);
+  void _goto_cursor();
+  void _goto_playback();
+  double _compute_zoom_start(double new_span, double view_start, double view_end) const;
+
+  // Range editing.
+  void _add_timestamp();
+  std::vector<OverlapRecord> _get_overlapping(double start_sec, double end_sec) const;
+  std::optional<OverlapChoice> _ask_overlap_action(double new_s, double new_e,
+                                                   const std::vector<OverlapRecord>& overlaps);
+  void _apply_overlap_resolution(double start_sec, double end_sec,
+                                 const std::vector<OverlapRecord>& overlaps, OverlapChoice choice);
+  void _remove_timestamp();
+  void _on_list_select();
+  void _save_json();
+
+  // Generation and the output folder.
+  void _run_silence();
+  void _open_generes();
+
+  // The act chosen in the selector; empty when there is no act.
+  std::string acte_var() const;
+
+  const std::filesystem::path WORK_DIR;
+
+  // State of the current act and of the transport.
+  std::shared_ptr<const SampleBuffer> _audio_data; // no value: nullptr
+  double _audio_duration = 0.0;
+  bool _is_playing = false;
+  double _play_offset = 0.0;
+  double _play_start_time = 0.0;
+  std::optional<double> _marker_sec;
+  using DragMode = silences::DragMode;
+  std::optional<DragMode> _drag_mode;
+  int _click_start_x = 0;
+  double _click_start_t = 0.0;
+  // True from the start of an act's audio load until its samples arrive; the waveform shows
+  // its placeholder meanwhile (and for good when the load fails).
+  bool _loading = false;
+
+  // Controls, named as their objectName.
+  QComboBox* acte_combo = nullptr;
+  QPushButton* btn_play = nullptr;
+  QPushButton* btn_stop = nullptr;
+  WaveformCanvas* waveform = nullptr;
+  QScrollBar* wave_scroll = nullptr;
+  QPushButton* btn_pan_left = nullptr;
+  QPushButton* btn_pan_right = nullptr;
+  QPushButton* btn_goto_cursor = nullptr;
+  QPushButton* btn_goto_playback = nullptr;
+  QLabel* lbl_cursor_ts = nullptr;  // "-:--:---" when there is no marker
+  QLabel* lbl_current_ts = nullptr; // "--:--:---" while no audio is loaded
+  QPushButton* btn_add = nullptr;
+  QListWidget* listbox = nullptr;
+  QPushButton* btn_remove = nullptr;
+  QPushButton* btn_save = nullptr;
+  QPushButton* btn_generate = nullptr;
+  QPushButton* btn_open_generes = nullptr;
+  QPlainTextEdit* console = nullptr;
+
+  static constexpr const char* NO_MARKER_TEXT = "-:--:---";
+  static constexpr const char* NO_AUDIO_TEXT = "--:--:---";
+
+private:
+  void _build_ui();
+  void _place_window();
+  void _refresh_actes();
+  void _append_log(const std::string& text, const std::string& tag);
+  static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
+  double _now() const;
+  WaveView _wave_view() const;
+  std::vector<std::string> _range_lines() const;
+
+  std::function<double()> _clock;
+  std::shared_ptr<AudioOutput> _output;
+  QTimer* _tick_timer = nullptr;
+  std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
+  QPointer<App> _self;            // copied into posted steps, which run only while it lives
+  // Keeps two generations of one act apart.
+  std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
+};
+
+} // namespace silences

@@ -1,0 +1,109 @@
+#include "app/gui.h"
+#include "media/ffmpeg_tool.h"
+#include "ranges/range_lines.h"
+#include "ranges/ranges_file.h"
+#include "ranges/time_text.h"
+#include "waveform/waveform_canvas.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <thread>
+
+namespace silences {
+namespace {
+
+std::filesystem::path utf8_path(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8_name(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+} // namespace
+
+void App::_load_json() {
+  const std::string act = acte_var();
+  listbox->clear();
+  RangesRead read;
+  try {
+    read = read_ranges_file(ranges_file_path(WORK_DIR, act));
+  } catch (const std::exception& error) {
+    read.error = error.what();
+  }
+  for (const std::string& line : read.lines) {
+    listbox->addItem(QString::fromStdString(line));
+  }
+  if (read.error) {
+    _log("Erreur lecture JSON : " + *read.error);
+  }
+  _stop_playback();
+  _load_audio(act);
+  _sync_silences();
+}
+
+void App::_load_audio(const std::string& act) {
+  _marker_sec.reset();
+  lbl_cursor_ts->setText(QString::fromLatin1(NO_MARKER_TEXT));
+  btn_goto_cursor->setEnabled(false);
+  waveform->clear();
+  btn_play->setEnabled(false);
+  btn_stop->setEnabled(false);
+  lbl_current_ts->setText(QString::fromLatin1(NO_AUDIO_TEXT));
+  _loading = true;
+
+  // The loader holds copies only. Its result is posted to the application object and applied
+  // only when the window still exists and no later load has started since.
+  const std::uint64_t number = ++_load_number;
+  std::thread([target = _self, work_dir = WORK_DIR, act, number, log = _log_poster()] {
+    for (const char* ext : {".mp3", ".mp4"}) {
+      const std::filesystem::path file = work_dir / utf8_path(act + ext);
+      if (std::error_code ec; !std::filesystem::exists(file, ec)) {
+        continue;
+      }
+      log("Chargement de la forme d'onde (" + utf8_name(file) + ")…", {});
+      try {
+        auto samples = std::make_shared<const SampleBuffer>(_load_audio_data(file));
+        const double duration = static_cast<double>(samples->samples().size()) / SR;
+        QMetaObject::invokeMethod(
+            qApp,
+            [target, samples = std::move(samples), duration, number] {
+              if (target && target->_load_number == number) {
+                target->_on_audio_loaded(samples, duration);
+              }
+            },
+            Qt::QueuedConnection);
+      } catch (const std::exception& error) {
+        log(std::string("❌ Chargement audio : ") + error.what(), "err");
+      }
+      return;
+    }
+  }).detach();
+}
+
+void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration) {
+  _audio_data = std::move(samples);
+  _audio_duration = duration;
+  _play_offset = 0.0;
+  _loading = false;
+  btn_play->setEnabled(true);
+  btn_stop->setEnabled(true);
+  btn_goto_playback->setEnabled(true);
+  lbl_current_ts->setText(QString::fromStdString(format_time(0.0)));
+  waveform->load(_audio_data, _audio_duration);
+}
+
+void App::_sync_silences() {
+  std::vector<Region> regions;
+  for (int row = 0; row < listbox->count(); ++row) {
+    if (auto region = region_of_line(listbox->item(row)->text().toStdString())) {
+      regions.push_back(*region);
+    }
+  }
+  waveform->set_silences(std::move(regions));
+}
+
+} // namespace silences

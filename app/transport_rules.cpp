@@ -1,0 +1,42 @@
+#include "app/transport_rules.h"
+
+#include "media/sample_buffer.h"
+
+#include <algorithm>
+
+namespace silences {
+
+std::optional<double> play_position(bool playing, double play_offset, double play_start_time,
+                                    double now, double duration) {
+  if (playing) {
+    return std::min(play_offset + (now - play_start_time), duration);
+  }
+  if (play_offset > kPositionEpsilon) {
+    return play_offset;
+  }
+  return std::nullopt;
+}
+
+double resume_offset(double play_offset, double duration, std::optional<double> marker) {
+  double offset = play_offset >= duration ? 0.0 : play_offset;
+  if (offset < kPositionEpsilon && marker) {
+    offset = *marker;
+  }
+  return offset;
+}
+
+double paused_offset(double play_offset, double elapsed, double duration) {
+  return std::min(play_offset + elapsed, duration);
+}
+
+std::size_t first_sample_index(double offset) {
+  const double index = offset * SR;
+  return index > 0.0 ? static_cast<std::size_t>(index) : 0;
+}
+
+bool should_page(double pos, double view_start, double view_end) {
+  const double span = view_end - view_start;
+  return view_start <= pos && pos <= view_end && pos >= view_start + 0.95 * span;
+}
+
+} // namespace silences

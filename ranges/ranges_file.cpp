@@ -1,0 +1,289 @@
+#include "ranges/ranges_file.h"
+
+#include "ranges/atomic_file.h"
+#include "ranges/range_lines.h"
+#include "ranges/utf8_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace silences {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A ranges file nests two levels deep; the limit keeps hand-made files from exhausting the stack
+// of the recursive JSON routines that later turn values into text.
+constexpr int kMaxDepth = 64;
+
+std::filesystem::path path_of_utf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8_of_path(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string read_file_bytes(const std::filesystem::path& file) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(file, ignored)) {
+    throw std::runtime_error("le chemin désigne un dossier, pas un fichier");
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in.is_open()) {
+    throw std::runtime_error("impossible d'ouvrir le fichier : " +
+                             std::error_code(errno, std::generic_category()).message());
+  }
+  std::string bytes;
+  char buffer[1 << 14];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    throw std::runtime_error("impossible de lire le fichier");
+  }
+  return bytes;
+}
+
+// Line and column (in characters) of a byte offset, for the messages.
+std::string position_of(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  std::size_t column = 1;
+  for (std::size_t i = line_start; i < offset; ++i) {
+    column += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return "ligne " + std::to_string(line) + ", colonne " + std::to_string(column);
+}
+
+json parse_ranges_bytes(std::string_view bytes) {
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
+  if (const auto bad = first_invalid_utf8(bytes)) {
+    throw std::runtime_error("le fichier n'est pas un texte UTF-8 valide (" +
+                             position_of(bytes, *bad) + ")");
+  }
+  if (trim_white_space(bytes).empty()) {
+    throw std::runtime_error("le fichier est vide");
+  }
+  bool too_deep = false;
+  // `depth` counts the arrays and objects around the value being read: 0 for the top level.
+  const json::parser_callback_t watch_depth = [&](int depth, json::parse_event_t, json&) {
+    too_deep = too_deep || depth >= kMaxDepth;
+    return true;
+  };
+  try {
+    json value = json::parse(bytes, watch_depth);
+    if (too_deep) {
+      throw std::runtime_error("le fichier imbrique plus de " + std::to_string(kMaxDepth) +
+                               " niveaux de tableaux ou d'objets");
+    }
+    return value;
+  } catch (const json::parse_error& error) {
+    // error.byte counts from 1 and points at the character that could not be read.
+    throw std::runtime_error("le fichier n'est pas du JSON valide (" +
+                             position_of(bytes, error.byte == 0 ? 0 : error.byte - 1) + ")");
+  } catch (const json::out_of_range&) {
+    // The reader's only other failure: a number beyond the range of a double, such as 1e400.
+    throw std::runtime_error("le fichier contient un nombre trop grand pour être lu");
+  }
+}
+
+std::string kind_of(const json& value) {
+  switch (value.type()) {
+  case json::value_t::array:
+    return "un tableau";
+  case json::value_t::object:
+    return "un objet";
+  case json::value_t::string:
+    return "une chaîne de caractères";
+  case json::value_t::boolean:
+    return value.get<bool>() ? "la valeur true" : "la valeur false";
+  case json::value_t::null:
+    return "la valeur null";
+  case json::value_t::number_integer:
+  case json::value_t::number_unsigned:
+  case json::value_t::number_float:
+    return "un nombre";
+  default:
+    return "une valeur inconnue";
+  }
+}
+
+std::string count_of_values(std::size_t count) {
+  if (count == 0) {
+    return "il est vide";
+  }
+  if (count == 1) {
+    return "il n'a qu'une valeur";
+  }
+  return "il a " + std::to_string(count) + " valeurs";
+}
+
+std::string text_of_value(const json& value) {
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto append_unit = [&](char32_t unit) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      out += kHex[(unit >> shift) & 0xF];
+    }
+  };
+  out += '"';
+  while (!text.empty()) {
+    const Utf8Step step = next_code_point(text);
+    text.remove_prefix(step.length);
+    const char32_t c = step.code_point.value_or(0xFFFD);
+    switch (c) {
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    default:
+      if (c >= 0x20 && c <= 0x7E) {
+        out += static_cast<char>(c);
+      } else if (c <= 0xFFFF) {
+        append_unit(c);
+      } else {
+        append_unit(0xD800 + ((c - 0x10000) >> 10));
+        append_unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+      }
+    }
+  }
+  out += '"';
+}
+
+} // namespace
+
+std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir,
+                                       std::string_view act) {
+  return work_dir / "json" / path_of_utf8(std::string(act) + ".json");
+}
+
+RangesRead read_ranges_text(std::string_view bytes) {
+  RangesRead read;
+  json value;
+  try {
+    value = parse_ranges_bytes(bytes);
+  } catch (const std::runtime_error& error) {
+    read.error = error.what();
+    return read;
+  }
+  if (!value.is_array()) {
+    read.error = "le fichier doit contenir un tableau de paires, pas " + kind_of(value);
+    return read;
+  }
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const json& element = value[i];
+    const std::string which =
+        "l'élément " + std::to_string(i + 1) + " n'est pas une paire de deux valeurs : ";
+    if (!element.is_array()) {
+      read.error = which + "c'est " + kind_of(element);
+      return read;
+    }
+    if (element.size() != 2) {
+      read.error = which + count_of_values(element.size());
+      return read;
+    }
+    read.lines.push_back(make_range_line(text_of_value(element[0]), text_of_value(element[1])));
+  }
+  return read;
+}
+
+RangesRead read_ranges_file(const std::filesystem::path& file) {
+  std::error_code ignored;
+  if (std::filesystem::status(file, ignored).type() == std::filesystem::file_type::not_found) {
+    return {};
+  }
+  try {
+    return read_ranges_text(read_file_bytes(file));
+  } catch (const std::runtime_error& error) {
+    return {{}, error.what()};
+  }
+}
+
+json read_ranges_pairs(const std::filesystem::path& file) {
+  return parse_ranges_bytes(read_file_bytes(file));
+}
+
+std::string ranges_json_text(const std::vector<std::pair<std::string, std::string>>& pairs,
+                             std::string_view newline) {
+  if (pairs.empty()) {
+    return "[]";
+  }
+  std::string out = "[";
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    out += newline;
+    out += "  [";
+    out += newline;
+    out += "    ";
+    append_escaped(out, pairs[i].first);
+    out += ',';
+    out += newline;
+    out += "    ";
+    append_escaped(out, pairs[i].second);
+    out += newline;
+    out += "  ]";
+    if (i + 1 < pairs.size()) {
+      out += ',';
+    }
+  }
+  out += newline;
+  out += ']';
+  return out;
+}
+
+void write_ranges_file(const std::filesystem::path& file,
+                       const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::error_code resolved;
+  std::filesystem::path target = std::filesystem::weakly_canonical(file, resolved);
+  if (resolved) {
+    target = file;
+  }
+  const std::filesystem::path folder = target.parent_path();
+  std::error_code created;
+  if (!folder.empty()) {
+    std::filesystem::create_directories(folder, created);
+  }
+  if (created) {
+    throw std::runtime_error("impossible de créer le dossier " + utf8_of_path(folder) + " : " +
+                             created.message());
+  }
+  replace_file_atomically(target, ranges_json_text(pairs));
+}
+
+} // namespace silences

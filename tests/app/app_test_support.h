@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/audio_output.h"
+#include "app/gui.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextCharFormat>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace silences::test {
+
+// The one QApplication of the test process, never destroyed: detached loaders may still post.
+inline QApplication& qt_app() {
+  static int argc = 1;
+  static char name[] = "app_tests";
+  static char* argv[] = {name, nullptr};
+  static auto* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// A fresh empty folder, removed at the end of the test.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& content) const;
+
+private:
+  std::filesystem::path path_;
+};
+
+// Writes a recording made by ffmpeg from a lavfi source, e.g. "sine=frequency=440:duration=1".
+void make_recording(const std::filesystem::path& file, const std::string& source);
+
+// Runs the event loop until `done` holds; false when it still fails after a generous limit.
+bool wait_until(const std::function<bool()>& done, int limit_ms = 30000);
+
+// Runs the posted steps that are already queued.
+void drain_events();
+
+// The console's lines, without the empty one after the final line feed.
+QStringList console_lines(const App& app);
+
+// The character format of the console's line number `line`.
+QTextCharFormat console_format(const App& app, int line);
+
+// An output that records what the transport asks of it.
+struct FakeOutput : AudioOutput {
+  struct Start {
+    std::shared_ptr<const SampleBuffer> buffer;
+    std::size_t first;
+  };
+  std::vector<Start> starts;
+  int stops = 0;
+  std::optional<std::string> failure; // thrown by start when set
+  void start(std::shared_ptr<const SampleBuffer> buffer, std::size_t first) override;
+  void stop() override { ++stops; }
+};
+
+} // namespace silences::test

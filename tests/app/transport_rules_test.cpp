@@ -1,0 +1,72 @@
+#include "app/transport_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace silences {
+namespace {
+
+TEST(TransportRules, PlayPosition) {
+  struct Case {
+    bool playing;
+    double offset, start, now, duration;
+    std::optional<double> position;
+  };
+  const std::vector<Case> cases = {
+      {true, 2.0, 10.0, 11.5, 60.0, 3.5},            // live position
+      {true, 59.0, 10.0, 12.0, 60.0, 60.0},          // capped at the duration
+      {false, 4.25, 0.0, 99.0, 60.0, 4.25},          // paused
+      {false, 0.0, 0.0, 99.0, 60.0, std::nullopt},   // stopped
+      {false, 1e-10, 0.0, 99.0, 60.0, std::nullopt}, // within the tolerance of 0
+      {true, 0.0, 10.0, 10.0, 60.0, 0.0},            // playing from 0 has a position
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(play_position(c.playing, c.offset, c.start, c.now, c.duration), c.position)
+        << c.playing << " " << c.offset;
+  }
+}
+
+TEST(TransportRules, ResumeOffset) {
+  struct Case {
+    double offset, duration;
+    std::optional<double> marker;
+    double start;
+  };
+  const std::vector<Case> cases = {
+      {0.0, 60.0, std::nullopt, 0.0},  // stopped, no marker: from the start
+      {0.0, 60.0, 12.5, 12.5},         // stopped with a marker: from the marker
+      {7.0, 60.0, 12.5, 7.0},          // paused: resumes where it is, whatever the marker
+      {60.0, 60.0, 12.5, 12.5},        // paused at the end: back to the marker
+      {60.0, 60.0, std::nullopt, 0.0}, // paused at the end, no marker: back to 0
+      {0.0, 60.0, 60.0, 60.0},         // marker at the very end
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(resume_offset(c.offset, c.duration, c.marker), c.start) << c.offset;
+  }
+}
+
+TEST(TransportRules, PausedOffsetAndFirstSample) {
+  EXPECT_DOUBLE_EQ(paused_offset(2.0, 1.5, 60.0), 3.5);
+  EXPECT_DOUBLE_EQ(paused_offset(59.0, 3.0, 60.0), 60.0);
+  EXPECT_EQ(first_sample_index(0.0), 0u);
+  EXPECT_EQ(first_sample_index(1.0), 22050u);
+  EXPECT_EQ(first_sample_index(0.99999), 22049u); // truncated toward zero
+  EXPECT_EQ(first_sample_index(2.5), 55125u);
+}
+
+TEST(TransportRules, Paging) {
+  struct Case {
+    double pos, start, end;
+    bool page;
+  };
+  const std::vector<Case> cases = {
+      {10.0, 0.0, 20.0, false}, {18.99, 0.0, 20.0, false}, {19.0, 0.0, 20.0, true},
+      {20.0, 0.0, 20.0, true},  {20.01, 0.0, 20.0, false}, // past the view: never followed
+      {5.0, 10.0, 30.0, false},                            // before the view
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(should_page(c.pos, c.start, c.end), c.page) << c.pos;
+  }
+}
+
+} // namespace
+} // namespace silences

@@ -1,0 +1,194 @@
+#include "ranges/ranges_file.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace silences {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+const Pairs kOld = {{"0:01:000", "0:02:000"}};
+const Pairs kNew = {{"0:03:000", "0:04:000"}, {"1:00:000", "1:05:500"}};
+
+// A folder "json" holding an old ranges file.
+class ReplaceRangesFile : public testing::Test {
+protected:
+  void SetUp() override {
+    write_ranges_file(file_, kOld);
+    old_bytes_ = test::read_bytes(file_);
+  }
+
+  // The write fails with a message, and the folder holds the old file only, byte for byte.
+  void expect_failure_keeps_old_file(const std::filesystem::path& target) {
+    try {
+      write_ranges_file(target, kNew);
+      ADD_FAILURE() << "the write did not fail";
+    } catch (const std::runtime_error& error) {
+      EXPECT_GT(std::string(error.what()).size(), 0u);
+    }
+    EXPECT_EQ(test::read_bytes(file_), old_bytes_);
+  }
+
+  test::TempFolder folder_;
+  std::filesystem::path json_ = folder_.path() / "json";
+  std::filesystem::path file_ = json_ / "acte1.json";
+  std::string old_bytes_;
+};
+
+TEST_F(ReplaceRangesFile, ReplacesTheOldFileAndLeavesNoTemporary) {
+  write_ranges_file(file_, kNew);
+  EXPECT_EQ(test::read_bytes(file_), ranges_json_text(kNew));
+  EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
+}
+
+TEST_F(ReplaceRangesFile, FolderThatIsAFileGivesTheSystemMessage) {
+  const auto blocked = folder_.path() / "blocked";
+  test::write_bytes(blocked, "x");
+  try {
+    write_ranges_file(blocked / "acte1.json", kNew);
+    FAIL() << "the write did not fail";
+  } catch (const std::runtime_error& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("impossible de créer le dossier ", 0), 0u) << message;
+    EXPECT_NE(message.find(" : "), std::string::npos) << message;
+  }
+  EXPECT_EQ(test::read_bytes(blocked), "x");
+}
+
+TEST_F(ReplaceRangesFile, TargetThatIsAFolderStaysAndLeavesNoTemporary) {
+  std::filesystem::create_directory(json_ / "acte2.json");
+  test::write_bytes(json_ / "acte2.json" / "inside", "y");
+  expect_failure_keeps_old_file(json_ / "acte2.json");
+  EXPECT_EQ(test::read_bytes(json_ / "acte2.json" / "inside"), "y");
+  EXPECT_EQ(test::names_in(json_), (std::vector<std::string>{"acte1.json", "acte2.json"}));
+}
+
+TEST_F(ReplaceRangesFile, FollowsASymbolicLink) {
+  const auto link = folder_.path() / "lien.json";
+  std::error_code linked;
+  std::filesystem::create_symlink(file_, link, linked);
+  if (linked) {
+    GTEST_SKIP() << "no symbolic links here: " << linked.message();
+  }
+  write_ranges_file(link, kNew);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(test::read_bytes(file_), ranges_json_text(kNew));
+}
+
+#ifndef _WIN32
+
+TEST_F(ReplaceRangesFile, ReadOnlyFolderKeepsTheOldFile) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "permission bits do not stop root; FailedWriteKeepsTheOldFile covers this";
+  }
+  std::filesystem::permissions(json_, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_exec);
+  expect_failure_keeps_old_file(file_);
+  std::filesystem::permissions(json_, std::filesystem::perms::owner_all);
+  EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
+}
+
+// Runs `child` in a forked process and gives its exit code.
+template <typename Child> int exit_code_of(Child child) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    try {
+      _exit(child());
+    } catch (...) {
+      _exit(2); // never return into the test runner's copy
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ReplaceRangesFile, FailedWriteKeepsTheOldFile) {
+  // A file size limit makes the write itself fail, even for root.
+  const int code = exit_code_of([&] {
+    const rlimit limit{16, 16};
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      return 10;
+    }
+    try {
+      write_ranges_file(file_, kNew);
+      return 11;
+    } catch (const std::runtime_error& error) {
+      if (std::string(error.what()) != "impossible d'écrire le fichier : File too large") {
+        return 12;
+      }
+    }
+    if (test::read_bytes(file_) != old_bytes_) {
+      return 13;
+    }
+    return test::names_in(json_) == std::vector<std::string>{"acte1.json"} ? 0 : 14;
+  });
+  EXPECT_EQ(code, 0) << "10 setrlimit, 11 no error, 12 message, 13 old file, 14 temporary left";
+}
+
+// A child process that saves in a loop until it is killed, also when an assertion ends the test.
+class SavingChild {
+public:
+  explicit SavingChild(const std::filesystem::path& file) : pid_(fork()) {
+    if (pid_ == 0) {
+      try {
+        for (long i = 0;; ++i) {
+          write_ranges_file(file, i % 2 == 0 ? kNew : kOld);
+        }
+      } catch (...) {
+        _exit(1); // never return into the test runner's copy
+      }
+    }
+  }
+  ~SavingChild() { kill_now(); }
+  SavingChild(const SavingChild&) = delete;
+  SavingChild& operator=(const SavingChild&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Kills the child with SIGKILL and tells whether that is how it ended.
+  bool kill_now() {
+    if (pid_ <= 0) {
+      return false;
+    }
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+private:
+  pid_t pid_;
+};
+
+TEST_F(ReplaceRangesFile, KilledWriterNeverLeavesAHalfFile) {
+  const std::string old_text = ranges_json_text(kOld);
+  const std::string new_text = ranges_json_text(kNew);
+  for (int round = 0; round < 10; ++round) {
+    SavingChild child(file_);
+    ASSERT_TRUE(child.started());
+    // Read while the child saves, then kill it in the middle of its loop.
+    for (int read = 0; read < 20 * (round + 1); ++read) {
+      const std::string bytes = test::read_bytes(file_);
+      ASSERT_TRUE(bytes == old_text || bytes == new_text) << bytes;
+    }
+    ASSERT_TRUE(child.kill_now());
+    const RangesRead read = read_ranges_file(file_);
+    EXPECT_EQ(read.error, std::nullopt);
+    EXPECT_FALSE(read.lines.empty());
+  }
+}
+
+#endif
+
+} // namespace
+} // namespace silences
