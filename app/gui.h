@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/act_job_queue.h"
 #include "app/app_services.h"
+#include "app/overlap.h"
+#include "app/pointer_rules.h"
 #include "media/sample_buffer.h"
 
 #include <QMainWindow>
@@ -11,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -56,6 +60,32 @@ public:
   void _stop_playback();
   void _tick();
 
+  // Pointer, marker and navigation.
+  double _waveform_x_to_time(int x) const;
+  void _on_waveform_click(int x);
+  void _on_waveform_drag(int x);
+  void _on_waveform_release(int x);
+  void _set_marker(double pos);
+  void _set_playback_pos(double pos);
+  void _goto_cursor();
+  void _goto_playback();
+  double _compute_zoom_start(double new_span, double view_start, double view_end) const;
+
+  // Range editing.
+  void _add_timestamp();
+  std::vector<OverlapRecord> _get_overlapping(double start_sec, double end_sec) const;
+  std::optional<OverlapChoice> _ask_overlap_action(double new_s, double new_e,
+                                                   const std::vector<OverlapRecord>& overlaps);
+  void _apply_overlap_resolution(double start_sec, double end_sec,
+                                 const std::vector<OverlapRecord>& overlaps, OverlapChoice choice);
+  void _remove_timestamp();
+  void _on_list_select();
+  void _save_json();
+
+  // Generation and the output folder.
+  void _run_silence();
+  void _open_generes();
+
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
 
@@ -68,7 +98,7 @@ public:
   double _play_offset = 0.0;
   double _play_start_time = 0.0;
   std::optional<double> _marker_sec;
-  enum class DragMode { Marker, Playback };
+  using DragMode = silences::DragMode;
   std::optional<DragMode> _drag_mode;
   int _click_start_x = 0;
   double _click_start_t = 0.0;
@@ -106,12 +136,16 @@ private:
   void _append_log(const std::string& text, const std::string& tag);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
   double _now() const;
+  WaveView _wave_view() const;
+  std::vector<std::string> _range_lines() const;
 
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
   QTimer* _tick_timer = nullptr;
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   QPointer<App> _self;            // copied into posted steps, which run only while it lives
+  // Keeps two generations of one act apart.
+  std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
 };
 
 } // namespace silences

@@ -153,6 +153,12 @@ void App::_build_ui() {
   connect(btn_pan_right, &QPushButton::clicked, this, [this] { waveform->pan(0.25); });
   wave_layout->addWidget(scroll_row);
   waveform->set_scrollbar(wave_scroll);
+  waveform->set_zoom_pivot_fn([this](double new_span, double view_start, double view_end) {
+    return _compute_zoom_start(new_span, view_start, view_end);
+  });
+  connect(waveform, &WaveformCanvas::pressed, this, &App::_on_waveform_click);
+  connect(waveform, &WaveformCanvas::dragged, this, &App::_on_waveform_drag);
+  connect(waveform, &WaveformCanvas::released, this, &App::_on_waveform_release);
   wave_layout->addSpacing(3);
 
   auto* nav_layout = new QHBoxLayout;
@@ -165,6 +171,8 @@ void App::_build_ui() {
   nav_layout->addWidget(btn_goto_cursor);
   nav_layout->addSpacing(6);
   nav_layout->addWidget(btn_goto_playback);
+  connect(btn_goto_cursor, &QPushButton::clicked, this, &App::_goto_cursor);
+  connect(btn_goto_playback, &QPushButton::clicked, this, &App::_goto_playback);
   nav_layout->addStretch(1);
   wave_layout->addWidget(nav_frame);
   wave_layout->addSpacing(4);
@@ -189,6 +197,7 @@ void App::_build_ui() {
   ts_layout->addWidget(lbl_current_ts);
   ts_layout->addSpacing(16);
   ts_layout->addWidget(btn_add);
+  connect(btn_add, &QPushButton::clicked, this, &App::_add_timestamp);
   ts_layout->addStretch(1);
   wave_layout->addWidget(ts_frame);
 
@@ -217,6 +226,8 @@ void App::_build_ui() {
   btn_remove = button(QStringLiteral("Supprimer"), "btn_remove", list_btns);
   btn_remove->setEnabled(false);
   list_btns_layout->addWidget(btn_remove);
+  connect(listbox, &QListWidget::itemSelectionChanged, this, &App::_on_list_select);
+  connect(btn_remove, &QPushButton::clicked, this, &App::_remove_timestamp);
   list_btns_layout->addStretch(1);
   list_layout->addWidget(list_btns);
   main_layout->addWidget(list_frame, 1);
@@ -234,6 +245,9 @@ void App::_build_ui() {
   btn_layout->addWidget(btn_generate);
   btn_layout->addSpacing(8);
   btn_layout->addWidget(btn_open_generes);
+  connect(btn_save, &QPushButton::clicked, this, &App::_save_json);
+  connect(btn_generate, &QPushButton::clicked, this, &App::_run_silence);
+  connect(btn_open_generes, &QPushButton::clicked, this, &App::_open_generes);
   btn_layout->addStretch(1);
   main_layout->addWidget(btn_frame);
   main_layout->addSpacing(10);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace silences {
+
+// Keeps the jobs of one act apart: two jobs for the same act convert into and write the same
+// files, so a job waits until every earlier job for its act has ended, in the order in which
+// they were started. Jobs for different acts run side by side. Every job runs on a detached
+// thread of its own, which holds the queue by shared pointer, so neither the caller nor the
+// process ever waits for it.
+class ActJobQueue : public std::enable_shared_from_this<ActJobQueue> {
+public:
+  static std::shared_ptr<ActJobQueue> create();
+
+  // Takes the job's turn now, on the calling thread, and returns at once; the job runs on its
+  // thread when its turn comes. The job must not throw.
+  void start(const std::string& act, std::function<void()> job);
+
+private:
+  ActJobQueue() = default;
+
+  struct Turns {
+    std::uint64_t next = 0;    // ticket of the next job to be started
+    std::uint64_t serving = 0; // ticket of the job allowed to run
+  };
+
+  void wait_for_turn(const std::string& act, std::uint64_t ticket);
+  void end_turn(const std::string& act);
+
+  std::mutex mutex_;
+  std::condition_variable turn_changed_;
+  std::map<std::string, Turns> turns_;
+};
+
+} // namespace silences

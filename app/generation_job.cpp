@@ -1,0 +1,41 @@
+#include "app/generation_job.h"
+
+#include "media/muted_copy.h"
+#include "ranges/ranges_file.h"
+
+#include <exception>
+#include <system_error>
+
+namespace silences {
+
+namespace {
+
+std::string utf8_of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+} // namespace
+
+void run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
+                        const JobLog& log) {
+  try {
+    const std::filesystem::path file = ranges_file_path(work_dir, act);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+      log("❌ Erreur : " + utf8_of(file.filename()) + " introuvable.", "err");
+      return;
+    }
+    const nlohmann::json ranges = read_ranges_pairs(file);
+    const std::filesystem::path mp3 =
+        _resolve_mp3(work_dir, act, [&log](const std::string& line) { log(line, ""); });
+    const std::filesystem::path copy = _apply_silence(work_dir, mp3, ranges);
+    log("✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
+            utf8_of(copy.filename()),
+        "ok");
+  } catch (const std::exception& error) {
+    log(std::string("❌ ") + error.what(), "err");
+  }
+}
+
+} // namespace silences

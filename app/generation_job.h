@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace silences {
+
+// Receives one log line and its tag ("ok", "err" or empty); called from the job's thread.
+using JobLog = std::function<void(const std::string& text, const std::string& tag)>;
+
+// The body of one generation: reads the act's ranges file, makes sure the act has an MP3
+// (converting its MP4 when needed) and renders the muted copy into the output folder. Every
+// outcome is reported through log; nothing is thrown. Blocks while ffmpeg runs.
+void run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
+                        const JobLog& log);
+
+} // namespace silences

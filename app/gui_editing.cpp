@@ -1,0 +1,106 @@
+#include "app/gui.h"
+#include "app/overlap_dialog.h"
+#include "app/range_saving.h"
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+
+namespace silences {
+
+std::vector<std::string> App::_range_lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(listbox->count()));
+  for (int row = 0; row < listbox->count(); ++row) {
+    lines.push_back(listbox->item(row)->text().toStdString());
+  }
+  return lines;
+}
+
+void App::_add_timestamp() {
+  if (!_marker_sec) {
+    QMessageBox::critical(this, QStringLiteral("Curseur manquant"),
+                          QStringLiteral("Positionnez d'abord le curseur (trait orange)."));
+    return;
+  }
+  const std::optional<double> position = _get_play_position();
+  if (!position) {
+    QMessageBox::critical(this, QStringLiteral("Lecture manquante"),
+                          QStringLiteral("Démarrez puis mettez en pause pour définir la fin."));
+    return;
+  }
+  const double start = std::min(*_marker_sec, *position);
+  const double end = std::max(*_marker_sec, *position);
+  if (end - start < 0.001) {
+    QMessageBox::critical(this, QStringLiteral("Erreur"),
+                          QStringLiteral("Le début et la fin doivent être différents."));
+    return;
+  }
+  const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
+  if (overlaps.empty()) {
+    listbox->addItem(QString::fromStdString(range_line_of(start, end)));
+  } else {
+    const std::optional<OverlapChoice> choice = _ask_overlap_action(start, end, overlaps);
+    if (!choice) {
+      return;
+    }
+    _apply_overlap_resolution(start, end, overlaps, *choice);
+  }
+  _sync_silences();
+}
+
+std::vector<OverlapRecord> App::_get_overlapping(double start_sec, double end_sec) const {
+  return find_overlaps(_range_lines(), start_sec, end_sec);
+}
+
+std::optional<OverlapChoice> App::_ask_overlap_action(double new_s, double new_e,
+                                                      const std::vector<OverlapRecord>& overlaps) {
+  return ask_overlap_choice(this, overlap_dialog_texts(new_s, new_e, overlaps));
+}
+
+void App::_apply_overlap_resolution(double start_sec, double end_sec,
+                                    const std::vector<OverlapRecord>& overlaps,
+                                    OverlapChoice choice) {
+  const ListEdit edit = overlap_resolution(start_sec, end_sec, overlaps, choice);
+  for (const std::size_t row : edit.removals) {
+    delete listbox->takeItem(static_cast<int>(row));
+  }
+  listbox->addItem(QString::fromStdString(edit.appended));
+}
+
+void App::_remove_timestamp() {
+  const QList<QListWidgetItem*> selected = listbox->selectedItems();
+  if (selected.isEmpty()) {
+    return;
+  }
+  delete listbox->takeItem(listbox->row(selected.front()));
+  // The list may move its selection to a neighbour; nothing stays selected after a removal.
+  listbox->clearSelection();
+  btn_remove->setEnabled(false);
+  _sync_silences();
+}
+
+void App::_on_list_select() {
+  btn_remove->setEnabled(!listbox->selectedItems().isEmpty());
+}
+
+void App::_save_json() {
+  const std::string act = acte_var();
+  if (act.empty()) {
+    return;
+  }
+  const SaveResult result = save_range_lines(WORK_DIR, act, _range_lines());
+  if (!result.error) {
+    const std::u8string file = result.path.filename().u8string();
+    _log("✅ Pauses sauvegardées : ./json/" + std::string(file.begin(), file.end()), "ok");
+    return;
+  }
+  const std::filesystem::path shown = std::filesystem::path(result.path).make_preferred();
+  QMessageBox::critical(this, QStringLiteral("Erreur"),
+                        QStringLiteral("Impossible de sauvegarder :\n") +
+                            QString::fromStdU16String(shown.u16string()) + QStringLiteral("\n\n") +
+                            QString::fromStdString(*result.error));
+}
+
+} // namespace silences

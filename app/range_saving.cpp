@@ -1,0 +1,43 @@
+#include "app/range_saving.h"
+
+#include "ranges/range_lines.h"
+#include "ranges/ranges_file.h"
+
+#include <exception>
+#include <system_error>
+#include <utility>
+
+namespace silences {
+
+namespace {
+
+// The absolute form with symbolic links resolved, as far as the platform can tell; a path
+// that cannot be resolved is kept as it is so that the error names what was tried.
+std::filesystem::path resolved_path(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+  if (!ec)
+    return resolved;
+  resolved = std::filesystem::absolute(path, ec);
+  return ec ? path : resolved;
+}
+
+} // namespace
+
+SaveResult save_range_lines(const std::filesystem::path& work_dir, const std::string& act,
+                            const std::vector<std::string>& lines) {
+  SaveResult result;
+  result.path = resolved_path(ranges_file_path(work_dir, act));
+  std::vector<std::pair<std::string, std::string>> pairs;
+  pairs.reserve(lines.size());
+  for (const auto& line : lines)
+    pairs.push_back(pair_for_saving(line));
+  try {
+    write_ranges_file(result.path, pairs);
+  } catch (const std::exception& error) {
+    result.error = error.what();
+  }
+  return result;
+}
+
+} // namespace silences

@@ -1,0 +1,82 @@
+#include "app/overlap.h"
+
+#include <gtest/gtest.h>
+
+namespace silences {
+namespace {
+
+std::vector<std::size_t> indices(const std::vector<OverlapRecord>& records) {
+  std::vector<std::size_t> out;
+  for (const auto& r : records)
+    out.push_back(r.index);
+  return out;
+}
+
+TEST(Overlap, StrictComparisonsAndUnreadableLinesSkipped) {
+  const std::vector<std::string> lines = {
+      "0:01:000  ->  0:02:000", // 0
+      "garbage",                // 1: no arrow
+      "0:05:000  ->  0:06:000", // 2
+      "1  ->  2",               // 3: numbers from a hand-edited file
+      "0:03:000  ->  0:04:000", // 4
+      "0:02:500  ->  0:02:000->x",
+  };
+  struct {
+    const char* name;
+    double start, end;
+    std::vector<std::size_t> expected;
+  } const cases[] = {
+      {"touching after the end", 2.0, 3.0, {}},
+      {"touching before the start and after the end", 4.0, 5.0, {}},
+      {"inside a line", 5.2, 5.8, {2}},
+      {"containing a line", 2.5, 4.5, {4}},
+      {"partial on the left", 0.5, 1.5, {0}},
+      {"partial on the right", 1.5, 2.5, {0}},
+      {"several in index order", 0.0, 10.0, {0, 2, 4}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(indices(find_overlaps(lines, c.start, c.end)), c.expected) << c.name;
+}
+
+struct ThreeLines : ::testing::Test {
+  std::vector<std::string> lines = {
+      "0:01:000  ->  0:02:000",
+      "0:08:000  ->  0:09:000",
+      "0:04:000  ->  0:05:000",
+  };
+  std::vector<OverlapRecord> records = find_overlaps(lines, 1.5, 4.5);
+};
+
+TEST_F(ThreeLines, ExtendMergesAndAppends) {
+  const ListEdit edit = overlap_resolution(1.5, 4.5, records, OverlapChoice::Extend);
+  EXPECT_EQ(edit.removals, (std::vector<std::size_t>{2, 0}));
+  apply_list_edit(lines, edit);
+  EXPECT_EQ(lines, (std::vector<std::string>{"0:08:000  ->  0:09:000", "0:01:000  ->  0:05:000"}));
+}
+
+TEST_F(ThreeLines, ReplacePutsTheNewRangeInstead) {
+  apply_list_edit(lines, overlap_resolution(1.5, 4.5, records, OverlapChoice::Replace));
+  EXPECT_EQ(lines, (std::vector<std::string>{"0:08:000  ->  0:09:000", "0:01:500  ->  0:04:500"}));
+}
+
+TEST_F(ThreeLines, DialogTextsAreExact) {
+  const OverlapDialogTexts texts = overlap_dialog_texts(1.5, 4.5, records);
+  EXPECT_EQ(texts.summary, "La plage  0:01:500 → 0:04:500\nchevauche 2 plage(s) existante(s).");
+  EXPECT_EQ(texts.choices, "  Étendre   :  fusionner en  0:01:000 → 0:05:000\n"
+                           "  Remplacer :  supprimer 2 plage(s), ajouter  0:01:500 → 0:04:500");
+}
+
+TEST(Overlap, MergedStartComesFromTheStoredLineParsedAgain) {
+  // 0:01:001 parses to a double just below 1.001, which formats as 0:01:000.
+  std::vector<std::string> lines = {"0:01:001  ->  0:02:000"};
+  const auto records = find_overlaps(lines, 1.5, 3.0);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(
+      overlap_dialog_texts(1.5, 3.0, records).choices.find("fusionner en  0:01:000 → 0:03:000"),
+      std::string::npos);
+  apply_list_edit(lines, overlap_resolution(1.5, 3.0, records, OverlapChoice::Extend));
+  EXPECT_EQ(lines, (std::vector<std::string>{"0:01:000  ->  0:03:000"}));
+}
+
+} // namespace
+} // namespace silences

@@ -1,0 +1,213 @@
+#include "app/gui.h"
+#include "app_test_support.h"
+#include "modal_answer.h"
+#include "ranges/ranges_file.h"
+#include "waveform/waveform_canvas.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace silences {
+namespace {
+
+// A window over one act, acte1, whose (silent) audio has arrived.
+class WindowEditing : public ::testing::Test {
+protected:
+  void SetUp() override { test::qt_app(); }
+
+  void open() {
+    dir_.write("acte1.mp3", "");
+    services_.output = std::make_shared<test::FakeOutput>();
+    app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
+    app_->show();
+    // The placeholder recording does not decode; the samples are handed over directly.
+    ASSERT_TRUE(test::wait_until([&] { return test::console_lines(*app_).size() >= 2; }));
+    app_->_on_audio_loaded(std::make_shared<const SampleBuffer>(std::vector<float>(60 * SR)), 60.0);
+    log_lines_ = test::console_lines(*app_).size();
+  }
+
+  QStringList lines() const {
+    QStringList out;
+    for (int row = 0; row < app_->listbox->count(); ++row) {
+      out << app_->listbox->item(row)->text();
+    }
+    return out;
+  }
+
+  void set_lines(const QStringList& lines) {
+    app_->listbox->clear();
+    app_->listbox->addItems(lines);
+    app_->_sync_silences();
+  }
+
+  // Lines logged since the window was opened.
+  QStringList new_log() const {
+    test::drain_events();
+    return test::console_lines(*app_).mid(static_cast<int>(log_lines_));
+  }
+
+  std::size_t bands() const {
+    std::size_t n = 0;
+    for (const auto& item : app_->waveform->items()) {
+      n += item.kind == CanvasItem::Kind::Rect && item.color == WaveformCanvas::SILENCE;
+    }
+    return n;
+  }
+
+  void add(double marker, double position) {
+    app_->_set_marker(marker);
+    app_->_set_playback_pos(position);
+    app_->btn_add->click();
+  }
+
+  test::TempDir dir_;
+  AppServices services_;
+  std::unique_ptr<App> app_;
+  std::size_t log_lines_ = 0;
+};
+
+TEST_F(WindowEditing, AddShowsItsThreeErrorBoxesInOrder) {
+  open();
+  auto box = test::close_next_box();
+  app_->btn_add->click();
+  EXPECT_EQ(box->title, "Curseur manquant");
+  EXPECT_EQ(box->text, "Positionnez d'abord le curseur (trait orange).");
+  EXPECT_EQ(box->icon, QMessageBox::Critical);
+
+  // Right after the audio has arrived there is no playback position.
+  app_->_set_marker(10.0);
+  box = test::close_next_box();
+  app_->btn_add->click();
+  EXPECT_EQ(box->title, "Lecture manquante");
+  EXPECT_EQ(box->text, "Démarrez puis mettez en pause pour définir la fin.");
+
+  box = test::close_next_box();
+  add(10.0, 10.0005);
+  EXPECT_EQ(box->title, "Erreur");
+  EXPECT_EQ(box->text, "Le début et la fin doivent être différents.");
+  EXPECT_TRUE(lines().isEmpty());
+}
+
+TEST_F(WindowEditing, AddAppendsTheSpanEitherWayRound) {
+  open();
+  add(10.0, 4.0);
+  EXPECT_EQ(lines(), QStringList({"0:04:000  ->  0:10:000"}));
+  set_lines({});
+  add(4.0, 10.0);
+  EXPECT_EQ(lines(), QStringList({"0:04:000  ->  0:10:000"}));
+  // Touching ranges do not overlap: no dialog.
+  set_lines({"0:01:000  ->  0:02:000"});
+  add(2.0, 3.0);
+  EXPECT_EQ(lines(), QStringList({"0:01:000  ->  0:02:000", "0:02:000  ->  0:03:000"}));
+  EXPECT_EQ(bands(), 2u);
+}
+
+TEST_F(WindowEditing, OverlapDialogChoices) {
+  open();
+  const QStringList three = {"0:01:000  ->  0:02:000", "0:08:000  ->  0:09:000",
+                             "0:04:000  ->  0:05:000"};
+  struct {
+    const char* button; // empty: closed through the window manager
+    QStringList expected;
+  } const cases[] = {
+      {"btn_extend", {"0:08:000  ->  0:09:000", "0:01:000  ->  0:05:000"}},
+      {"btn_replace", {"0:08:000  ->  0:09:000", "0:01:500  ->  0:04:500"}},
+      {"btn_cancel", three},
+      {"", three},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    set_lines(three);
+    QString summary, choices;
+    test::answer_modal([&](QWidget* dialog) {
+      summary = dialog->findChild<QLabel*>("lbl_overlap_summary")->text();
+      choices = dialog->findChild<QLabel*>("lbl_overlap_choices")->text();
+      if (*c.button) {
+        dialog->findChild<QPushButton*>(c.button)->click();
+      } else {
+        dialog->close();
+      }
+    });
+    add(1.5, 4.5);
+    EXPECT_EQ(summary, "La plage  0:01:500 → 0:04:500\nchevauche 2 plage(s) existante(s).");
+    EXPECT_EQ(choices, "  Étendre   :  fusionner en  0:01:000 → 0:05:000\n"
+                       "  Remplacer :  supprimer 2 plage(s), ajouter  0:01:500 → 0:04:500");
+    EXPECT_EQ(lines(), c.expected);
+    EXPECT_EQ(bands(), static_cast<std::size_t>(c.expected.size()));
+  }
+}
+
+TEST_F(WindowEditing, EventsGoOnWhileTheDialogIsOpen) {
+  open();
+  set_lines({"0:01:001  ->  0:02:000"});
+  bool logged_while_open = false;
+  test::answer_modal([&](QWidget* dialog) {
+    app_->_log("pendant le dialogue");
+    QTimer::singleShot(30, dialog, [&, dialog] {
+      logged_while_open = test::console_lines(*app_).contains("pendant le dialogue");
+      dialog->findChild<QPushButton*>("btn_extend")->click();
+    });
+  });
+  add(1.5, 3.0);
+  EXPECT_TRUE(logged_while_open);
+  // The merged start comes from the stored line parsed again and loses a millisecond.
+  EXPECT_EQ(lines(), QStringList({"0:01:000  ->  0:03:000"}));
+}
+
+TEST_F(WindowEditing, SelectionEnablesRemove) {
+  open();
+  set_lines({"0:01:000  ->  0:02:000", "0:03:000  ->  0:04:000", "0:05:000  ->  0:06:000"});
+  EXPECT_FALSE(app_->btn_remove->isEnabled());
+  app_->listbox->item(1)->setSelected(true);
+  EXPECT_TRUE(app_->btn_remove->isEnabled());
+  app_->btn_remove->click();
+  EXPECT_EQ(lines(), QStringList({"0:01:000  ->  0:02:000", "0:05:000  ->  0:06:000"}));
+  EXPECT_FALSE(app_->btn_remove->isEnabled());
+  EXPECT_TRUE(app_->listbox->selectedItems().isEmpty());
+  EXPECT_EQ(bands(), 2u);
+  app_->_remove_timestamp(); // nothing selected: nothing happens
+  EXPECT_EQ(lines().size(), 2);
+}
+
+TEST_F(WindowEditing, SaveCreatesTheFolderAndLogsTheFile) {
+  open();
+  set_lines({"0:01:000  ->  0:02:000"});
+  app_->btn_save->click();
+  EXPECT_EQ(new_log(), QStringList({"✅ Pauses sauvegardées : ./json/acte1.json"}));
+  EXPECT_EQ(read_ranges_file(dir_.path() / "json" / "acte1.json").lines,
+            std::vector<std::string>({"0:01:000  ->  0:02:000"}));
+}
+
+TEST_F(WindowEditing, SaveFailureShowsTheBoxAndLogsNothing) {
+  open();
+  dir_.write("json", "a file where the folder should be");
+  auto box = test::close_next_box();
+  app_->btn_save->click();
+  const std::filesystem::path path =
+      std::filesystem::weakly_canonical(dir_.path() / "json" / "acte1.json");
+  EXPECT_EQ(box->title, "Erreur");
+  EXPECT_TRUE(box->text.startsWith("Impossible de sauvegarder :\n" +
+                                   QString::fromStdString(path.string()) + "\n\n"))
+      << box->text.toStdString();
+  EXPECT_FALSE(box->text.endsWith("\n\n")); // the platform's reason follows
+  EXPECT_TRUE(new_log().isEmpty());
+}
+
+TEST_F(WindowEditing, HandEditedFileSurvivesALoadAndASave) {
+  dir_.write("json/acte1.json",
+             R"([[" 0:01:000", "0:02:000 "], ["0:5:0", "0:7:0"], ["0:08:000", "0:09:000->x"]])");
+  open();
+  EXPECT_EQ(bands(), 2u); // the two-arrow line gives no band
+  app_->btn_save->click();
+  std::ifstream file(dir_.path() / "json" / "acte1.json", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text, ranges_json_text(
+                      {{"0:01:000", "0:02:000"}, {"0:5:0", "0:7:0"}, {"0:08:000", "0:09:000->x"}}));
+}
+
+} // namespace
+} // namespace silences

@@ -1,0 +1,160 @@
+#include "app/gui.h"
+#include "app_test_support.h"
+#include "audio_level.h"
+#include "media/ffmpeg_tool.h"
+#include "modal_answer.h"
+#include "waveform/waveform_canvas.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace silences {
+namespace {
+
+// Stands in for the desktop's file manager.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> urls;
+public slots:
+  void open(const QUrl& url) { urls << url; }
+};
+
+class WindowGeneration : public ::testing::Test {
+protected:
+  void SetUp() override { test::qt_app(); }
+
+  // Opens the window on the folder and waits for the first act's audio.
+  void open() {
+    services_.output = output_;
+    app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
+    ASSERT_TRUE(test::wait_until([&] { return app_->_audio_data != nullptr; }));
+    test::drain_events();
+    log_lines_ = test::console_lines(*app_).size();
+  }
+
+  QStringList new_log() const {
+    return test::console_lines(*app_).mid(static_cast<int>(log_lines_));
+  }
+
+  int results() const {
+    int n = 0;
+    for (const QString& line : new_log()) {
+      n += line.startsWith("✅ Fichier généré") || line.startsWith("❌");
+    }
+    return n;
+  }
+
+  void set_lines(const QStringList& lines) {
+    app_->listbox->clear();
+    app_->listbox->addItems(lines);
+  }
+
+  test::TempDir dir_;
+  AppServices services_;
+  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
+  std::unique_ptr<App> app_;
+  std::size_t log_lines_ = 0;
+};
+
+TEST_F(WindowGeneration, Mp4OnlyActLogsTheFiveLinesAndGivesASilentCopy) {
+  test::make_recording(dir_.path() / "acte1.mp4", "sine=frequency=440:duration=4");
+  open();
+  set_lines({"0:01:000  ->  0:02:000", "0:03:000  ->  0:03:500"});
+  app_->_set_playback_pos(2.5);
+  app_->_play_pause();
+  ASSERT_TRUE(app_->_is_playing);
+
+  app_->btn_generate->click();
+  EXPECT_FALSE(app_->_is_playing);
+  EXPECT_EQ(app_->_play_offset, 0.0);
+  EXPECT_EQ(app_->lbl_current_ts->text(), "0:00:000");
+  ASSERT_TRUE(test::wait_until([&] { return results() == 1; }));
+  EXPECT_EQ(new_log(),
+            QStringList({"✅ Pauses sauvegardées : ./json/acte1.json", "$ Traitement de acte1 ...",
+                         "Conversion de acte1.mp4 en MP3...", "Converti : acte1.mp3",
+                         "✅ Fichier généré : ./generated/acte1.mp3"}));
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "acte1.mp3"));
+  const SampleBuffer copy = _load_audio_data(dir_.path() / "generated" / "acte1.mp3");
+  EXPECT_GT(test::rms(copy, 0.2, 0.8), 0.05);
+  EXPECT_LT(test::rms(copy, 1.1, 1.9), 1e-3);
+  EXPECT_GT(test::rms(copy, 2.2, 2.8), 0.05);
+  EXPECT_LT(test::rms(copy, 3.1, 3.4), 1e-3);
+}
+
+TEST_F(WindowGeneration, TwoPressesForOneActRunOneAfterTheOther) {
+  test::make_recording(dir_.path() / "acte1.mp4", "sine=frequency=440:duration=3");
+  open();
+  set_lines({"0:01:000  ->  0:02:000"});
+  app_->btn_generate->click();
+  app_->btn_generate->click();
+  ASSERT_TRUE(test::wait_until([&] { return results() == 2; }));
+  // The second job starts only once the first has ended, so it finds the MP3 and converts
+  // nothing; the first job's lines may come between those of the second press.
+  const QStringList log = new_log();
+  EXPECT_EQ(log.count("✅ Pauses sauvegardées : ./json/acte1.json"), 2);
+  EXPECT_EQ(log.count("$ Traitement de acte1 ..."), 2);
+  EXPECT_EQ(log.count("Conversion de acte1.mp4 en MP3..."), 1);
+  EXPECT_EQ(log.count("Converti : acte1.mp3"), 1);
+  EXPECT_EQ(log.count("✅ Fichier généré : ./generated/acte1.mp3"), 2);
+  EXPECT_EQ(log.size(), 8);
+  EXPECT_LT(log.indexOf("Converti : acte1.mp3"),
+            log.indexOf("✅ Fichier généré : ./generated/acte1.mp3"));
+  const SampleBuffer copy = _load_audio_data(dir_.path() / "generated" / "acte1.mp3");
+  EXPECT_GT(test::rms(copy, 0.2, 0.8), 0.05);
+  EXPECT_LT(test::rms(copy, 1.1, 1.9), 1e-3);
+}
+
+TEST_F(WindowGeneration, OpenGeneresCreatesTheFolderShowsItAndNextCopiesLandThere) {
+  test::make_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  open();
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  app_->btn_open_generes->click();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  const std::filesystem::path generes = dir_.path() / std::filesystem::path(u8"générés");
+  EXPECT_TRUE(std::filesystem::is_directory(generes));
+  ASSERT_EQ(catcher.urls.size(), 1);
+  EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(QString::fromStdU16String(generes.u16string())));
+
+  set_lines({"0:00:100  ->  0:00:200"});
+  app_->btn_generate->click();
+  ASSERT_TRUE(test::wait_until([&] { return results() == 1; }));
+  EXPECT_EQ(new_log().back(), "✅ Fichier généré : ./générés/acte1.mp3");
+  EXPECT_TRUE(std::filesystem::exists(generes / "acte1.mp3"));
+}
+
+TEST_F(WindowGeneration, OpenGeneresIsSilentWhenTheFolderCannotBeMade) {
+  test::make_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  dir_.write("générés", "a file");
+  open();
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  app_->btn_open_generes->click();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  test::drain_events();
+  EXPECT_TRUE(catcher.urls.isEmpty());
+  EXPECT_TRUE(new_log().isEmpty());
+}
+
+TEST_F(WindowGeneration, FailedSaveStillStartsTheJob) {
+  test::make_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  open();
+  // No ranges file, and a save that cannot write one: after the box the job still starts.
+  dir_.write("json", "a file where the folder should be");
+  const auto box = test::close_next_box();
+  app_->btn_generate->click();
+  EXPECT_EQ(box->title, "Erreur");
+  ASSERT_TRUE(test::wait_until([&] { return results() == 1; }));
+  EXPECT_EQ(new_log(),
+            QStringList({"$ Traitement de acte1 ...", "❌ Erreur : acte1.json introuvable."}));
+}
+
+} // namespace
+} // namespace silences
+
+#include "window_generation_test.moc"
