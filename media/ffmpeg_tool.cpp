@@ -11,6 +11,12 @@
 #include <QString>
 
 namespace silences {
+namespace {
+
+// The report of a child that was killed or crashed without writing anything to standard error.
+constexpr std::string_view kCrashedText = "FFmpeg s'est arrêté anormalement.";
+
+} // namespace
 
 std::filesystem::path _find_ffmpeg() {
   if (const auto dir = executable_dir()) {
@@ -51,7 +57,9 @@ SampleBuffer _load_audio_data(const std::filesystem::path& recording) {
     }
   });
   if (!result.succeeded()) {
-    throw ToolFailure(utf8_lossy(result.standard_error));
+    throw ToolFailure(result.standard_error.empty() && !result.exited_normally
+                          ? std::string(kCrashedText)
+                          : utf8_lossy(result.standard_error));
   }
   return SampleBuffer(chunks.take());
 }
@@ -66,7 +74,9 @@ void _run_ffmpeg(const std::vector<std::string>& cmd) {
       unify_line_breaks(QString::fromLocal8Bit(result.standard_error.data(),
                                                static_cast<qsizetype>(result.standard_error.size()))
                             .toStdString());
-  throw ToolFailure("Erreur FFmpeg :\n" + std::string(trim_blanks(text)));
+  const std::string_view report = trim_blanks(text);
+  throw ToolFailure("Erreur FFmpeg :\n" +
+                    std::string(report.empty() && !result.exited_normally ? kCrashedText : report));
 }
 
 } // namespace silences

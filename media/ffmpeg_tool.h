@@ -1,11 +1,11 @@
 #pragma once
 
+#include "media/sample_buffer.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "media/sample_buffer.h"
 
 namespace silences {
 

@@ -111,6 +111,14 @@ TEST_F(FfmpegToolTest, DecodingIsJudgedByExitCodeAndByteCount) {
   } catch (const ToolFailure& failure) {
     EXPECT_EQ(std::string(failure.what()), " Erreur \xEF\xBF\xBDtrange\r\n\n");
   }
+
+  fake_ffmpeg("kill -9 $$");
+  try {
+    _load_audio_data(recording);
+    FAIL() << "a killed decoder should fail";
+  } catch (const ToolFailure& failure) {
+    EXPECT_EQ(std::string(failure.what()), "FFmpeg s'est arrêté anormalement.");
+  }
 }
 
 TEST_F(FfmpegToolTest, DecodingPassesTheTwelveElementCommand) {
@@ -134,6 +142,7 @@ TEST_F(FfmpegToolTest, RunnerFailureIsHeadLineAndTrimmedErrorWithUnifiedLineBrea
       {"printf ' one\\r\\ntwo\\rthree\\r\\n' >&2; exit 1", "Erreur FFmpeg :\none\ntwo\nthree"},
       {"echo 'only on output'; exit 3", "Erreur FFmpeg :\n"},
       {"echo 'killed' >&2; kill -9 $$", "Erreur FFmpeg :\nkilled"},
+      {"kill -9 $$", "Erreur FFmpeg :\nFFmpeg s'est arrêté anormalement."},
   };
   for (const auto& c : cases) {
     const fs::path fake = fake_ffmpeg(c.body);
