@@ -1,43 +1,10 @@
 #include "app_test_support.h"
 
-#include <QProcess>
 #include <QTextBlock>
 #include <QThread>
-#include <fstream>
-#include <random>
 #include <stdexcept>
 
 namespace silences::test {
-
-TempDir::TempDir() {
-  std::random_device seed;
-  path_ = std::filesystem::temp_directory_path() /
-          ("app_test_" + std::to_string(std::uniform_int_distribution<unsigned long long>()(seed)));
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-void TempDir::write(const std::string& name, const std::string& content) const {
-  const std::filesystem::path file = path_ / name;
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << content;
-}
-
-void make_recording(const std::filesystem::path& file, const std::string& source) {
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QString::fromStdString(source), QString::fromStdString(file.string())});
-  if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
-    throw std::runtime_error("ffmpeg could not make " + file.string() + ": " +
-                             ffmpeg.readAllStandardError().toStdString());
-  }
-}
 
 bool wait_until(const std::function<bool()>& done, int limit_ms) {
   QElapsedTimer timer;

@@ -2,6 +2,8 @@
 
 #include "app/audio_output.h"
 #include "app/gui.h"
+#include "recordings.h"
+#include "temp_dir.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,23 +28,6 @@ inline QApplication& qt_app() {
   static auto* app = new QApplication(argc, argv);
   return *app;
 }
-
-// A fresh empty folder, removed at the end of the test.
-class TempDir {
-public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& content) const;
-
-private:
-  std::filesystem::path path_;
-};
-
-// Writes a recording made by ffmpeg from a lavfi source, e.g. "sine=frequency=440:duration=1".
-void make_recording(const std::filesystem::path& file, const std::string& source);
 
 // Runs the event loop until `done` holds; false when it still fails after a generous limit.
 bool wait_until(const std::function<bool()>& done, int limit_ms = 30000);

@@ -1,6 +1,5 @@
 #include "app/generation_job.h"
 #include "app_test_support.h"
-#include "audio_level.h"
 #include "media/ffmpeg_tool.h"
 #include "ranges/ranges_file.h"
 
@@ -28,7 +27,7 @@ struct GenerationJob : ::testing::Test {
 };
 
 TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
-  test::make_recording(dir.path() / "acte1.mp4", "sine=frequency=440:duration=4");
+  test::make_lavfi_recording(dir.path() / "acte1.mp4", "sine=frequency=440:duration=4");
   write_ranges({{"0:01:000", "0:02:000"}, {"0:03:000", "0:03:500"}});
   run();
   EXPECT_EQ(log, (Lines{{"Conversion de acte1.mp4 en MP3...", ""},
@@ -44,7 +43,7 @@ TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
 }
 
 TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
-  test::make_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
+  test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
   std::filesystem::create_directory(dir.path() / "générés");
   std::filesystem::create_directory(dir.path() / "generated");
   write_ranges({{"0:00:100", "0:00:200"}});
@@ -54,14 +53,14 @@ TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
 }
 
 TEST_F(GenerationJob, MissingRangesFile) {
-  test::make_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
+  test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
   run();
   EXPECT_EQ(log, (Lines{{"❌ Erreur : acte1.json introuvable.", "err"}}));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "generated"));
 }
 
 TEST_F(GenerationJob, UnreadableTimeTextWritesNoCopy) {
-  test::make_recording(dir.path() / "acte1.mp4", "sine=frequency=440:duration=1.0");
+  test::make_lavfi_recording(dir.path() / "acte1.mp4", "sine=frequency=440:duration=1.0");
   write_ranges({{"abc", "0:00:500"}});
   run();
   ASSERT_EQ(log.size(), 3u);
@@ -74,7 +73,7 @@ TEST_F(GenerationJob, UnreadableTimeTextWritesNoCopy) {
 }
 
 TEST_F(GenerationJob, EmptyListGoesToFfmpegAndItsVerdictIsReported) {
-  test::make_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
+  test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
   write_ranges({});
   run();
   ASSERT_EQ(log.size(), 1u);

@@ -1,6 +1,5 @@
 #include "app/gui.h"
 #include "app_test_support.h"
-#include "audio_level.h"
 #include "media/ffmpeg_tool.h"
 #include "modal_answer.h"
 #include "waveform/waveform_canvas.h"
@@ -62,7 +61,7 @@ protected:
 };
 
 TEST_F(WindowGeneration, Mp4OnlyActLogsTheFiveLinesAndGivesASilentCopy) {
-  test::make_recording(dir_.path() / "acte1.mp4", "sine=frequency=440:duration=4");
+  test::make_lavfi_recording(dir_.path() / "acte1.mp4", "sine=frequency=440:duration=4");
   open();
   set_lines({"0:01:000  ->  0:02:000", "0:03:000  ->  0:03:500"});
   app_->_set_playback_pos(2.5);
@@ -87,7 +86,7 @@ TEST_F(WindowGeneration, Mp4OnlyActLogsTheFiveLinesAndGivesASilentCopy) {
 }
 
 TEST_F(WindowGeneration, TwoPressesForOneActRunOneAfterTheOther) {
-  test::make_recording(dir_.path() / "acte1.mp4", "sine=frequency=440:duration=3");
+  test::make_lavfi_recording(dir_.path() / "acte1.mp4", "sine=frequency=440:duration=3");
   open();
   set_lines({"0:01:000  ->  0:02:000"});
   app_->btn_generate->click();
@@ -110,7 +109,7 @@ TEST_F(WindowGeneration, TwoPressesForOneActRunOneAfterTheOther) {
 }
 
 TEST_F(WindowGeneration, OpenGeneresCreatesTheFolderShowsItAndNextCopiesLandThere) {
-  test::make_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
   open();
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
@@ -129,7 +128,7 @@ TEST_F(WindowGeneration, OpenGeneresCreatesTheFolderShowsItAndNextCopiesLandTher
 }
 
 TEST_F(WindowGeneration, OpenGeneresIsSilentWhenTheFolderCannotBeMade) {
-  test::make_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
   dir_.write("générés", "a file");
   open();
   UrlCatcher catcher;
@@ -142,7 +141,7 @@ TEST_F(WindowGeneration, OpenGeneresIsSilentWhenTheFolderCannotBeMade) {
 }
 
 TEST_F(WindowGeneration, FailedSaveStillStartsTheJob) {
-  test::make_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
   open();
   // No ranges file, and a save that cannot write one: after the box the job still starts.
   dir_.write("json", "a file where the folder should be");

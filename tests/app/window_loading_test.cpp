@@ -42,8 +42,8 @@ protected:
 };
 
 TEST_F(WindowLoading, PrefersTheMp3AndEnablesPlayback) {
-  test::make_recording(dir_.path() / "acte2.mp3", "sine=frequency=440:duration=1");
-  test::make_recording(dir_.path() / "acte2.mp4", "sine=frequency=440:duration=3");
+  test::make_lavfi_recording(dir_.path() / "acte2.mp3", "sine=frequency=440:duration=1");
+  test::make_lavfi_recording(dir_.path() / "acte2.mp4", "sine=frequency=440:duration=3");
   auto app = open();
   ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
   EXPECT_EQ(test::console_lines(*app), QStringList{"Chargement de la forme d'onde (acte2.mp3)…"});
@@ -60,7 +60,7 @@ TEST_F(WindowLoading, PrefersTheMp3AndEnablesPlayback) {
 
 TEST_F(WindowLoading, UndecodableMp3IsReportedOnceWithoutTryingTheMp4) {
   dir_.write("acte1.mp3", "this is not an mp3 file");
-  test::make_recording(dir_.path() / "acte1.mp4", "sine=frequency=440:duration=1");
+  test::make_lavfi_recording(dir_.path() / "acte1.mp4", "sine=frequency=440:duration=1");
   auto app = open();
   ASSERT_TRUE(
       test::wait_until([&] { return count_lines_starting(*app, "❌ Chargement audio : ") == 1; }));
@@ -79,7 +79,7 @@ TEST_F(WindowLoading, UndecodableMp3IsReportedOnceWithoutTryingTheMp4) {
 }
 
 TEST_F(WindowLoading, BadSecondRangeKeepsTheFirstAndStillLoads) {
-  test::make_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=2");
+  test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=2");
   dir_.write(
       "json/acte1.json",
       R"([["0:00:500", "0:01:000"], ["0:01:200", "0:01:300", "0:01:400"], ["0:01:500", "0:01:800"]])");
@@ -103,8 +103,8 @@ TEST_F(WindowLoading, BadSecondRangeKeepsTheFirstAndStillLoads) {
 }
 
 TEST_F(WindowLoading, RapidChangesEndOnTheSelectedAct) {
-  test::make_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=30");
-  test::make_recording(dir_.path() / "acte2.mp3", "sine=frequency=440:duration=1");
+  test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=30");
+  test::make_lavfi_recording(dir_.path() / "acte2.mp3", "sine=frequency=440:duration=1");
   QElapsedTimer timer;
   timer.start();
   auto app = open();

@@ -16,18 +16,6 @@ namespace silences::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::random_device random;
-  path_ = fs::temp_directory_path() /
-          ("silences-media-" + std::to_string(random()) + "-" + std::to_string(random()));
-  fs::create_directory(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 ScopedPath::ScopedPath(const fs::path& dir, Mode mode) : saved_(qgetenv("PATH").toStdString()) {
   std::string value = utf8_of(dir);
   if (mode == Mode::First) {
@@ -50,21 +38,6 @@ fs::path write_argument_printer(const fs::path& dir) {
   return write_script(dir / "ffmpeg", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"");
 }
 
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out << bytes;
-  if (!out) {
-    throw std::runtime_error("cannot write " + utf8_of(file));
-  }
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -74,28 +47,11 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-void make_recording(const std::vector<std::string>& input_args, const fs::path& output) {
-  std::vector<std::string> cmd{utf8_of(_find_ffmpeg()), "-y", "-loglevel", "error"};
-  cmd.insert(cmd.end(), input_args.begin(), input_args.end());
-  cmd.push_back(utf8_of(output));
-  _run_ffmpeg(cmd);
-}
-
 void make_tone(const fs::path& output, double seconds) {
-  make_recording({"-f", "lavfi", "-i",
+  make_recording(output,
+                 {"-f", "lavfi", "-i",
                   "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds), "-ac",
-                  "2"},
-                 output);
-}
-
-double rms(std::span<const float> samples, double t0, double t1) {
-  const auto first = static_cast<std::size_t>(t0 * SR);
-  const auto last = std::min(samples.size(), static_cast<std::size_t>(t1 * SR));
-  double sum = 0.0;
-  for (std::size_t i = first; i < last; ++i) {
-    sum += double(samples[i]) * samples[i];
-  }
-  return last > first ? std::sqrt(sum / double(last - first)) : 0.0;
+                  "2"});
 }
 
 std::vector<std::string> stream_types(const fs::path& recording) {

@@ -99,10 +99,9 @@ TEST_F(MutedCopyTest, ResolveTakesAnExistingMp3WithoutConverting) {
 
 TEST_F(MutedCopyTest, ResolveConvertsAVideoToAnAudioOnlyMp3Once) {
   const fs::path mp4 = work() / "acte 2.mp4";
-  test::make_recording({"-f", "lavfi", "-i", "color=c=black:s=64x64:d=1", "-f", "lavfi", "-i",
-                        "sine=frequency=440:sample_rate=44100:duration=1", "-ac", "2", "-c:v",
-                        "mpeg4", "-c:a", "aac", "-shortest"},
-                       mp4);
+  test::make_recording(mp4, {"-f", "lavfi", "-i", "color=c=black:s=64x64:d=1", "-f", "lavfi", "-i",
+                             "sine=frequency=440:sample_rate=44100:duration=1", "-ac", "2", "-c:v",
+                             "mpeg4", "-c:a", "aac", "-shortest"});
   ASSERT_EQ(test::stream_types(mp4), (std::vector<std::string>{"video", "audio"}));
 
   const fs::path mp3 = _resolve_mp3(work(), "acte 2", logger());

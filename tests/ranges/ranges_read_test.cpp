@@ -1,6 +1,6 @@
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"
-#include "temp_folder.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -132,37 +132,37 @@ TEST(ReadRangesText, LinesOfOtherValuesGiveNoRegion) {
 }
 
 TEST(ReadRangesFile, MissingFileGivesNothing) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const RangesRead read = read_ranges_file(folder.path() / "json" / "acte1.json");
   EXPECT_TRUE(read.lines.empty());
   EXPECT_EQ(read.error, std::nullopt);
 }
 
 TEST(ReadRangesFile, ReadsTheFileBytes) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const auto file = folder.path() / "acte1.json";
-  test::write_bytes(file, "\xEF\xBB\xBF" + kExample);
+  test::write_file(file, "\xEF\xBB\xBF" + kExample);
   const RangesRead read = read_ranges_file(file);
   EXPECT_EQ(read.lines, kExampleLines);
   EXPECT_EQ(read.error, std::nullopt);
 }
 
 TEST(ReadRangesFile, FolderInsteadOfFileIsAnError) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const RangesRead read = read_ranges_file(folder.path());
   EXPECT_TRUE(read.lines.empty());
   EXPECT_EQ(read.error, "le chemin désigne un dossier, pas un fichier");
 }
 
 TEST(ReadRangesPairs, GivesTheTopLevelValueUnchanged) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const auto file = folder.path() / "acte1.json";
-  test::write_bytes(file, "\xEF\xBB\xBF[[\"0:01:000\", 5], [\"x\"]]");
+  test::write_file(file, "\xEF\xBB\xBF[[\"0:01:000\", 5], [\"x\"]]");
   EXPECT_EQ(read_ranges_pairs(file), nlohmann::json::parse(R"([["0:01:000", 5], ["x"]])"));
 }
 
 TEST(ReadRangesPairs, ThrowsWithAFrenchMessage) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const auto file = folder.path() / "acte1.json";
   EXPECT_THROW(
       {
@@ -175,10 +175,10 @@ TEST(ReadRangesPairs, ThrowsWithAFrenchMessage) {
         }
       },
       std::runtime_error);
-  test::write_bytes(file, "[[\"0:01:000\", \"0:02:000\"],");
+  test::write_file(file, "[[\"0:01:000\", \"0:02:000\"],");
   EXPECT_THROW(read_ranges_pairs(file), std::runtime_error);
-  test::write_bytes(file, "[[\"d\xe9"
-                          "but\", \"0:02:000\"]]");
+  test::write_file(file, "[[\"d\xe9"
+                         "but\", \"0:02:000\"]]");
   EXPECT_THROW(read_ranges_pairs(file), std::runtime_error);
 }
 

@@ -1,5 +1,6 @@
+#include "folder_names.h"
 #include "ranges/ranges_file.h"
-#include "temp_folder.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class ReplaceRangesFile : public testing::Test {
 protected:
   void SetUp() override {
     write_ranges_file(file_, kOld);
-    old_bytes_ = test::read_bytes(file_);
+    old_bytes_ = test::read_file(file_);
   }
 
   // The write fails with a message, and the folder holds the old file only, byte for byte.
@@ -34,10 +35,10 @@ protected:
     } catch (const std::runtime_error& error) {
       EXPECT_GT(std::string(error.what()).size(), 0u);
     }
-    EXPECT_EQ(test::read_bytes(file_), old_bytes_);
+    EXPECT_EQ(test::read_file(file_), old_bytes_);
   }
 
-  test::TempFolder folder_;
+  test::TempDir folder_;
   std::filesystem::path json_ = folder_.path() / "json";
   std::filesystem::path file_ = json_ / "acte1.json";
   std::string old_bytes_;
@@ -45,13 +46,13 @@ protected:
 
 TEST_F(ReplaceRangesFile, ReplacesTheOldFileAndLeavesNoTemporary) {
   write_ranges_file(file_, kNew);
-  EXPECT_EQ(test::read_bytes(file_), ranges_json_text(kNew));
+  EXPECT_EQ(test::read_file(file_), ranges_json_text(kNew));
   EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
 }
 
 TEST_F(ReplaceRangesFile, FolderThatIsAFileGivesTheSystemMessage) {
   const auto blocked = folder_.path() / "blocked";
-  test::write_bytes(blocked, "x");
+  test::write_file(blocked, "x");
   try {
     write_ranges_file(blocked / "acte1.json", kNew);
     FAIL() << "the write did not fail";
@@ -60,14 +61,14 @@ TEST_F(ReplaceRangesFile, FolderThatIsAFileGivesTheSystemMessage) {
     EXPECT_EQ(message.rfind("impossible de créer le dossier ", 0), 0u) << message;
     EXPECT_NE(message.find(" : "), std::string::npos) << message;
   }
-  EXPECT_EQ(test::read_bytes(blocked), "x");
+  EXPECT_EQ(test::read_file(blocked), "x");
 }
 
 TEST_F(ReplaceRangesFile, TargetThatIsAFolderStaysAndLeavesNoTemporary) {
   std::filesystem::create_directory(json_ / "acte2.json");
-  test::write_bytes(json_ / "acte2.json" / "inside", "y");
+  test::write_file(json_ / "acte2.json" / "inside", "y");
   expect_failure_keeps_old_file(json_ / "acte2.json");
-  EXPECT_EQ(test::read_bytes(json_ / "acte2.json" / "inside"), "y");
+  EXPECT_EQ(test::read_file(json_ / "acte2.json" / "inside"), "y");
   EXPECT_EQ(test::names_in(json_), (std::vector<std::string>{"acte1.json", "acte2.json"}));
 }
 
@@ -80,7 +81,7 @@ TEST_F(ReplaceRangesFile, FollowsASymbolicLink) {
   }
   write_ranges_file(link, kNew);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(test::read_bytes(file_), ranges_json_text(kNew));
+  EXPECT_EQ(test::read_file(file_), ranges_json_text(kNew));
 }
 
 #ifndef _WIN32
@@ -127,7 +128,7 @@ TEST_F(ReplaceRangesFile, FailedWriteKeepsTheOldFile) {
         return 12;
       }
     }
-    if (test::read_bytes(file_) != old_bytes_) {
+    if (test::read_file(file_) != old_bytes_) {
       return 13;
     }
     return test::names_in(json_) == std::vector<std::string>{"acte1.json"} ? 0 : 14;
@@ -178,7 +179,7 @@ TEST_F(ReplaceRangesFile, KilledWriterNeverLeavesAHalfFile) {
     ASSERT_TRUE(child.started());
     // Read while the child saves, then kill it in the middle of its loop.
     for (int read = 0; read < 20 * (round + 1); ++read) {
-      const std::string bytes = test::read_bytes(file_);
+      const std::string bytes = test::read_file(file_);
       ASSERT_TRUE(bytes == old_text || bytes == new_text) << bytes;
     }
     ASSERT_TRUE(child.kill_now());

@@ -1,6 +1,7 @@
+#include "folder_names.h"
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"
-#include "temp_folder.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -115,17 +116,17 @@ TEST(ReadThenWrite, TrimsBlanksAndWritesNumbersAsTexts) {
 }
 
 TEST(WriteRangesFile, CreatesTheFolderWithItsParents) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const auto file = folder.path() / "travail" / "json" / "acte1.json";
   write_ranges_file(file, kExamplePairs);
-  EXPECT_EQ(test::read_bytes(file), ranges_json_text(kExamplePairs));
+  EXPECT_EQ(test::read_file(file), ranges_json_text(kExamplePairs));
   write_ranges_file(file, {});
-  EXPECT_EQ(test::read_bytes(file), "[]");
+  EXPECT_EQ(test::read_file(file), "[]");
   EXPECT_EQ(test::names_in(file.parent_path()), std::vector<std::string>{"acte1.json"});
 }
 
 TEST(WriteRangesFile, WritesNonAsciiFileNames) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const auto file = ranges_file_path(folder.path(), "acte été");
   write_ranges_file(file, kExamplePairs);
   EXPECT_EQ(read_ranges_file(file).lines, read_ranges_text(ranges_json_text(kExamplePairs)).lines);
