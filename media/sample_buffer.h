@@ -38,7 +38,8 @@ private:
     float min;
     float max;
   };
-  void fold_blocks(std::size_t level, std::size_t first, std::size_t last, struct Fold& f) const;
+  struct Fold; // running extremes, defined with the code that folds
+  void fold_blocks(std::size_t level, std::size_t first, std::size_t last, Fold& f) const;
 
   std::vector<float> samples_;
   std::vector<Extremes> levels_[kLevels]; // levels_[k]: blocks of kSmallBlock * kFanOut^k
