@@ -9,7 +9,7 @@
 
 namespace silences {
 
-// ffmpeg ran and exited with a code other than 0.
+// ffmpeg ran but did not end with exit code 0: it failed, crashed or was killed.
 struct ToolFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

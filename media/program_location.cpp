@@ -13,10 +13,9 @@
 
 namespace silences {
 
+// Asked from the decoding and generation threads, so the system's own answer comes first: Qt's
+// applicationDirPath() fills an unguarded cache on its first call and is no thread-safe source.
 std::optional<std::filesystem::path> executable_dir() {
-  if (QCoreApplication::instance() != nullptr) {
-    return path_of_utf8(QCoreApplication::applicationDirPath().toStdString());
-  }
 #if defined(_WIN32)
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
@@ -39,6 +38,9 @@ std::optional<std::filesystem::path> executable_dir() {
   }
   return executable.parent_path();
 #else
+  if (QCoreApplication::instance() != nullptr) {
+    return path_of_utf8(QCoreApplication::applicationDirPath().toStdString());
+  }
   return std::nullopt;
 #endif
 }

@@ -6,7 +6,7 @@
 namespace silences {
 
 // Running extremes; a NaN compares false both ways and is passed over.
-struct Fold {
+struct SampleBuffer::Fold {
   float min = std::numeric_limits<float>::infinity();
   float max = -std::numeric_limits<float>::infinity();
 

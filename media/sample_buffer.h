@@ -15,7 +15,8 @@ inline constexpr int SR = 22050;
 // Besides the samples it keeps the smallest and largest sample of every block of 256 samples,
 // and of every block of 16 such blocks, and so on up to blocks of 1,048,576 samples, so that
 // the extremes of any stretch come from at most 30 summaries per level plus two partial
-// blocks of samples. The index costs about 1/30 of the sample storage.
+// blocks of samples. The index costs about 1/120 of the sample storage (8 bytes per 256
+// samples of 4 bytes, and a sixteenth more for each level above).
 class SampleBuffer {
 public:
   static constexpr std::size_t kSmallBlock = 256;
@@ -37,7 +38,8 @@ private:
     float min;
     float max;
   };
-  void fold_blocks(std::size_t level, std::size_t first, std::size_t last, struct Fold& f) const;
+  struct Fold; // running extremes, defined with the code that folds
+  void fold_blocks(std::size_t level, std::size_t first, std::size_t last, Fold& f) const;
 
   std::vector<float> samples_;
   std::vector<Extremes> levels_[kLevels]; // levels_[k]: blocks of kSmallBlock * kFanOut^k

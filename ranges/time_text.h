@@ -10,8 +10,8 @@ namespace silences {
 // optional sign; fields have no range limit and simply add up. Throws std::runtime_error
 // (or a subclass) with a message when the text is not a time text.
 // Fields are 64-bit integers: a field that does not fit, or minutes × 60 + seconds that does not
-// fit, is an error too ("... sont trop grandes"), never a wrapped value. Only the ASCII digits
-// 0 to 9 count as digits; blanks are any Unicode white space.
+// fit, is an error too, never a wrapped value. Only the ASCII digits 0 to 9 count as digits;
+// blanks are any Unicode white space.
 double parse_time(std::string_view text);
 
 // Writes seconds as "m:ss:mmm", milliseconds truncated from the exact value of the double.

@@ -48,12 +48,9 @@ Utf8Step next_code_point(std::string_view text) {
   } else {
     return {};
   }
-  if (text.size() < length || byte(1) < low || byte(1) > high) {
-    return {};
-  }
   for (std::size_t i = 1; i < length; ++i) {
-    if (!is_continuation(byte(i))) {
-      return {};
+    if (i == text.size() || byte(i) < (i == 1 ? low : 0x80) || byte(i) > (i == 1 ? high : 0xBF)) {
+      return {std::nullopt, i}; // the bytes so far begin a sequence that is cut off here
     }
     value = (value << 6) | (byte(i) & 0x3F);
   }

@@ -7,8 +7,10 @@
 namespace silences {
 
 // One step through UTF-8 text: the code point that begins the text and the number of bytes it
-// takes. A byte that does not begin a well-formed sequence (a stray continuation byte, an overlong
-// form, a surrogate, a value above U+10FFFF, a cut-off sequence) gives no code point and one byte.
+// takes. Bytes that do not form a well-formed sequence (a stray continuation byte, an overlong
+// form, a surrogate, a value above U+10FFFF, a cut-off sequence) give no code point and the
+// length of the maximal invalid subpart: the lead byte and the continuation bytes that could
+// still have belonged to it, at least one byte.
 struct Utf8Step {
   std::optional<char32_t> code_point;
   std::size_t length = 1;

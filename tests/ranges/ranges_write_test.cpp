@@ -50,7 +50,7 @@ TEST_P(RangesJsonEscapes, EscapesEverythingOutsidePrintableAscii) {
   const std::string file = ranges_json_text({{GetParam().text, "x"}}, "\n");
   EXPECT_EQ(file, "[\n  [\n    \"" + GetParam().written + "\",\n    \"x\"\n  ]\n]");
   // And any JSON reader gets the text back.
-  if (GetParam().text != "\xff") {
+  if (GetParam().written.find("\\ufffd") == std::string::npos) {
     EXPECT_EQ(nlohmann::json::parse(file)[0][0], GetParam().text);
   }
 }
@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"emoji", "😀", "\\ud83d\\ude00"},
                     EscapeCase{"last_code_point", "\U0010ffff", "\\udbff\\udfff"},
                     // A byte that is not UTF-8 becomes U+FFFD rather than breaking the file.
-                    EscapeCase{"invalid_byte", "\xff", "\\ufffd"}));
+                    EscapeCase{"invalid_byte", "\xff", "\\ufffd"},
+                    EscapeCase{"cut_off_sequence", "\xe2\x82!", "\\ufffd!"}));
 
 // What saving does: the lines read from a file, turned into pairs again, then written.
 std::string saved_again(const std::string& bytes, const std::string& nl) {
