@@ -270,9 +270,14 @@ void WaveformCanvas::_on_scrollbar_action(int action) {
   case QAbstractSlider::SliderPageStepSub:
     xview_scroll(-1, ScrollUnit::Pages);
     break;
-  default: // drags, the bar's own wheel steps, Home and End
-    xview_moveto(static_cast<double>(_scrollbar->sliderPosition()) / SCROLL_SCALE);
+  default: { // drags, the bar's own wheel steps, Home and End
+    // The page step is rounded to the scale, so the bar's maximum can fall a little short of
+    // the last start: the slider at its right end always shows the end of the recording.
+    const int position = _scrollbar->sliderPosition();
+    xview_moveto(position >= _scrollbar->maximum() ? 1.0
+                                                   : static_cast<double>(position) / SCROLL_SCALE);
     break;
+  }
   }
   // The bar has already moved its slider for the action; put it where the view says (the
   // value still holds what was shown when the call was ignored).
