@@ -301,7 +301,9 @@ void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
 
 void WaveformCanvas::_rebuild_static_layer() {
   const qreal ratio = devicePixelRatioF();
-  const QSize pixels = size() * ratio;
+  // Rounded up, so that a fractional scale leaves no device pixel of the area unpainted.
+  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
+                     static_cast<int>(std::ceil(height() * ratio)));
   if (_static_layer.size() != pixels || _static_layer.devicePixelRatio() != ratio) {
     _static_layer = QPixmap(pixels);
     _static_layer.setDevicePixelRatio(ratio);
@@ -331,7 +333,9 @@ void WaveformCanvas::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect(), BG);
     return;
   }
-  if (_static_layer_stale) {
+  // A window moved to a screen of another scale repaints without a resize: the layer then
+  // has the old ratio and is rebuilt from the items, without a rescan of the samples.
+  if (_static_layer_stale || _static_layer.devicePixelRatio() != devicePixelRatioF()) {
     _rebuild_static_layer();
   }
   painter.drawPixmap(0, 0, _static_layer);
