@@ -4,7 +4,6 @@
 #include "waveform/view_window.h"
 
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QResizeEvent>
@@ -48,8 +47,8 @@ void paint_item(QPainter& painter, const CanvasItem& item, int h) {
   case CanvasItem::Kind::Text: {
     painter.setPen(item.color);
     painter.setFont(item.font);
-    const QRect box(item.x1 - 10'000, item.y1 - 10'000, 20'000, 20'000);
-    painter.drawText(box, Qt::AlignCenter, item.text);
+    // An empty box at the centre with no clipping centres the text on that point.
+    painter.drawText(QRect(item.x1, item.y1, 0, 0), Qt::AlignCenter | Qt::TextDontClip, item.text);
     break;
   }
   case CanvasItem::Kind::Line: {
@@ -326,9 +325,8 @@ void WaveformCanvas::_rebuild_static_layer() {
   _static_layer_stale = false;
 }
 
-void WaveformCanvas::paintEvent(QPaintEvent* event) {
+void WaveformCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setClipRegion(event->region());
   if (_items.empty()) { // too small to draw: only the background colour shows
     painter.fillRect(rect(), BG);
     return;
