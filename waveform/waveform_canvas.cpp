@@ -4,7 +4,6 @@
 #include "waveform/view_window.h"
 
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QResizeEvent>
@@ -48,8 +47,8 @@ void paint_item(QPainter& painter, const CanvasItem& item, int h) {
   case CanvasItem::Kind::Text: {
     painter.setPen(item.color);
     painter.setFont(item.font);
-    const QRect box(item.x1 - 10'000, item.y1 - 10'000, 20'000, 20'000);
-    painter.drawText(box, Qt::AlignCenter, item.text);
+    // An empty box at the centre with no clipping centres the text on that point.
+    painter.drawText(QRect(item.x1, item.y1, 0, 0), Qt::AlignCenter | Qt::TextDontClip, item.text);
     break;
   }
   case CanvasItem::Kind::Line: {
@@ -270,9 +269,14 @@ void WaveformCanvas::_on_scrollbar_action(int action) {
   case QAbstractSlider::SliderPageStepSub:
     xview_scroll(-1, ScrollUnit::Pages);
     break;
-  default: // drags, the bar's own wheel steps, Home and End
-    xview_moveto(static_cast<double>(_scrollbar->sliderPosition()) / SCROLL_SCALE);
+  default: { // drags, the bar's own wheel steps, Home and End
+    // The page step is rounded to the scale, so the bar's maximum can fall a little short of
+    // the last start: the slider at its right end always shows the end of the recording.
+    const int position = _scrollbar->sliderPosition();
+    xview_moveto(position >= _scrollbar->maximum() ? 1.0
+                                                   : static_cast<double>(position) / SCROLL_SCALE);
     break;
+  }
   }
   // The bar has already moved its slider for the action; put it where the view says (the
   // value still holds what was shown when the call was ignored).
@@ -296,7 +300,9 @@ void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
 
 void WaveformCanvas::_rebuild_static_layer() {
   const qreal ratio = devicePixelRatioF();
-  const QSize pixels = size() * ratio;
+  // Rounded up, so that a fractional scale leaves no device pixel of the area unpainted.
+  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
+                     static_cast<int>(std::ceil(height() * ratio)));
   if (_static_layer.size() != pixels || _static_layer.devicePixelRatio() != ratio) {
     _static_layer = QPixmap(pixels);
     _static_layer.setDevicePixelRatio(ratio);
@@ -319,14 +325,15 @@ void WaveformCanvas::_rebuild_static_layer() {
   _static_layer_stale = false;
 }
 
-void WaveformCanvas::paintEvent(QPaintEvent* event) {
+void WaveformCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setClipRegion(event->region());
   if (_items.empty()) { // too small to draw: only the background colour shows
     painter.fillRect(rect(), BG);
     return;
   }
-  if (_static_layer_stale) {
+  // A window moved to a screen of another scale repaints without a resize: the layer then
+  // has the old ratio and is rebuilt from the items, without a rescan of the samples.
+  if (_static_layer_stale || _static_layer.devicePixelRatio() != devicePixelRatioF()) {
     _rebuild_static_layer();
   }
   painter.drawPixmap(0, 0, _static_layer);

@@ -61,7 +61,7 @@ TEST_F(CanvasDrawing, ColumnsFollowTheChunkRule) {
       {"three samples spread over ten pixels",
        {1.0f, -1.0f, 0.0f},
        10,
-       {{3 * 0, 9, 10}, {3, 120, 121}, {6, 65, 66}}},
+       {{0, 9, 10}, {3, 120, 121}, {6, 65, 66}}},
   };
   for (const ColumnCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -23,7 +23,7 @@ public:
   QRegion painted;
 };
 
-// A shown widget of 400 x 130 over a 4 s recording: a sine-like ramp, a band over [1, 2].
+// A shown widget of 400 x 130 over a 4 s recording: a square wave of +-0.8, a band over [1, 2].
 class Repaint : public ::testing::Test {
 protected:
   Repaint() {

@@ -140,6 +140,20 @@ TEST_F(ViewWindow, ScrollbarActionsGoThroughTheProtocol) {
   EXPECT_EQ(bar.value(), scale / 2);
 }
 
+TEST_F(ViewWindow, SliderAtItsRightEndShowsTheEndOfTheRecording) {
+  // A span of two thirds: the page step rounds up, so the bar's maximum lies below 1/3.
+  load_seconds(60.0);
+  WaveformCanvasProbe::set_view(canvas, 0.0, 40.0);
+  canvas.xview_moveto(0.0);
+  bar.triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(canvas.get_view(), Window(20.0, 60.0));
+
+  canvas.xview_moveto(0.0);
+  bar.setSliderPosition(bar.maximum()); // dragged to the right end
+  EXPECT_EQ(canvas.get_view(), Window(20.0, 60.0));
+  EXPECT_EQ(bar.value(), bar.maximum());
+}
+
 TEST_F(ViewWindow, ScrollbarMovesAreIgnoredOnAnEmptyTimeline) {
   canvas.load(std::make_shared<const SampleBuffer>(std::vector<float>{}), 0.0);
   EXPECT_EQ(fractions(), Window(0.0, 1.0));
