@@ -87,8 +87,8 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
 
 void App::_sync_silences() {
   std::vector<Region> regions;
-  for (int row = 0; row < listbox->count(); ++row) {
-    if (auto region = region_of_line(listbox->item(row)->text().toStdString())) {
+  for (const std::string& line : _range_lines()) {
+    if (auto region = region_of_line(line)) {
       regions.push_back(*region);
     }
   }
