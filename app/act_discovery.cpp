@@ -1,5 +1,7 @@
 #include "app/act_discovery.h"
 
+#include "media/path_text.h"
+
 #include <algorithm>
 #include <string_view>
 #include <system_error>
@@ -59,8 +61,7 @@ std::vector<std::string> discover_acts(const std::filesystem::path& work_dir) {
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     std::error_code file_ec;
     if (it->is_regular_file(file_ec)) {
-      const std::u8string name = it->path().filename().u8string();
-      names.emplace_back(name.begin(), name.end());
+      names.push_back(utf8_of(it->path().filename()));
     }
   }
   return act_names(names);

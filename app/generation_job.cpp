@@ -1,21 +1,13 @@
 #include "app/generation_job.h"
 
 #include "media/muted_copy.h"
+#include "media/path_text.h"
 #include "ranges/ranges_file.h"
 
 #include <exception>
 #include <system_error>
 
 namespace silences {
-
-namespace {
-
-std::string utf8_of(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-
-} // namespace
 
 void run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
                         const JobLog& log) {

@@ -2,6 +2,7 @@
 
 #include "app/act_discovery.h"
 #include "app/portaudio_output.h"
+#include "media/path_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,9 +76,8 @@ void App::_refresh_actes() {
     acte_combo->setEnabled(false);
     btn_save->setEnabled(false);
     btn_generate->setEnabled(false);
-    const std::u8string folder = std::filesystem::absolute(WORK_DIR).make_preferred().u8string();
     _log("Aucun fichier acte*.mp4 ou acte*.mp3 trouvé dans :");
-    _log("  " + std::string(folder.begin(), folder.end()));
+    _log("  " + utf8_of(std::filesystem::absolute(WORK_DIR).make_preferred()));
     _log("Placez vos fichiers audio dans ce dossier et relancez l'application.");
     return;
   }

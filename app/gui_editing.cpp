@@ -1,6 +1,7 @@
 #include "app/gui.h"
 #include "app/overlap_dialog.h"
 #include "app/range_saving.h"
+#include "media/path_text.h"
 
 #include <QListWidget>
 #include <QMessageBox>
@@ -92,8 +93,7 @@ void App::_save_json() {
   }
   const SaveResult result = save_range_lines(WORK_DIR, act, _range_lines());
   if (!result.error) {
-    const std::u8string file = result.path.filename().u8string();
-    _log("✅ Pauses sauvegardées : ./json/" + std::string(file.begin(), file.end()), "ok");
+    _log("✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), "ok");
     return;
   }
   const std::filesystem::path shown = std::filesystem::path(result.path).make_preferred();

@@ -1,3 +1,4 @@
+#include "app/courier_font.h"
 #include "app/emoji_font.h"
 #include "app/equal_share_layout.h"
 #include "app/gui.h"
@@ -43,12 +44,6 @@ void install_button_styles() {
   }
 }
 
-QFont courier(int points) {
-  QFont font(QStringLiteral("Courier"), points);
-  font.setStyleHint(QFont::Monospace);
-  return font;
-}
-
 QWidget* frame(QWidget* parent, QBoxLayout* layout) {
   auto* widget = new QWidget(parent);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -76,7 +71,7 @@ void set_char_width(QPushButton* btn, int chars) {
 
 QLabel* label(const QString& text, QWidget* parent, const char* name = nullptr) {
   auto* lbl = new QLabel(text, parent);
-  lbl->setFont(courier(9));
+  lbl->setFont(courier_font(9));
   if (name) {
     lbl->setObjectName(QString::fromLatin1(name));
   }
@@ -179,7 +174,7 @@ void App::_build_ui() {
 
   auto* ts_layout = new QHBoxLayout;
   QWidget* ts_frame = frame(wave_frame, ts_layout);
-  const int ts_width = 12 * QFontMetrics(courier(9)).averageCharWidth();
+  const int ts_width = 12 * QFontMetrics(courier_font(9)).averageCharWidth();
   lbl_cursor_ts = label(QString::fromLatin1(NO_MARKER_TEXT), ts_frame, "lbl_cursor_ts");
   lbl_cursor_ts->setFixedWidth(ts_width);
   lbl_cursor_ts->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -215,7 +210,7 @@ void App::_build_ui() {
   listbox = new LineSized<QListWidget>(6, list_content);
   listbox->setObjectName(QStringLiteral("listbox"));
   listbox->setSelectionMode(QAbstractItemView::SingleSelection);
-  listbox->setFont(courier(10));
+  listbox->setFont(courier_font(10));
   listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   listbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   list_content_layout->addWidget(listbox);
@@ -259,7 +254,7 @@ void App::_build_ui() {
   console = new LineSized<QPlainTextEdit>(5, console_frame);
   console->setObjectName(QStringLiteral("console"));
   console->setReadOnly(true);
-  console->setFont(courier(9));
+  console->setFont(courier_font(9));
   console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QPalette palette = console->palette();
   palette.setColor(QPalette::Base, QColor(QStringLiteral("#1e1e1e")));

@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "media/ffmpeg_tool.h"
+#include "media/path_text.h"
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"
@@ -12,18 +13,6 @@
 #include <thread>
 
 namespace silences {
-namespace {
-
-std::filesystem::path utf8_path(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string utf8_name(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return std::string(name.begin(), name.end());
-}
-
-} // namespace
 
 void App::_load_json() {
   const std::string act = acte_var();
@@ -60,11 +49,11 @@ void App::_load_audio(const std::string& act) {
   const std::uint64_t number = ++_load_number;
   std::thread([target = _self, work_dir = WORK_DIR, act, number, log = _log_poster()] {
     for (const char* ext : {".mp3", ".mp4"}) {
-      const std::filesystem::path file = work_dir / utf8_path(act + ext);
+      const std::filesystem::path file = work_dir / path_of_utf8(act + ext);
       if (std::error_code ec; !std::filesystem::exists(file, ec)) {
         continue;
       }
-      log("Chargement de la forme d'onde (" + utf8_name(file) + ")…", {});
+      log("Chargement de la forme d'onde (" + utf8_of(file.filename()) + ")…", {});
       try {
         auto samples = std::make_shared<const SampleBuffer>(_load_audio_data(file));
         const double duration = static_cast<double>(samples->samples().size()) / SR;
@@ -98,8 +87,8 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
 
 void App::_sync_silences() {
   std::vector<Region> regions;
-  for (int row = 0; row < listbox->count(); ++row) {
-    if (auto region = region_of_line(listbox->item(row)->text().toStdString())) {
+  for (const std::string& line : _range_lines()) {
+    if (auto region = region_of_line(line)) {
       regions.push_back(*region);
     }
   }

@@ -1,3 +1,4 @@
+#include "app/courier_font.h"
 #include "app/emoji_font.h"
 #include "app/gui.h"
 
@@ -17,8 +18,7 @@ QTextCharFormat format_of(const std::string& tag) {
     format.setForeground(
         QColor(tag == "ok" ? QStringLiteral("#4ec9b0") : QStringLiteral("#f48771")));
   } else {
-    format.setFontFamilies({QStringLiteral("Courier")});
-    format.setFontPointSize(9);
+    format.setFont(courier_font(9));
     format.setForeground(QColor(QStringLiteral("#d4d4d4")));
   }
   return format;

@@ -42,13 +42,6 @@ ListEdit overlap_resolution(double start, double end, const std::vector<OverlapR
   return edit;
 }
 
-void apply_list_edit(std::vector<std::string>& lines, const ListEdit& edit) {
-  for (const std::size_t i : edit.removals)
-    if (i < lines.size())
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-  lines.push_back(edit.appended);
-}
-
 OverlapDialogTexts overlap_dialog_texts(double new_start, double new_end,
                                         const std::vector<OverlapRecord>& records) {
   const std::string n = std::to_string(records.size());

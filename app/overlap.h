@@ -40,8 +40,6 @@ struct ListEdit {
 ListEdit overlap_resolution(double start, double end, const std::vector<OverlapRecord>& records,
                             OverlapChoice choice);
 
-void apply_list_edit(std::vector<std::string>& lines, const ListEdit& edit);
-
 // The two labels of the overlap dialog.
 struct OverlapDialogTexts {
   std::string summary;

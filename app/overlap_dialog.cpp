@@ -1,6 +1,7 @@
 #include "app/overlap_dialog.h"
 
-#include <QFont>
+#include "app/courier_font.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +46,7 @@ OverlapDialog::OverlapDialog(const OverlapDialogTexts& texts, QWidget* parent) :
 
   auto* choices = make_label(texts.choices, QMargins(16, 0, 16, 14), this);
   choices->setObjectName(QStringLiteral("lbl_overlap_choices"));
-  choices->setFont(QFont(QStringLiteral("Courier"), 9));
+  choices->setFont(courier_font(9));
   layout->addWidget(choices, 0, Qt::AlignLeft);
 
   auto* separator = new QFrame(this);

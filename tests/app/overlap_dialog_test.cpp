@@ -43,7 +43,7 @@ TEST(OverlapDialog, ButtonsStoreTheirChoiceAndClosingStoresNone) {
   }
 }
 
-TEST(OverlapDialog, LooksAsSpecifiedAndIsCentredOverTheWindow) {
+TEST(OverlapDialog, TitleTextsButtonsFixedSizeAndCentredOverTheWindow) {
   test::qt_app();
   QMainWindow window;
   window.setGeometry(100, 50, 801, 600);
@@ -60,6 +60,8 @@ TEST(OverlapDialog, LooksAsSpecifiedAndIsCentredOverTheWindow) {
     EXPECT_EQ(choices->text().toStdString(), kTexts.choices);
     EXPECT_EQ(choices->font().family(), QStringLiteral("Courier"));
     EXPECT_EQ(choices->font().pointSize(), 9);
+    // The colons of the two lines stand one above the other only in a fixed-width font.
+    EXPECT_EQ(choices->font().styleHint(), QFont::Monospace);
     const auto buttons = dialog->findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 3);
     EXPECT_LT(buttons[0]->x(), buttons[1]->x());

@@ -12,6 +12,15 @@ std::vector<std::size_t> indices(const std::vector<OverlapRecord>& records) {
   return out;
 }
 
+// The edit carried out on plain lines, as the window carries it out on its list.
+void apply_list_edit(std::vector<std::string>& lines, const ListEdit& edit) {
+  for (const std::size_t i : edit.removals) {
+    ASSERT_LT(i, lines.size());
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  lines.push_back(edit.appended);
+}
+
 TEST(Overlap, StrictComparisonsAndUnreadableLinesSkipped) {
   const std::vector<std::string> lines = {
       "0:01:000  ->  0:02:000", // 0
