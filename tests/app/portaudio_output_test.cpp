@@ -20,6 +20,14 @@ std::vector<float> floats_of(const std::filesystem::path& file) {
   return values;
 }
 
+// The samples of a recording of the device, without the silence (zeros) around or between them.
+std::vector<float> sounding(const std::vector<float>& recorded) {
+  std::vector<float> values;
+  std::copy_if(recorded.begin(), recorded.end(), std::back_inserter(values),
+               [](float v) { return v != 0.0f; });
+  return values;
+}
+
 // The default ALSA device of this test's HOME writes what it plays to a file (see the test's
 // CMakeLists.txt), so the samples that reach the device can be read back.
 TEST(PortAudioOutput, PlaysTheBufferFromTheFirstIndexToTheDevice) {
@@ -43,20 +51,18 @@ TEST(PortAudioOutput, PlaysTheBufferFromTheFirstIndexToTheDevice) {
   buffer.reset();
   EXPECT_FALSE(watch.expired()); // the stream keeps the samples it reads alive
 
-  const std::size_t wanted = kCount - kFirst;
-  for (int i = 0; i < 300 && floats_of(out).size() < wanted + 64; ++i) {
+  // The device may be primed with silence, and a late callback on a busy machine gives an
+  // underrun that the device fills with silence too; since no sample is 0, the played samples
+  // are what remains without the zeros: exactly the buffer from the first index on.
+  const std::vector<float> wanted(samples.begin() + kFirst, samples.end());
+  std::vector<float> played;
+  for (int i = 0; i < 300 && played.size() < wanted.size(); ++i) {
     QThread::msleep(20);
+    played = sounding(floats_of(out));
   }
   output.stop();
   EXPECT_TRUE(watch.expired());
-
-  // The device may be primed with silence; the samples follow, from the first index on.
-  const std::vector<float> played = floats_of(out);
-  auto begin = std::find_if(played.begin(), played.end(), [](float v) { return v != 0.0f; });
-  ASSERT_GE(static_cast<std::size_t>(played.end() - begin), wanted);
-  EXPECT_TRUE(std::equal(samples.begin() + kFirst, samples.end(), begin));
-  EXPECT_TRUE(std::all_of(begin + static_cast<std::ptrdiff_t>(wanted), played.end(),
-                          [](float v) { return v == 0.0f; }));
+  EXPECT_EQ(sounding(floats_of(out)), wanted);
 }
 
 TEST(PortAudioOutput, StopWithNothingPlayingAndAnEmptyRemainder) {
