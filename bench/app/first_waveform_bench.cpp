@@ -3,6 +3,7 @@
 #include "app/gui.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -21,7 +22,7 @@ const std::filesystem::path& work_dir() {
       ffmpeg.start(QStringLiteral("ffmpeg"),
                    {"-v", "error", "-y", "-f", "lavfi", "-i",
                     "sine=frequency=440:duration=3600:sample_rate=44100", "-ac", "2", "-b:a",
-                    "128k", QString::fromStdString(act.string())});
+                    "128k", QString::fromStdU16String(act.u16string())});
       if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
         throw std::runtime_error("could not make the one-hour act");
       }
@@ -32,7 +33,7 @@ const std::filesystem::path& work_dir() {
 }
 
 void BareFfmpegDecode(benchmark::State& state) {
-  const QString act = QString::fromStdString((work_dir() / "acte1.mp3").string());
+  const QString act = QString::fromStdU16String((work_dir() / "acte1.mp3").u16string());
   for (auto _ : state) {
     QProcess ffmpeg;
     ffmpeg.setStandardOutputFile(QProcess::nullDevice());
@@ -47,7 +48,13 @@ void StartToFirstWaveform(benchmark::State& state) {
   for (auto _ : state) {
     silences::App app(work_dir());
     app.show();
+    QElapsedTimer waited;
+    waited.start();
     while (!app._audio_data) {
+      if (waited.elapsed() > 600'000) {
+        state.SkipWithError("the act's audio did not arrive");
+        return;
+      }
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       QThread::msleep(1);
     }
