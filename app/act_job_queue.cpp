@@ -32,8 +32,9 @@ void ActJobQueue::end_turn(const std::string& act) {
     std::lock_guard lock(mutex_);
     Turns& turns = turns_[act];
     ++turns.serving;
-    if (turns.serving == turns.next)
+    if (turns.serving == turns.next) {
       turns_.erase(act);
+    }
   }
   turn_changed_.notify_all();
 }

@@ -16,8 +16,9 @@ std::vector<OverlapRecord> find_overlaps(const std::vector<std::string>& lines, 
   std::vector<OverlapRecord> records;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto region = region_of_line(lines[i]);
-    if (region && start < region->second && end > region->first)
+    if (region && start < region->second && end > region->first) {
       records.push_back({i, region->first, region->second});
+    }
   }
   return records;
 }
@@ -33,8 +34,9 @@ Region merged_region(double start, double end, const std::vector<OverlapRecord>&
 ListEdit overlap_resolution(double start, double end, const std::vector<OverlapRecord>& records,
                             OverlapChoice choice) {
   ListEdit edit;
-  for (const auto& r : records)
+  for (const auto& r : records) {
     edit.removals.push_back(r.index);
+  }
   std::sort(edit.removals.begin(), edit.removals.end(), std::greater<>());
   const Region result =
       choice == OverlapChoice::Extend ? merged_region(start, end, records) : Region{start, end};

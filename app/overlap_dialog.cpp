@@ -80,8 +80,9 @@ std::optional<OverlapChoice> ask_overlap_choice(QWidget* main_window,
                                                 const OverlapDialogTexts& texts) {
   OverlapDialog dialog(texts, main_window);
   dialog.adjustSize();
-  if (main_window)
+  if (main_window) {
     dialog.move(centred_position(main_window->geometry(), dialog.size()));
+  }
   dialog.exec();
   return dialog.choice();
 }

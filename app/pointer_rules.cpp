@@ -16,8 +16,9 @@ bool column_in_view(double t, const WaveView& view) {
 }
 
 double waveform_x_to_time(int x, const WaveView& view, double duration) {
-  if (view.width <= 0)
+  if (view.width <= 0) {
     return 0.0;
+  }
   const double t = view.start + static_cast<double>(x) / view.width * (view.end - view.start);
   return std::clamp(t, 0.0, std::max(duration, 0.0));
 }
@@ -32,12 +33,15 @@ bool within_reach(int x, double t, const WaveView& view, int reach) {
 
 std::optional<PressDecision> decide_press(int x, const WaveView& view, bool playing,
                                           double play_offset, std::optional<double> marker) {
-  if (view.end - view.start <= 0.0 || view.width <= 0)
+  if (view.end - view.start <= 0.0 || view.width <= 0) {
     return std::nullopt;
-  if (!playing && within_reach(x, play_offset, view, kPlaybackReach))
+  }
+  if (!playing && within_reach(x, play_offset, view, kPlaybackReach)) {
     return PressDecision{DragMode::Playback, false};
-  if (marker && within_reach(x, *marker, view, kMarkerReach))
+  }
+  if (marker && within_reach(x, *marker, view, kMarkerReach)) {
     return PressDecision{DragMode::Marker, false};
+  }
   return PressDecision{DragMode::Marker, true};
 }
 

@@ -16,8 +16,9 @@ namespace {
 std::filesystem::path resolved_path(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
-  if (!ec)
+  if (!ec) {
     return resolved;
+  }
   resolved = std::filesystem::absolute(path, ec);
   return ec ? path : resolved;
 }
@@ -30,8 +31,9 @@ SaveResult save_range_lines(const std::filesystem::path& work_dir, const std::st
   result.path = resolved_path(ranges_file_path(work_dir, act));
   std::vector<std::pair<std::string, std::string>> pairs;
   pairs.reserve(lines.size());
-  for (const auto& line : lines)
+  for (const auto& line : lines) {
     pairs.push_back(pair_for_saving(line));
+  }
   try {
     write_ranges_file(result.path, pairs);
   } catch (const std::exception& error) {
