@@ -1,6 +1,6 @@
 #include "app/act_discovery.h"
 
-#include "media/path_text.h"
+#include "ranges/path_text.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "app/generation_job.h"
 
 #include "media/muted_copy.h"
-#include "media/path_text.h"
+#include "ranges/path_text.h"
 #include "ranges/ranges_file.h"
 
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "app/act_discovery.h"
 #include "app/portaudio_output.h"
-#include "media/path_text.h"
+#include "ranges/path_text.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "app/gui.h"
 #include "app/overlap_dialog.h"
 #include "app/range_saving.h"
-#include "media/path_text.h"
+#include "ranges/path_text.h"
 
 #include <QListWidget>
 #include <QMessageBox>

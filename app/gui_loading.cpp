@@ -1,6 +1,6 @@
 #include "app/gui.h"
 #include "media/ffmpeg_tool.h"
-#include "media/path_text.h"
+#include "ranges/path_text.h"
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"

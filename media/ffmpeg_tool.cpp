@@ -1,10 +1,10 @@
 #include "media/ffmpeg_tool.h"
 
 #include "media/child_process.h"
-#include "media/path_text.h"
 #include "media/program_location.h"
 #include "media/sample_chunks.h"
 #include "media/tool_text.h"
+#include "ranges/path_text.h"
 
 #include <QIODevice>
 #include <QStandardPaths>

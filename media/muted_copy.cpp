@@ -2,7 +2,7 @@
 
 #include "media/ffmpeg_tool.h"
 #include "media/number_text.h"
-#include "media/path_text.h"
+#include "ranges/path_text.h"
 #include "ranges/time_text.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "ranges/ranges_file.h"
 
 #include "ranges/atomic_file.h"
+#include "ranges/path_text.h"
 #include "ranges/range_lines.h"
 #include "ranges/utf8_text.h"
 
@@ -20,15 +21,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A ranges file nests two levels deep; the limit keeps hand-made files from exhausting the stack
 // of the recursive JSON routines that later turn values into text.
 constexpr int kMaxDepth = 64;
-
-std::filesystem::path path_of_utf8(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string utf8_of_path(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 std::string read_file_bytes(const std::filesystem::path& file) {
   std::error_code ignored;
@@ -280,7 +272,7 @@ void write_ranges_file(const std::filesystem::path& file,
     std::filesystem::create_directories(folder, created);
   }
   if (created) {
-    throw std::runtime_error("impossible de créer le dossier " + utf8_of_path(folder) + " : " +
+    throw std::runtime_error("impossible de créer le dossier " + utf8_of(folder) + " : " +
                              created.message());
   }
   replace_file_atomically(target, ranges_json_text(pairs));

@@ -7,7 +7,7 @@
 //   media_decode_bench --null FILE       one measurement: ffmpeg alone, output discarded
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
-#include "media/path_text.h"
+#include "ranges/path_text.h"
 
 #include <QIODevice>
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
-#include "media/path_text.h"
+#include "ranges/path_text.h"
 
 #include <QIODevice>
 #include <QtGlobal>

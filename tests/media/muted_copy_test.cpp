@@ -1,7 +1,7 @@
 #include "media/ffmpeg_tool.h"
 #include "media/muted_copy.h"
-#include "media/path_text.h"
 #include "media_test_support.h"
+#include "ranges/path_text.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

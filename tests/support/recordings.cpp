@@ -1,7 +1,7 @@
 #include "recordings.h"
 
 #include "media/ffmpeg_tool.h"
-#include "media/path_text.h"
+#include "ranges/path_text.h"
 
 #include <algorithm>
 #include <cmath>

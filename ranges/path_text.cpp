@@ -1,4 +1,4 @@
-#include "media/path_text.h"
+#include "ranges/path_text.h"
 
 namespace silences {
 
