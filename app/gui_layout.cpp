@@ -78,6 +78,14 @@ QLabel* label(const QString& text, QWidget* parent, const char* name = nullptr) 
   return lbl;
 }
 
+// A label that shows a time text, 12 characters wide, its text against its left edge.
+QLabel* time_label(const char* text, QWidget* parent, const char* name) {
+  QLabel* lbl = label(QString::fromLatin1(text), parent, name);
+  lbl->setFixedWidth(12 * QFontMetrics(lbl->font()).averageCharWidth());
+  lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return lbl;
+}
+
 } // namespace
 
 void App::_build_ui() {
@@ -174,13 +182,8 @@ void App::_build_ui() {
 
   auto* ts_layout = new QHBoxLayout;
   QWidget* ts_frame = frame(wave_frame, ts_layout);
-  const int ts_width = 12 * QFontMetrics(courier_font(9)).averageCharWidth();
-  lbl_cursor_ts = label(QString::fromLatin1(NO_MARKER_TEXT), ts_frame, "lbl_cursor_ts");
-  lbl_cursor_ts->setFixedWidth(ts_width);
-  lbl_cursor_ts->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  lbl_current_ts = label(QString::fromLatin1(NO_AUDIO_TEXT), ts_frame, "lbl_current_ts");
-  lbl_current_ts->setFixedWidth(ts_width);
-  lbl_current_ts->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lbl_cursor_ts = time_label(NO_MARKER_TEXT, ts_frame, "lbl_cursor_ts");
+  lbl_current_ts = time_label(NO_AUDIO_TEXT, ts_frame, "lbl_current_ts");
   btn_add = button(QStringLiteral("Ajouter"), "btn_add", ts_frame);
   ts_layout->addSpacing(2);
   ts_layout->addWidget(label(QStringLiteral("Curseur :"), ts_frame));
