@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_program.h"
 #include "recordings.h"
 #include "temp_dir.h"
 
@@ -21,9 +22,6 @@ public:
 private:
   std::string saved_;
 };
-
-// Writes an executable /bin/sh script with this body and returns its path.
-std::filesystem::path write_script(const std::filesystem::path& file, const std::string& body);
 
 // A fake ffmpeg in dir that writes its arguments, one per line, to dir/args.txt.
 std::filesystem::path write_argument_printer(const std::filesystem::path& dir);

@@ -24,8 +24,8 @@ protected:
     fs::create_directory(work());
     fs::create_directory(fakes());
   }
-  fs::path fake_ffmpeg(const std::string& body) {
-    return test::write_script(fakes() / "ffmpeg", body);
+  fs::path fake_ffmpeg(const std::string& script) {
+    return test::write_fake_program(fakes(), "ffmpeg", script);
   }
   std::function<void(const std::string&)> logger() {
     return [this](const std::string& line) { log.push_back(line); };
@@ -138,8 +138,7 @@ TEST_F(MutedCopyTest, CommandLinesAreExactlyTheConversionAndTheMuting) {
 TEST_F(MutedCopyTest, FailedConversionLeavesNoMp3Behind) {
   ScopedPath first(fakes(), ScopedPath::Mode::First);
   // Writes the start of an MP3 to its last argument, then fails.
-  fake_ffmpeg(
-      R"(for last; do :; done; printf 'ID3 partial' > "$last"; echo 'Conversion failed!' >&2; exit 1)");
+  fake_ffmpeg("last ID3 partial\nerr Conversion failed!\\n\nexit 1");
   test::write_file(work() / "acte1.mp4", "mp4");
   try {
     _resolve_mp3(work(), "acte1", logger());
@@ -160,12 +159,12 @@ TEST_F(MutedCopyTest, FailedMutingRemovesOnlyACopyItWrote) {
   // An earlier muted copy, and a muting that fails before it opens its output: the copy stays.
   fs::create_directory(work() / "generated");
   test::write_file(copy, "earlier copy");
-  fake_ffmpeg("echo 'acte1.mp3: Invalid data found when processing input' >&2; exit 1");
+  fake_ffmpeg("err acte1.mp3: Invalid data found when processing input\\n\nexit 1");
   EXPECT_THROW(_apply_silence(work(), mp3, ranges), ToolFailure);
   EXPECT_EQ(test::read_file(copy), "earlier copy");
 
   // A muting that fails half-way through writing: the truncated copy goes.
-  fake_ffmpeg(R"(for last; do :; done; printf 'half' > "$last"; exit 1)");
+  fake_ffmpeg("last half\nexit 1");
   EXPECT_THROW(_apply_silence(work(), mp3, ranges), ToolFailure);
   EXPECT_FALSE(fs::exists(copy));
 }

@@ -1,0 +1,153 @@
+// A stand-in for ffmpeg in the tests: acts out the script written beside it, in the file with its
+// own name and the extension ".fake" (see fake_program.h for the steps). A real program rather
+// than a shell script, so that the same tests run where no shell is.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <csignal>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path path_of_utf8(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8_of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+#ifdef _WIN32
+std::string utf8_of_wide(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+#endif
+
+// The arguments after the program name, as UTF-8 (the narrow argv of Windows is in the ANSI
+// code page and would lose letters).
+std::vector<std::string> arguments(int argc, char** argv) {
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; i < count; ++i) {
+    args.push_back(utf8_of_wide(wide[i]));
+  }
+  LocalFree(wide);
+  return args;
+#else
+  return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
+fs::path own_path() {
+#ifdef _WIN32
+  std::wstring buffer(32768, L'\0');
+  buffer.resize(GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())));
+  return fs::path(buffer);
+#else
+  return fs::read_symlink("/proc/self/exe");
+#endif
+}
+
+// TEXT with its escapes \n \r \t \\ and \ooo (octal) replaced by the bytes they stand for.
+std::string unescape(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      bytes += text[i];
+      continue;
+    }
+    const char next = text[++i];
+    if (next >= '0' && next <= '7') {
+      int value = 0;
+      for (int digits = 0; digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7';
+           ++digits, ++i) {
+        value = value * 8 + (text[i] - '0');
+      }
+      --i;
+      bytes += static_cast<char>(value);
+    } else {
+      bytes += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next;
+    }
+  }
+  return bytes;
+}
+
+void write_to(std::FILE* stream, const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+
+void write_file(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+}
+
+[[noreturn]] void crash() {
+#ifdef _WIN32
+  // An exit code with the high bit set is how Windows reports a crash.
+  TerminateProcess(GetCurrentProcess(), 0xC0000005);
+#else
+  std::raise(SIGKILL);
+#endif
+  std::abort();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+  const std::vector<std::string> args = arguments(argc, argv);
+  const fs::path self = own_path();
+  fs::path script_file = self;
+  script_file.replace_extension(".fake");
+  std::ifstream script(script_file, std::ios::binary);
+  if (!script) {
+    write_to(stderr, "fake program: no script " + utf8_of(script_file) + "\n");
+    return 100;
+  }
+  for (std::string line; std::getline(script, line);) {
+    const std::size_t space = line.find(' ');
+    const std::string step = line.substr(0, space);
+    const std::string text = space == std::string::npos ? "" : unescape(line.substr(space + 1));
+    if (step == "out") {
+      write_to(stdout, text);
+    } else if (step == "err") {
+      write_to(stderr, text);
+    } else if (step == "last" && !args.empty()) {
+      write_file(path_of_utf8(args.back()), text);
+    } else if (step == "args") {
+      std::string lines;
+      for (const std::string& arg : args) {
+        lines += arg + "\n";
+      }
+      write_file(self.parent_path() / path_of_utf8(text), lines);
+    } else if (step == "exit") {
+      return std::atoi(text.c_str());
+    } else if (step == "crash") {
+      crash();
+    }
+  }
+  return 0;
+}
