@@ -106,7 +106,8 @@ TEST_F(FfmpegToolTest, DecodingFailureIsFfmpegsErrorTextExactlyAsWritten) {
 #else
     const std::string line_end = "\n";
 #endif
-    EXPECT_EQ(std::string(failure.what()), utf8_of(missing) + ": No such file or directory" + line_end);
+    EXPECT_EQ(std::string(failure.what()),
+              utf8_of(missing) + ": No such file or directory" + line_end);
   }
 }
 

@@ -47,14 +47,16 @@ ChildProgram::ChildProgram(const fs::path& program, const std::vector<std::strin
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                     nullptr, &startup, &info)) {
+  if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &startup, &info)) {
     CloseHandle(info.hThread);
     process_ = info.hProcess;
   }
 }
 
-bool ChildProgram::started() const { return process_ != nullptr; }
+bool ChildProgram::started() const {
+  return process_ != nullptr;
+}
 
 bool ChildProgram::kill_now() {
   if (process_ == nullptr) {
@@ -85,7 +87,9 @@ ChildProgram::ChildProgram(const fs::path& program, const std::vector<std::strin
   }
 }
 
-bool ChildProgram::started() const { return pid_ > 0; }
+bool ChildProgram::started() const {
+  return pid_ > 0;
+}
 
 bool ChildProgram::kill_now() {
   if (pid_ <= 0) {
@@ -100,6 +104,8 @@ bool ChildProgram::kill_now() {
 
 #endif
 
-ChildProgram::~ChildProgram() { kill_now(); }
+ChildProgram::~ChildProgram() {
+  kill_now();
+}
 
 } // namespace silences::test

@@ -1,5 +1,4 @@
 #include "fake_program.h"
-
 #include "temp_dir.h"
 
 #include <string>
