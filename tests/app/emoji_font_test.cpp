@@ -31,6 +31,9 @@ TEST(Pictograms, LabelKeepsItsTextWithOrWithoutAPictogram) {
 
 TEST(Pictograms, StandInsAreDrawnByAnInstalledTextFont) {
   test::qt_app();
+  if (QFontDatabase::families().isEmpty()) {
+    GTEST_SKIP() << "this platform plugin lists no fonts (offscreen on Windows)";
+  }
   for (const Pictogram which : {Pictogram::Pause, Pictogram::Stop}) {
     const QString text = pictogram_text(which, false);
     bool drawn = false;

@@ -37,6 +37,10 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
+    // Windows programs end their lines of text with CR LF.
+    if (line.ends_with('\r')) {
+      line.pop_back();
+    }
     lines.push_back(line);
   }
   return lines;

@@ -26,6 +26,7 @@ private:
 // A fake ffmpeg in dir that writes its arguments, one per line, to dir/args.txt.
 std::filesystem::path write_argument_printer(const std::filesystem::path& dir);
 
+// The lines of a text, ended by LF or CR LF.
 std::vector<std::string> lines_of(const std::string& text);
 
 // A 440 Hz tone, 44.1 kHz stereo, of the given length.
