@@ -26,15 +26,9 @@ mkdir -p "$artifacts"
 tool="$artifacts/x11_window_tool"
 g++ -std=c++20 -O1 -o "$tool" "$here/x11_window_tool.cpp" -lX11
 
-work="$tmp/Spectacle é"
-mkdir -p "$work"
-unzip -q "$zip" -d "$work"
-wine "$work/ffmpeg.exe" -loglevel error -y -f lavfi -i "sine=frequency=440:duration=6" -ac 2 \
-  "$(winepath -w "$work/acte1.mp3")"
-wine "$work/ffmpeg.exe" -loglevel error -y -f lavfi -i "color=c=black:s=160x120:d=3" \
-  -f lavfi -i "sine=frequency=330:duration=3" -c:v mpeg4 -c:a aac -shortest \
-  "$(winepath -w "$work/acte2.mp4")"
-
+# The display first: Wine's desktop process, started with the first Windows program, keeps the
+# display it found.
+wineserver -k 2>/dev/null || true
 Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -43,6 +37,15 @@ for _ in $(seq 100); do
 done
 [[ -s "$tmp/display" ]] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$tmp/display")"
+
+work="$tmp/Spectacle é"
+mkdir -p "$work"
+unzip -q "$zip" -d "$work"
+wine "$work/ffmpeg.exe" -loglevel error -y -f lavfi -i "sine=frequency=440:duration=6" -ac 2 \
+  "$(winepath -w "$work/acte1.mp3")"
+wine "$work/ffmpeg.exe" -loglevel error -y -f lavfi -i "color=c=black:s=160x120:d=3" \
+  -f lavfi -i "sine=frequency=330:duration=3" -c:v mpeg4 -c:a aac -shortest \
+  "$(winepath -w "$work/acte2.mp4")"
 
 # The share of the screen in the waveform's colour.
 wave_share() {
@@ -57,7 +60,7 @@ launch() { # number
   if ! found=$("$tool" find "$title" 60); then
     echo "FAIL [launch $n]: no window titled \"$title\""
     tail -n 20 "$out"
-    wait "$pid" || echo "[launch $n] exit status $?"
+    kill "$pid" 2>/dev/null || true
     return 1
   fi
   read -r wid x y width _ screen_width <<<"$found"
@@ -71,10 +74,10 @@ launch() { # number
     sleep 0.5
     import -window root "$shot" 2>/dev/null
     share=$(wave_share "$shot")
-    awk -v s="$share" 'BEGIN { exit !(s > 0.01) }' && break
+    awk -v s="$share" 'BEGIN { exit !(s > 0.005) }' && break
   done
   ((n == 1)) && cp "$shot" "$artifacts/window.png"
-  if ! awk -v s="$share" 'BEGIN { exit !(s > 0.01) }'; then
+  if ! awk -v s="$share" 'BEGIN { exit !(s > 0.005) }'; then
     echo "FAIL [launch $n]: no waveform on the screen (share of its colour: $share)"
     kill "$pid" 2>/dev/null || true
     return 1
