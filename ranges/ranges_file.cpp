@@ -1,13 +1,12 @@
 #include "ranges/ranges_file.h"
 
 #include "ranges/atomic_file.h"
+#include "ranges/bounded_read.h"
 #include "ranges/path_text.h"
 #include "ranges/range_lines.h"
 #include "ranges/utf8_text.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -21,27 +20,12 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A ranges file nests two levels deep; the limit keeps hand-made files from exhausting the stack
 // of the recursive JSON routines that later turn values into text.
 constexpr int kMaxDepth = 64;
+// A ranges file of ten thousand pairs takes half a megabyte; the limit keeps a stray large file
+// from holding up the window.
+constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
-std::string read_file_bytes(const std::filesystem::path& file) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(file, ignored)) {
-    throw std::runtime_error("le chemin désigne un dossier, pas un fichier");
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) {
-    throw std::runtime_error("impossible d'ouvrir le fichier : " +
-                             std::error_code(errno, std::generic_category()).message());
-  }
-  std::string bytes;
-  char buffer[1 << 14];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) {
-    throw std::runtime_error("impossible de lire le fichier");
-  }
-  return bytes;
-}
+// Thrown from the parser's callback to stop it at the first value nested too deep.
+struct TooDeep {};
 
 // Line and column (in characters) of a byte offset, for the messages.
 std::string position_of(std::string_view text, std::size_t offset) {
@@ -72,19 +56,18 @@ json parse_ranges_bytes(std::string_view bytes) {
   if (trim_white_space(bytes).empty()) {
     throw std::runtime_error("le fichier est vide");
   }
-  bool too_deep = false;
   // `depth` counts the arrays and objects around the value being read: 0 for the top level.
-  const json::parser_callback_t watch_depth = [&](int depth, json::parse_event_t, json&) {
-    too_deep = too_deep || depth >= kMaxDepth;
+  const json::parser_callback_t stop_when_too_deep = [](int depth, json::parse_event_t, json&) {
+    if (depth >= kMaxDepth) {
+      throw TooDeep{};
+    }
     return true;
   };
   try {
-    json value = json::parse(bytes, watch_depth);
-    if (too_deep) {
-      throw std::runtime_error("le fichier imbrique plus de " + std::to_string(kMaxDepth) +
-                               " niveaux de tableaux ou d'objets");
-    }
-    return value;
+    return json::parse(bytes, stop_when_too_deep);
+  } catch (const TooDeep&) {
+    throw std::runtime_error("le fichier imbrique plus de " + std::to_string(kMaxDepth) +
+                             " niveaux de tableaux ou d'objets");
   } catch (const json::parse_error& error) {
     // error.byte counts from 1 and points at the character that could not be read.
     throw std::runtime_error("le fichier n'est pas du JSON valide (" +
@@ -130,55 +113,6 @@ std::string text_of_value(const json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
-void append_escaped(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const auto append_unit = [&](char32_t unit) {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-      out += kHex[(unit >> shift) & 0xF];
-    }
-  };
-  out += '"';
-  while (!text.empty()) {
-    const Utf8Step step = next_code_point(text);
-    text.remove_prefix(step.length);
-    const char32_t c = step.code_point.value_or(0xFFFD);
-    switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\b':
-      out += "\\b";
-      break;
-    case '\f':
-      out += "\\f";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    default:
-      if (c >= 0x20 && c <= 0x7E) {
-        out += static_cast<char>(c);
-      } else if (c <= 0xFFFF) {
-        append_unit(c);
-      } else {
-        append_unit(0xD800 + ((c - 0x10000) >> 10));
-        append_unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-      }
-    }
-  }
-  out += '"';
-}
-
 } // namespace
 
 std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir,
@@ -222,40 +156,36 @@ RangesRead read_ranges_file(const std::filesystem::path& file) {
     return {};
   }
   try {
-    return read_ranges_text(read_file_bytes(file));
+    return read_ranges_text(read_regular_file(file, kMaxFileBytes));
   } catch (const std::runtime_error& error) {
     return {{}, error.what()};
   }
 }
 
 json read_ranges_pairs(const std::filesystem::path& file) {
-  return parse_ranges_bytes(read_file_bytes(file));
+  return parse_ranges_bytes(read_regular_file(file, kMaxFileBytes));
 }
 
 std::string ranges_json_text(const std::vector<std::pair<std::string, std::string>>& pairs,
                              std::string_view newline) {
-  if (pairs.empty()) {
-    return "[]";
+  json array = json::array();
+  for (const auto& [start, end] : pairs) {
+    array.push_back(json::array({start, end}));
   }
-  std::string out = "[";
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    out += newline;
-    out += "  [";
-    out += newline;
-    out += "    ";
-    append_escaped(out, pairs[i].first);
-    out += ',';
-    out += newline;
-    out += "    ";
-    append_escaped(out, pairs[i].second);
-    out += newline;
-    out += "  ]";
-    if (i + 1 < pairs.size()) {
-      out += ',';
+  // Every string is written in ASCII, so the only line feeds in the text are the layout's.
+  const std::string text = array.dump(2, ' ', true, json::error_handler_t::replace);
+  if (newline == "\n") {
+    return text;
+  }
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    if (c == '\n') {
+      out += newline;
+    } else {
+      out += c;
     }
   }
-  out += newline;
-  out += ']';
   return out;
 }
 
