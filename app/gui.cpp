@@ -27,7 +27,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
     : QMainWindow(parent), WORK_DIR(std::move(work_dir)),
       _clock(services.clock ? std::move(services.clock) : steady_seconds),
       _output(services.output ? std::move(services.output) : std::make_shared<PortAudioOutput>()),
-      _self(this) {
+      _start_thread(std::move(services.start_thread)), _self(this) {
   setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences"));
   setMinimumSize(520, 560);
   const std::filesystem::path icon = WORK_DIR / "pellorin.ico";

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ public:
   std::optional<DragMode> _drag_mode;
   int _click_start_x = 0;
   double _click_start_t = 0.0;
+  // Acts whose ranges file failed to read, or stopped early, when they were last loaded: their
+  // next save keeps that file aside instead of replacing what was never read.
+  std::set<std::string> _unread_ranges_acts;
   // True from the start of an act's audio load until its samples arrive; the waveform shows
   // its placeholder meanwhile (and for good when the load fails).
   bool _loading = false;
@@ -141,6 +145,7 @@ private:
 
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
+  ThreadStarter _start_thread;
   QTimer* _tick_timer = nullptr;
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   QPointer<App> _self;            // copied into posted steps, which run only while it lives

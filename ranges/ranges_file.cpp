@@ -208,4 +208,28 @@ void write_ranges_file(const std::filesystem::path& file,
   replace_file_atomically(target, ranges_json_text(pairs));
 }
 
+std::optional<std::filesystem::path>
+keep_unread_ranges_file(const std::filesystem::path& file) {
+  const auto exists = [](const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::symlink_status(path, ignored).type() !=
+           std::filesystem::file_type::not_found;
+  };
+  if (!exists(file)) {
+    return std::nullopt;
+  }
+  std::filesystem::path kept = file;
+  kept += ".illisible";
+  for (int number = 2; exists(kept); ++number) {
+    kept = file;
+    kept += ".illisible." + std::to_string(number);
+  }
+  std::error_code moved;
+  std::filesystem::rename(file, kept, moved);
+  if (moved) {
+    throw std::runtime_error("impossible de conserver l'ancien fichier : " + moved.message());
+  }
+  return kept;
+}
+
 } // namespace silences

@@ -55,4 +55,12 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
 void write_ranges_file(const std::filesystem::path& file,
                        const std::vector<std::pair<std::string, std::string>>& pairs);
 
+// Moves the file at `file` aside, to the first free name among "{name}.illisible",
+// "{name}.illisible.2", "{name}.illisible.3" and so on in the same folder, so that a write can
+// replace a ranges file whose content was never fully read without losing it. The entry itself
+// is moved, whatever it is: a symbolic link is kept as the link, and its target is left alone.
+// Gives the new path, or no value when there is no file. Throws std::runtime_error with the
+// system's message when the file cannot be moved; it is then left where it was.
+std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file);
+
 } // namespace silences
