@@ -109,7 +109,40 @@ TEST_F(ReplaceRangesFile, KeepsThePermissionBitsOfTheOldFile) {
   }
 }
 
+TEST_F(ReplaceRangesFile, KeepingAsideTakesTheFirstFreeNumberedName) {
+  const std::vector<std::string> kept_names = {"acte1.json.illisible", "acte1.json.illisible.2",
+                                               "acte1.json.illisible.3"};
+  for (std::size_t round = 0; round < kept_names.size(); ++round) {
+    const std::string bytes = "unread " + std::to_string(round);
+    test::write_file(file_, bytes);
+    const auto kept = keep_unread_ranges_file(file_);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, json_ / kept_names[round]);
+    EXPECT_EQ(test::read_file(*kept), bytes);
+    EXPECT_FALSE(std::filesystem::exists(file_));
+  }
+  EXPECT_EQ(test::names_in(json_), kept_names);
+}
+
+TEST_F(ReplaceRangesFile, KeepingAsideWithoutAFileKeepsNothing) {
+  EXPECT_EQ(keep_unread_ranges_file(json_ / "acte2.json"), std::nullopt);
+  EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
+}
+
 #ifndef _WIN32
+
+TEST_F(ReplaceRangesFile, KeepingAsideMovesALinkNotItsTarget) {
+  const auto target = folder_.path() / "ailleurs.json";
+  test::write_file(target, "[[\"x\"]]");
+  const auto link = json_ / "acte2.json";
+  std::filesystem::create_symlink(target, link);
+  const auto kept = keep_unread_ranges_file(link);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_TRUE(std::filesystem::is_symlink(*kept));
+  EXPECT_EQ(std::filesystem::read_symlink(*kept), target);
+  EXPECT_EQ(test::read_file(target), "[[\"x\"]]");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+}
 
 TEST_F(ReplaceRangesFile, NamedPipeIsNotReplaced) {
   const auto pipe = json_ / "acte2.json";
