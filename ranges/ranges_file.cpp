@@ -7,6 +7,7 @@
 #include "ranges/utf8_text.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -45,7 +46,13 @@ std::string position_of(std::string_view text, std::size_t offset) {
   return "ligne " + std::to_string(line) + ", colonne " + std::to_string(column);
 }
 
-json parse_ranges_bytes(std::string_view bytes) {
+// Sees every value of the top-level array once it is read, in file order, and tells whether
+// the parsed value keeps it.
+using ElementFn = std::function<bool(json& element)>;
+
+// The parsed ranges file. With `on_element`, the elements of a top-level array go to it as they
+// are read, and only those it keeps stay in the result.
+json parse_ranges_bytes(std::string_view bytes, const ElementFn& on_element = {}) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     bytes.remove_prefix(kByteOrderMark.size());
   }
@@ -57,14 +64,24 @@ json parse_ranges_bytes(std::string_view bytes) {
     throw std::runtime_error("le fichier est vide");
   }
   // `depth` counts the arrays and objects around the value being read: 0 for the top level.
-  const json::parser_callback_t stop_when_too_deep = [](int depth, json::parse_event_t, json&) {
+  bool top_is_array = false;
+  const json::parser_callback_t watch = [&](int depth, json::parse_event_t event, json& parsed) {
+    using event_t = json::parse_event_t;
     if (depth >= kMaxDepth) {
       throw TooDeep{};
+    }
+    if (depth == 0 && event == event_t::array_start) {
+      top_is_array = true;
+    }
+    const bool element_read =
+        event == event_t::value || event == event_t::array_end || event == event_t::object_end;
+    if (depth == 1 && top_is_array && element_read && on_element) {
+      return on_element(parsed);
     }
     return true;
   };
   try {
-    return json::parse(bytes, stop_when_too_deep);
+    return json::parse(bytes, watch);
   } catch (const TooDeep&) {
     throw std::runtime_error("le fichier imbrique plus de " + std::to_string(kMaxDepth) +
                              " niveaux de tableaux ou d'objets");
@@ -121,31 +138,35 @@ std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir,
 }
 
 RangesRead read_ranges_text(std::string_view bytes) {
+  // Each element becomes its line as soon as it is read and is then dropped, so that a large
+  // file never exists twice in memory; from the first element that is not a pair on, the
+  // parser only checks the syntax.
   RangesRead read;
-  json value;
-  try {
-    value = parse_ranges_bytes(bytes);
-  } catch (const std::runtime_error& error) {
-    read.error = error.what();
-    return read;
-  }
-  if (!value.is_array()) {
-    read.error = "le fichier doit contenir un tableau de paires, pas " + kind_of(value);
-    return read;
-  }
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const json& element = value[i];
+  std::size_t count = 0;
+  const ElementFn take_element = [&](json& element) {
+    ++count;
+    if (read.error) {
+      return false;
+    }
     const std::string which =
-        "l'élément " + std::to_string(i + 1) + " n'est pas une paire de deux valeurs : ";
+        "l'élément " + std::to_string(count) + " n'est pas une paire de deux valeurs : ";
     if (!element.is_array()) {
       read.error = which + "c'est " + kind_of(element);
-      return read;
-    }
-    if (element.size() != 2) {
+    } else if (element.size() != 2) {
       read.error = which + count_of_values(element.size());
-      return read;
+    } else {
+      read.lines.push_back(make_range_line(text_of_value(element[0]), text_of_value(element[1])));
     }
-    read.lines.push_back(make_range_line(text_of_value(element[0]), text_of_value(element[1])));
+    return false;
+  };
+  json value;
+  try {
+    value = parse_ranges_bytes(bytes, take_element);
+  } catch (const std::runtime_error& error) {
+    return {{}, error.what()};
+  }
+  if (!value.is_array()) {
+    return {{}, "le fichier doit contenir un tableau de paires, pas " + kind_of(value)};
   }
   return read;
 }
@@ -208,8 +229,7 @@ void write_ranges_file(const std::filesystem::path& file,
   replace_file_atomically(target, ranges_json_text(pairs));
 }
 
-std::optional<std::filesystem::path>
-keep_unread_ranges_file(const std::filesystem::path& file) {
+std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file) {
   const auto exists = [](const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::symlink_status(path, ignored).type() !=
