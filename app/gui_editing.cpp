@@ -95,8 +95,10 @@ void App::_save_json() {
       _unread_ranges_acts.contains(act) ? OldRangesFile::KeepAside : OldRangesFile::Replace;
   const SaveResult result = save_range_lines(WORK_DIR, act, _range_lines(), old_file);
   if (result.kept) {
-    _unread_ranges_acts.erase(act);
     _log("Ancien fichier conservé : ./json/" + utf8_of(result.kept->filename()));
+  }
+  if (result.kept || !result.error) {
+    _unread_ranges_acts.erase(act); // from now on the file holds what the list holds
   }
   if (!result.error) {
     _log("✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), "ok");

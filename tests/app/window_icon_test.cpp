@@ -23,7 +23,7 @@ protected:
 TEST_F(WindowIcon, TakesTheImagesOfAnIcoFile) {
   QImage image(32, 32, QImage::Format_ARGB32);
   image.fill(Qt::red);
-  QImageWriter writer(QString::fromStdString(file_.string()), "ico");
+  QImageWriter writer(QString::fromStdU16String(file_.u16string()), "ico");
   ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
   const QIcon icon = window_icon(file_);
   ASSERT_FALSE(icon.isNull());

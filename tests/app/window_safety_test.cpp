@@ -100,6 +100,18 @@ TEST_F(WindowSafety, AFileReadWholeAtTheLatestLoadIsReplaced) {
   EXPECT_FALSE(std::filesystem::exists(json_ / "acte1.json.illisible"));
 }
 
+TEST_F(WindowSafety, AFileGoneBeforeTheSaveLeavesNothingToKeepLater) {
+  dir_.write("json/acte1.json", kStoppedEarly);
+  open();
+  std::filesystem::remove(file_);
+  new_log();
+  app_->btn_save->click();
+  app_->btn_save->click();
+  EXPECT_EQ(new_log(), QStringList({"✅ Pauses sauvegardées : ./json/acte1.json",
+                                    "✅ Pauses sauvegardées : ./json/acte1.json"}));
+  EXPECT_FALSE(std::filesystem::exists(json_ / "acte1.json.illisible"));
+}
+
 #ifndef _WIN32
 
 // A ranges file that cannot be read at all survives a press of "Générer le fichier", which
