@@ -44,7 +44,7 @@ protected:
     test::drain_events();
   }
 
-  // The job renders a copy only when there is something to mute.
+  // One range to mute, for the jobs that render a copy.
   void add_a_range() { app_->listbox->addItem("0:00:100  ->  0:00:200"); }
 
   // Lines logged since the last call.
