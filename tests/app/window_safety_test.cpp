@@ -114,8 +114,8 @@ TEST_F(WindowSafety, AFileGoneBeforeTheSaveLeavesNothingToKeepLater) {
 
 #ifndef _WIN32
 
-// A ranges file that cannot be read at all survives a press of "Générer le fichier", which
-// saves before it renders.
+// A ranges file that cannot be read at all neither holds up the window nor is lost at a press
+// of "Générer le fichier", which saves before it renders.
 struct UnreadableCase {
   const char* name;
   std::function<void(const std::filesystem::path&)> make;
@@ -159,6 +159,18 @@ INSTANTIATE_TEST_SUITE_P(
                                      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
                                    },
                                    "le chemin ne désigne pas un fichier ordinaire"},
+                    UnreadableCase{"link_to_an_endless_device",
+                                   [](const std::filesystem::path& file) {
+                                     std::filesystem::create_symlink("/dev/zero", file);
+                                   },
+                                   "le chemin ne désigne pas un fichier ordinaire"},
+                    UnreadableCase{"oversized",
+                                   [](const std::filesystem::path& file) {
+                                     test::write_file(file, "[");
+                                     std::filesystem::resize_file(file,
+                                                                  (std::uintmax_t{64} << 20) + 1);
+                                   },
+                                   "le fichier est trop gros (plus de 64 Mio)"},
                     UnreadableCase{"no_read_permission",
                                    [](const std::filesystem::path& file) {
                                      test::write_file(file, R"([["0:00:100", "0:00:200"]])");
@@ -167,6 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    "impossible d'ouvrir le fichier : Permission denied"}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(WindowSafety, IconThatIsANamedPipeDoesNotHoldUpTheWindow) {
+  ASSERT_EQ(mkfifo((dir_.path() / "pellorin.ico").c_str(), 0600), 0);
+  open();
+  EXPECT_TRUE(app_->windowIcon().availableSizes().isEmpty());
+}
 
 #endif
 
