@@ -85,17 +85,21 @@ public:
   // True when the ranges file was written; a failure has shown its error box.
   bool _save_json();
 
-  // The one way the range list changes: records `edit` as one undoable step and applies it.
+  // Undo history and unsaved changes. `_change_ranges` is the one way the range list changes
+  // after an act has loaded: it records `edit` as one undoable step and applies it.
   void _change_ranges(RangeEdit edit);
-  // Applies `edit` forwards or backwards, then redraws the bands and the changed flag. Only
-  // the undo history calls it.
+  // Applies `edit` forwards or backwards, then redraws the bands and updates the changed
+  // flag (the title's "*"). Only the undo history calls it.
   void _apply_range_edit(const RangeEdit& edit, bool forward);
   // Whether the list differs from what was last read from or written to the ranges file.
   bool _ranges_changed() const;
-  // Called when an act's ranges have been read: forgets the history, the list is unchanged.
+  // Called once an act's ranges have been read into the list: the history starts afresh and
+  // the list counts as unchanged.
   void _reset_range_history();
-  // Asks before the ranges are thrown away; true when the caller may go on.
+  // Asks "Modifications non sauvegardées" when the ranges are changed; true when the caller
+  // may go on and throw them away (saved, or the user said so).
   bool _settle_unsaved_changes();
+  // The selector's choice of an act, also of the one already shown.
   void _on_act_chosen(int index);
   QUndoStack* _undo_stack = nullptr;
 

@@ -17,7 +17,7 @@ class QScrollBar;
 namespace silences {
 
 // The waveform area: samples of one recording over a view window, silence bands, marker and
-// playback cursor.
+// playback cursor. The wheel zooms; a sideways wheel, or Shift with the wheel, pans.
 class WaveformCanvas : public QWidget {
   Q_OBJECT
 public:
