@@ -229,6 +229,13 @@ TEST_F(WindowEditing, SelectedLineShowsItsBandDarkerAndInView) {
   });
   EXPECT_LT(light, dark);
 
+  // Removing the line leaves nothing selected, and the view where it was.
+  const auto view = app_->waveform->get_view();
+  app_->btn_remove->click();
+  EXPECT_FALSE(selected_band());
+  EXPECT_EQ(app_->waveform->get_view(), view);
+
+  app_->listbox->item(0)->setSelected(true);
   app_->listbox->clearSelection();
   EXPECT_FALSE(selected_band());
 }
