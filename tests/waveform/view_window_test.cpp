@@ -3,6 +3,7 @@
 
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -322,6 +323,30 @@ TEST_F(ViewWindow, RegionsSurviveLoadButNotClear) {
   canvas.clear();
   load_seconds(10.0);
   EXPECT_EQ(bands(), 0) << "regions set before clear";
+}
+
+TEST_F(ViewWindow, SelectedBandLiesOverTheBandsAndUnderTheColumnsUntilClear) {
+  const auto index_of = [&](const QColor& color) {
+    const auto& items = canvas.items();
+    const auto it = std::find_if(items.begin(), items.end(),
+                                 [&](const CanvasItem& item) { return item.color == color; });
+    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+  };
+  load_seconds(10.0);
+  canvas.set_silences({{1.0, 2.0}, {3.0, 4.0}});
+  canvas.set_selected_silence(Region{3.0, 4.0});
+  const int selected = index_of(WaveformCanvas::SILENCE_SELECTED);
+  ASSERT_GE(selected, 0);
+  EXPECT_LT(index_of(WaveformCanvas::SILENCE), selected);
+  EXPECT_LT(selected, index_of(WaveformCanvas::WAVE));
+  EXPECT_EQ(canvas.items()[selected].x1, 300);
+  EXPECT_EQ(canvas.items()[selected].x2, 400);
+  canvas.set_selected_silence(std::nullopt);
+  EXPECT_EQ(index_of(WaveformCanvas::SILENCE_SELECTED), -1);
+  canvas.set_selected_silence(Region{1.0, 2.0});
+  canvas.clear();
+  load_seconds(10.0);
+  EXPECT_EQ(index_of(WaveformCanvas::SILENCE_SELECTED), -1);
 }
 
 TEST_F(ViewWindow, UnusableLoadsGiveAnEmptyTimeline) {
