@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUndoStack>
 #include <chrono>
 
 namespace silences {
@@ -28,7 +29,8 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
       _clock(services.clock ? std::move(services.clock) : steady_seconds),
       _output(services.output ? std::move(services.output) : std::make_shared<PortAudioOutput>()),
       _self(this) {
-  setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences"));
+  // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
+  setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));
   setMinimumSize(520, 560);
   const std::filesystem::path icon = WORK_DIR / "pellorin.ico";
   if (std::error_code ec; std::filesystem::exists(icon, ec)) {
@@ -39,8 +41,10 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   _tick_timer->setSingleShot(true);
   _tick_timer->setInterval(50);
   connect(_tick_timer, &QTimer::timeout, this, &App::_tick);
+  _undo_stack = new QUndoStack(this);
 
   _build_ui();
+  _build_shortcuts();
   _place_window();
   _refresh_actes();
 }

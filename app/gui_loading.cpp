@@ -26,6 +26,7 @@ void App::_load_json() {
   for (const std::string& line : read.lines) {
     listbox->addItem(QString::fromStdString(line));
   }
+  _reset_range_history();
   if (read.error) {
     _log("Erreur lecture JSON : " + *read.error);
   }
