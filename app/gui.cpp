@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUndoStack>
 #include <chrono>
 
 namespace silences {
@@ -29,7 +30,8 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
       _clock(services.clock ? std::move(services.clock) : steady_seconds),
       _output(services.output ? std::move(services.output) : std::make_shared<PortAudioOutput>()),
       _start_thread(std::move(services.start_thread)), _self(this) {
-  setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences"));
+  // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
+  setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));
   setMinimumSize(520, 560);
   if (const QIcon icon = window_icon(WORK_DIR / "pellorin.ico"); !icon.isNull()) {
     setWindowIcon(icon);
@@ -39,8 +41,10 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   _tick_timer->setSingleShot(true);
   _tick_timer->setInterval(50);
   connect(_tick_timer, &QTimer::timeout, this, &App::_tick);
+  _undo_stack = new QUndoStack(this);
 
   _build_ui();
+  _build_shortcuts();
   _place_window();
   _refresh_actes();
 }

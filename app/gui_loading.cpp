@@ -27,6 +27,7 @@ void App::_load_json() {
   for (const std::string& line : read.lines) {
     listbox->addItem(QString::fromStdString(line));
   }
+  _reset_range_history();
   if (read.error) {
     _unread_ranges_acts.insert(act);
     _log("Erreur lecture JSON : " + *read.error);
