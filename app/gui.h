@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,9 @@ public:
   std::optional<DragMode> _drag_mode;
   int _click_start_x = 0;
   double _click_start_t = 0.0;
+  // Acts whose ranges file failed to read, or stopped early, when they were last loaded: their
+  // next save keeps that file aside instead of replacing what was never read.
+  std::set<std::string> _unread_ranges_acts;
   // True from the start of an act's audio load until its samples arrive; the waveform shows
   // its placeholder meanwhile (and for good when the load fails).
   bool _loading = false;
@@ -170,6 +174,7 @@ private:
 
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
+  ThreadStarter _start_thread;
   std::vector<std::string> _saved_lines; // the list as last read from or written to its file
   int _ranges_act_index = -1;            // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;

@@ -111,7 +111,15 @@ bool App::_save_json() {
   if (act.empty()) {
     return false;
   }
-  const SaveResult result = save_range_lines(WORK_DIR, act, _range_lines());
+  const OldRangesFile old_file =
+      _unread_ranges_acts.contains(act) ? OldRangesFile::KeepAside : OldRangesFile::Replace;
+  const SaveResult result = save_range_lines(WORK_DIR, act, _range_lines(), old_file);
+  if (result.kept) {
+    _log("Ancien fichier conservé : ./json/" + utf8_of(result.kept->filename()));
+  }
+  if (result.kept || !result.error) {
+    _unread_ranges_acts.erase(act); // from now on the file holds what the list holds
+  }
   if (!result.error) {
     _mark_saved();
     _log("✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), "ok");
