@@ -1,5 +1,5 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (posix thread model), and runs the
-# built programs (tests, test discovery) under Wine.
+# built programs (tests, test discovery) under Wine through wine-run.
 # SILENCES_WINDOWS_PREFIX, when set, names the folder holding the cross-built Qt, PortAudio and
 # GoogleTest; libraries and packages are searched only there and in the mingw-w64 sysroot.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -18,4 +18,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run")

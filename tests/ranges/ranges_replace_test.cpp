@@ -101,17 +101,6 @@ TEST_F(ReplaceRangesFile, LongestActNameStillFits) {
             (std::vector<std::string>{longest.filename().string(), "acte1.json"}));
 }
 
-TEST_F(ReplaceRangesFile, KeepsThePermissionBitsOfTheOldFile) {
-  using std::filesystem::perms;
-  for (const perms bits : {perms::owner_read | perms::owner_write | perms::group_read,
-                           perms::owner_read | perms::group_read | perms::others_read}) {
-    std::filesystem::permissions(file_, bits);
-    write_ranges_file(file_, kNew);
-    EXPECT_EQ(std::filesystem::status(file_).permissions(), bits);
-    EXPECT_EQ(test::read_file(file_), ranges_json_text(kNew));
-  }
-}
-
 TEST_F(ReplaceRangesFile, KeepingAsideTakesTheFirstFreeNumberedName) {
   const std::vector<std::string> kept_names = {"acte1.json.illisible", "acte1.json.illisible.2",
                                                "acte1.json.illisible.3"};
@@ -132,9 +121,21 @@ TEST_F(ReplaceRangesFile, KeepingAsideWithoutAFileKeepsNothing) {
   EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
 }
 
-// POSIX only: links moved aside, named pipes, permission bits that stop the owner and a limit on
-// the size of the files a process writes. On Windows the sharing test below makes a save fail.
+// POSIX only: permission bits (Windows keeps a read-only flag alone),
+// links moved aside, named pipes, and a limit on the size of the files a process writes. On
+// Windows the sharing test below makes a save fail instead.
 #ifndef _WIN32
+
+TEST_F(ReplaceRangesFile, KeepsThePermissionBitsOfTheOldFile) {
+  using std::filesystem::perms;
+  for (const perms bits : {perms::owner_read | perms::owner_write | perms::group_read,
+                           perms::owner_read | perms::group_read | perms::others_read}) {
+    std::filesystem::permissions(file_, bits);
+    write_ranges_file(file_, kNew);
+    EXPECT_EQ(std::filesystem::status(file_).permissions(), bits);
+    EXPECT_EQ(test::read_file(file_), ranges_json_text(kNew));
+  }
+}
 
 TEST_F(ReplaceRangesFile, KeepingAsideMovesALinkNotItsTarget) {
   const auto target = folder_.path() / "ailleurs.json";
