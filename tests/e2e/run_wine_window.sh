@@ -5,7 +5,9 @@
 # width, draw the first act's waveform (its colour covers part of the screen) and end with status 0
 # once the window is closed. No ffmpeg is on the Windows PATH: the one beside the editor is used.
 # The first launch's screenshot is kept in ARTIFACTS/window.png.
-# Usage: run_wine_window.sh ZIP LAUNCHES ARTIFACTS   (WINEPREFIX etc. set by scripts/windows-tests)
+# Usage: run_wine_window.sh ZIP LAUNCHES ARTIFACTS
+# scripts/windows-tests sets WINEPREFIX and DISPLAY (an Xvfb server that Wine's desktop process,
+# started with the first Windows program, already uses).
 set -euo pipefail
 
 zip=$1
@@ -16,36 +18,20 @@ title="Pellorin Quenlow - Éditeur de silences"
 wave_colour="#1E88E5"
 
 tmp=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$artifacts"
 tool="$artifacts/x11_window_tool"
 g++ -std=c++20 -O1 -o "$tool" "$here/x11_window_tool.cpp" -lX11
-
-# The display first: Wine's desktop process, started with the first Windows program, keeps the
-# display it found.
-wineserver -k 2>/dev/null || true
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$tmp/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$tmp/display" ]] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$tmp/display")"
 
 work="$tmp/Spectacle é"
 mkdir -p "$work"
 unzip -q "$zip" -d "$work"
 wine "$work/ffmpeg.exe" -loglevel error -y -f lavfi -i "sine=frequency=440:duration=6" -ac 2 \
   "$(winepath -w "$work/acte1.mp3")"
-wine "$work/ffmpeg.exe" -loglevel error -y -f lavfi -i "color=c=black:s=160x120:d=3" \
-  -f lavfi -i "sine=frequency=330:duration=3" -c:v mpeg4 -c:a aac -shortest \
-  "$(winepath -w "$work/acte2.mp4")"
+# The first act (MP4 acts come first): a tone that swells and fades, so the waveform has a shape.
+wine "$work/ffmpeg.exe" -loglevel error -y -f lavfi -i "color=c=black:s=160x120:d=6" \
+  -f lavfi -i "aevalsrc=0.9*sin(2*PI*330*t)*abs(sin(PI*t/3)):s=44100:d=6" \
+  -c:v mpeg4 -c:a aac -shortest "$(winepath -w "$work/acte2.mp4")"
 
 # The share of the screen in the waveform's colour.
 wave_share() {
@@ -98,7 +84,6 @@ for n in $(seq "$launches"); do
   if launch "$n"; then
     passed=$((passed + 1))
   fi
-  wineserver -k 2>/dev/null || true
 done
 echo "Fenêtre réelle sous Wine : $passed lancements réussis sur $launches"
 ((passed == launches))
