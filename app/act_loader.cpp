@@ -1,0 +1,38 @@
+#include "app/act_loader.h"
+
+#include "media/recording_files.h"
+#include "ranges/path_text.h"
+
+#include <exception>
+
+namespace silences {
+
+void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
+                  const PieceRule& rule, const std::atomic<bool>& stop,
+                  const ActLoadEvents& events) {
+  const std::optional<std::filesystem::path> file = find_recording(work_dir, act);
+  if (!file) {
+    return;
+  }
+  events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
+  try {
+    const RecordingProbe probe = probe_recording(*file, stop);
+    if (stop) {
+      return;
+    }
+    if (probe.duration && events.decoding) {
+      events.decoding(*probe.duration);
+    }
+    std::optional<SampleBuffer> samples = decode_in_pieces(*file, probe, rule, stop,
+                                                           events.progress);
+    if (samples && !stop) {
+      events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
+    }
+  } catch (const std::exception& error) {
+    if (!stop) {
+      events.log(std::string("❌ Chargement audio : ") + error.what(), "err");
+    }
+  }
+}
+
+} // namespace silences

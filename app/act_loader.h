@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/generation_job.h"
+#include "media/decode_plan.h"
+#include "media/piece_decoding.h"
+#include "media/sample_buffer.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace silences {
+
+// The window's hold on a running load: raising stop ends it; finished is set once the load's
+// thread has returned, its ffmpeg processes ended and its memory freed.
+struct ActLoadHandle {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> finished{false};
+};
+
+// What a load reports, each called on the load's own threads.
+struct ActLoadEvents {
+  JobLog log;
+  // The recording's length in seconds, before its samples come, when ffmpeg's report gives it.
+  std::function<void(double duration)> decoding;
+  std::function<void(const DecodeProgress&)> progress;
+  std::function<void(std::shared_ptr<const SampleBuffer> samples)> loaded;
+};
+
+// The body of one act load: finds the act's recording (the first of RECORDING_EXTENSIONS that
+// exists in work_dir), logs "Chargement de la forme d'onde ({file})…", and decodes it in the
+// pieces that `rule` allows. Every failure is logged once as "❌ Chargement audio : {error}"
+// with the tag "err"; nothing is thrown. No recording: nothing happens. Once stop is raised,
+// from any thread, its ffmpeg processes are killed at once and nothing more is reported.
+// Blocks until done.
+void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
+                  const PieceRule& rule, const std::atomic<bool>& stop,
+                  const ActLoadEvents& events);
+
+} // namespace silences
