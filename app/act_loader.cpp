@@ -23,8 +23,8 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
     if (probe.duration && events.decoding) {
       events.decoding(*probe.duration);
     }
-    std::optional<SampleBuffer> samples = decode_in_pieces(*file, probe, rule, stop,
-                                                           events.progress);
+    std::optional<SampleBuffer> samples =
+        decode_in_pieces(*file, probe, rule, stop, events.progress);
     if (samples && !stop) {
       events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
     }

@@ -90,8 +90,8 @@ ChildResult run_child(const std::vector<std::string>& cmd,
   drain();
 
   const QByteArray error = process.readAllStandardError();
-  return ChildResult{process.exitStatus() == QProcess::NormalExit && !stopped,
-                     process.exitCode(), stopped,
+  return ChildResult{process.exitStatus() == QProcess::NormalExit && !stopped, process.exitCode(),
+                     stopped,
                      std::string(error.constData(), static_cast<std::size_t>(error.size()))};
 }
 

@@ -10,10 +10,13 @@
 namespace silences {
 namespace {
 
-// Containers and audio codecs, as ffmpeg names them, whose seeks are sample exact.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kExactSeeks = {{
+// Containers and audio codecs, as ffmpeg names them, whose seeks are sample exact. MP3 frames
+// depend on earlier ones only through the bit reservoir and the transform's overlap, both
+// refilled well within the lead-in. AAC is not here: its noise substitution draws from a
+// generator that runs on from the decoder's start, so a piece decoded from a seek can differ
+// anywhere from the decode from the start.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kExactSeeks = {{
     {"mp3", "mp3"},
-    {"mov,mp4,m4a,3gp,3g2,mj2", "aac"},
 }};
 
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -130,9 +133,9 @@ std::vector<Piece> plan_pieces(const RecordingProbe& probe, const PieceRule& rul
     if (k + 1 < cuts.size()) {
       piece.end = cuts[k + 1];
       piece.tail = TAIL_SAMPLES;
-      piece.arguments.insert(piece.arguments.end(),
-                             {"-t", seconds_text(piece.lead + (*piece.end - piece.begin) +
-                                                 piece.tail)});
+      piece.arguments.insert(
+          piece.arguments.end(),
+          {"-t", seconds_text(piece.lead + (*piece.end - piece.begin) + piece.tail)});
     }
     piece.arguments.insert(piece.arguments.end(), {"-f", "f32le", "-ac", "1", "-ar",
                                                    std::to_string(SR), "-loglevel", "error", "-"});

@@ -14,8 +14,8 @@ namespace silences {
 // about decoding it in pieces.
 struct RecordingProbe {
   std::optional<double> duration; // seconds, as the file's headers give it; none when estimated
-  // One audio stream, of a container and codec whose seeks land on the exact sample, so that a
-  // piece decoded from a seek is identical to the same stretch of a decode from the start.
+  // One audio stream, of a container and codec (MP3) whose seeks land on the exact sample, so
+  // that a piece decoded from a seek is identical to the same stretch of a decode from the start.
   bool seeks_exactly = false;
 };
 RecordingProbe parse_probe_report(std::string_view report);
@@ -39,8 +39,8 @@ inline constexpr std::size_t TAIL_SAMPLES = SR / 50; // 0.02 s
 struct Piece {
   std::size_t begin = 0;
   std::optional<std::size_t> end;
-  std::size_t lead = 0; // samples decoded before begin and dropped
-  std::size_t tail = 0; // samples decoded after end, for the check
+  std::size_t lead = 0;               // samples decoded before begin and dropped
+  std::size_t tail = 0;               // samples decoded after end, for the check
   std::vector<std::string> arguments; // ffmpeg's arguments, after the program
 };
 

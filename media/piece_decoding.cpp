@@ -163,8 +163,8 @@ void run_piece(const std::string& ffmpeg, const Piece& piece, PieceOutput& outpu
   try {
     std::vector<std::string> cmd{ffmpeg};
     cmd.insert(cmd.end(), piece.arguments.begin(), piece.arguments.end());
-    const ChildResult result =
-        run_child(cmd, [&output](QIODevice& device) { output.read(device); }, &state.halt);
+    const ChildResult result = run_child(
+        cmd, [&output](QIODevice& device) { output.read(device); }, &state.halt);
     if (result.stopped) {
       return;
     }
@@ -249,8 +249,8 @@ std::optional<SampleBuffer> decode_in_pieces(const std::filesystem::path& record
     std::rethrow_exception(state.failure);
   }
   PieceOutput& last = outputs.back();
-  const std::size_t last_bytes = last.received_bytes() - std::min(last.received_bytes(),
-                                                                  pieces.back().lead * sizeof(float));
+  const std::size_t last_bytes =
+      last.received_bytes() - std::min(last.received_bytes(), pieces.back().lead * sizeof(float));
   if (last_bytes % sizeof(float) != 0) {
     throw std::runtime_error(partial_sample_text(pieces.back().begin * sizeof(float) + last_bytes));
   }

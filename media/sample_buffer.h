@@ -14,9 +14,7 @@ inline constexpr int SR = 22050;
 // Allocates floats without setting them: a decoder sizes its storage up front and the pages
 // are only touched, once, when it writes the samples.
 template <typename T> struct UninitialisedAllocator : std::allocator<T> {
-  template <typename U> struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
+  template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
   template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
   template <typename U, typename... Args> void construct(U* p, Args&&... args) {
     std::allocator_traits<std::allocator<T>>::construct(static_cast<std::allocator<T>&>(*this), p,
