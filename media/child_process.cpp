@@ -78,6 +78,8 @@ ChildResult run_child(const std::vector<std::string>& cmd,
         std::this_thread::sleep_for(batch_pause);
       } else if (!stop || process.error() != QProcess::Timedout) {
         break; // the child has ended, or closed its standard output
+      } else {
+        on_output(process); // a quiet spell: the caller may pass on what it holds
       }
     }
   }

@@ -24,7 +24,8 @@ struct ChildResult {
 // the caller keeps them; without it standard output is discarded. Standard error is collected.
 // Uses only blocking waits, so it works on any thread, with or without an event loop.
 // When stop is given, the waits last at most a few milliseconds each and the child is killed
-// as soon as the flag is raised (from any thread); the result then says `stopped`.
+// as soon as the flag is raised (from any thread); the result then says `stopped`. on_output
+// is then also called after each wait that found nothing, with no bytes to read.
 // Throws std::runtime_error with the platform's reason when the program cannot be started.
 ChildResult run_child(const std::vector<std::string>& cmd,
                       const std::function<void(QIODevice& output)>& on_output = {},
