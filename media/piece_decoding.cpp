@@ -258,6 +258,7 @@ std::optional<SampleBuffer> decode_in_pieces(const std::filesystem::path& record
     if (progress) {
       progress({0, {}, 0, true});
     }
+    SampleStorage().swap(storage); // the pieces' samples go before the pass begins
     RecordingProbe one_pass = probe;
     one_pass.seeks_exactly = false;
     return decode_in_pieces(recording, one_pass, rule, stop, progress);
