@@ -16,15 +16,8 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
   }
   events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
   try {
-    const RecordingProbe probe = probe_recording(*file, stop);
-    if (stop) {
-      return;
-    }
-    if (probe.duration && events.decoding) {
-      events.decoding(*probe.duration);
-    }
-    std::optional<SampleBuffer> samples =
-        decode_in_pieces(*file, probe, rule, stop, events.progress);
+    DecodeEvents decode_events{events.decoding, events.progress};
+    std::optional<SampleBuffer> samples = decode_recording(*file, rule, stop, decode_events);
     if (samples && !stop) {
       events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
     }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -20,15 +21,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kReportEvery = std::chrono::milliseconds(40);
+constexpr auto kPoll = std::chrono::milliseconds(2);
 
 // Shared by the pieces of one decode.
 struct DecodeState {
+  DecodeState(const std::atomic<bool>& stop_flag, const DecodeProgressFn& progress_fn)
+      : stop(stop_flag), progress(progress_fn) {}
+
   const std::atomic<bool>& stop;
+  const DecodeProgressFn& progress;
   std::atomic<bool> halt{false}; // raised on stop or on the first failure: ends every ffmpeg
   std::atomic<std::size_t> decoded{0};
   std::mutex mutex; // guards failure and the progress calls
   std::exception_ptr failure;
-  const DecodeProgressFn& progress;
 
   void fail(std::exception_ptr error) {
     const std::lock_guard lock(mutex);
@@ -41,11 +46,14 @@ struct DecodeState {
 
 // Where the bytes of one piece's ffmpeg go: the lead-in is dropped, the kept samples are
 // written into the final storage in place, the tail is kept aside for the check, and what the
-// last piece writes past the storage's end is gathered apart.
+// last piece writes past the storage's end is gathered apart. A first piece that runs the
+// plain decode from the start, with no end of its own, raises `enough` once it has its samples
+// and its tail.
 class PieceOutput {
 public:
-  PieceOutput(const Piece& piece, SampleStorage& storage, bool last, DecodeState& state)
-      : piece_(piece), state_(state), last_(last),
+  PieceOutput(const Piece& piece, SampleStorage& storage, bool last, DecodeState& state,
+              std::atomic<bool>* enough)
+      : piece_(piece), state_(state), last_(last), enough_(enough),
         kept_(storage.data() + std::min(piece.begin, storage.size())),
         kept_count_(piece.end ? *piece.end - piece.begin
                               : storage.size() - std::min(piece.begin, storage.size())),
@@ -58,17 +66,26 @@ public:
       if (count <= 0) {
         break;
       }
+      (room.excess ? excess_ : received_) += static_cast<std::size_t>(count);
       if (room.spill) {
         spill_.commit(static_cast<std::size_t>(count));
       }
-      received_ += static_cast<std::size_t>(count);
+    }
+    if (enough_ && piece_.end && received_ == planned_bytes()) {
+      *enough_ = true;
     }
     fold_preview(false);
   }
 
   void finish() { fold_preview(true); }
 
+  // Bytes that went where the plan has room for them, and those past it.
   std::size_t received_bytes() const { return received_; }
+  std::size_t excess_bytes() const { return excess_; }
+  std::size_t planned_bytes() const {
+    return (piece_.lead + (piece_.end ? *piece_.end - piece_.begin : 0) + piece_.tail) *
+           sizeof(float);
+  }
   // Samples written into the final storage.
   std::size_t kept_samples() const {
     const std::size_t lead = piece_.lead * sizeof(float);
@@ -81,6 +98,7 @@ private:
   struct Room {
     std::span<char> bytes;
     bool spill = false;
+    bool excess = false;
   };
 
   Room next_room() {
@@ -100,7 +118,7 @@ private:
     if (at < tail_.size()) {
       return {std::span<char>(tail_).subspan(at)};
     }
-    return {std::span<char>(scratch_)}; // more than planned: the count check fails the pieces
+    return {std::span<char>(scratch_), false, true};
   }
 
   // Folds the samples written since the last call into the blocks, and reports them now and
@@ -145,12 +163,14 @@ private:
   const Piece& piece_;
   DecodeState& state_;
   const bool last_;
+  std::atomic<bool>* const enough_;
   float* const kept_;
   const std::size_t kept_count_;
   std::size_t received_ = 0;
+  std::size_t excess_ = 0;
   std::vector<char> tail_;
   std::vector<char> scratch_ = std::vector<char>(1 << 16);
-  SampleChunks spill_{SR * 60};
+  SampleChunks spill_;
   std::size_t folded_ = 0;
   BlockExtremes current_;
   std::vector<BlockExtremes> pending_;
@@ -158,41 +178,63 @@ private:
   Clock::time_point last_report_ = Clock::now();
 };
 
-void run_piece(const std::string& ffmpeg, const Piece& piece, PieceOutput& output,
-               DecodeState& state) {
+// One piece's ffmpeg: killed when `kill` is raised, by the decode on a halt or by the output
+// once it has enough. Its output is set before its first bytes are read; until then ffmpeg
+// waits on the full pipe.
+struct PieceRun {
+  std::atomic<bool> kill{false};
+  std::atomic<PieceOutput*> output{nullptr};
+  std::unique_ptr<PieceOutput> owned;
+  std::thread thread;
+};
+
+void run_piece(std::vector<std::string> cmd, PieceRun& run, DecodeState& state) {
   try {
-    std::vector<std::string> cmd{ffmpeg};
-    cmd.insert(cmd.end(), piece.arguments.begin(), piece.arguments.end());
-    const ChildResult result = run_child(
-        cmd, [&output](QIODevice& device) { output.read(device); }, &state.halt);
-    if (result.stopped) {
+    const auto read = [&run, &state](QIODevice& device) {
+      while (!run.output && !run.kill && !state.halt) {
+        std::this_thread::sleep_for(kPoll);
+      }
+      if (PieceOutput* output = run.output) {
+        output->read(device);
+      }
+    };
+    const ChildResult result = run_child(cmd, read, &run.kill);
+    PieceOutput* output = run.output;
+    if (state.halt || !output) {
       return;
     }
-    if (!result.succeeded()) {
+    if (!result.stopped && !result.succeeded()) {
       state.fail(std::make_exception_ptr(decoding_failure(result)));
       return;
     }
-    output.finish();
+    output->finish();
   } catch (...) {
     state.fail(std::current_exception());
   }
 }
 
 // Whether the stitched pieces are the decode from the start: every piece but the last wrote
-// exactly the planned count, and its tail equals the next piece's first samples.
-bool pieces_agree(const std::vector<Piece>& pieces, const std::vector<PieceOutput>& outputs,
+// its planned count (the plain first piece at least that, as it is stopped), and its tail
+// equals the next piece's first samples.
+bool pieces_agree(const std::vector<Piece>& pieces, const std::deque<PieceRun>& runs,
                   const SampleStorage& storage) {
   for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
-    const Piece& piece = pieces[k];
-    const std::size_t planned = piece.lead + (*piece.end - piece.begin) + piece.tail;
-    if (outputs[k].received_bytes() != planned * sizeof(float) ||
-        outputs[k + 1].kept_samples() < piece.tail ||
-        std::memcmp(outputs[k].tail().data(), storage.data() + *piece.end,
-                    piece.tail * sizeof(float)) != 0) {
+    const PieceOutput& output = *runs[k].owned;
+    const bool counted =
+        output.received_bytes() == output.planned_bytes() && (k == 0 || output.excess_bytes() == 0);
+    if (!counted || runs[k + 1].owned->kept_samples() < pieces[k].tail ||
+        std::memcmp(output.tail().data(), storage.data() + *pieces[k].end,
+                    pieces[k].tail * sizeof(float)) != 0) {
       return false;
     }
   }
   return true;
+}
+
+std::vector<std::string> command(const std::string& ffmpeg, const Piece& piece) {
+  std::vector<std::string> cmd{ffmpeg};
+  cmd.insert(cmd.end(), piece.arguments.begin(), piece.arguments.end());
+  return cmd;
 }
 
 } // namespace
@@ -205,41 +247,66 @@ RecordingProbe probe_recording(const std::filesystem::path& recording,
   return result.stopped ? RecordingProbe{} : parse_probe_report(result.standard_error);
 }
 
-std::optional<SampleBuffer> decode_in_pieces(const std::filesystem::path& recording,
-                                             const RecordingProbe& probe, const PieceRule& rule,
-                                             const std::atomic<bool>& stop,
-                                             const DecodeProgressFn& progress) {
+std::optional<SampleBuffer> decode_recording(const std::filesystem::path& recording,
+                                             const PieceRule& rule, const std::atomic<bool>& stop,
+                                             const DecodeEvents& events) {
   const std::string ffmpeg = utf8_of(_find_ffmpeg());
-  const std::vector<Piece> pieces = plan_pieces(probe, rule, utf8_of(recording));
-
-  // Room for the whole recording and a second more, never initialised: ffmpeg's bytes are
-  // the first to touch it. Without a duration everything goes to the last piece's spill.
-  SampleStorage storage;
-  if (probe.duration) {
-    storage.resize(static_cast<std::size_t>(std::llround(*probe.duration * SR)) + SR);
-  }
-  DecodeState state{stop, {}, {}, {}, {}, progress};
-  std::vector<PieceOutput> outputs;
-  outputs.reserve(pieces.size());
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    outputs.emplace_back(pieces[k], storage, k + 1 == pieces.size(), state);
-  }
-  std::atomic<std::size_t> running{pieces.size()};
-  std::vector<std::thread> threads;
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    threads.emplace_back([&, k] {
-      run_piece(ffmpeg, pieces[k], outputs[k], state);
+  const std::string file = utf8_of(recording);
+  DecodeState state{stop, events.progress};
+  std::deque<PieceRun> runs;
+  std::atomic<std::size_t> running{0};
+  const auto start = [&](const Piece& piece) {
+    PieceRun* run = &runs.emplace_back();
+    ++running;
+    run->thread = std::thread([run, &state, &running, cmd = command(ffmpeg, piece)] {
+      run_piece(cmd, *run, state);
       --running;
     });
+  };
+  // The plain decode is the first piece of every plan: it starts while ffmpeg's report on
+  // the recording is read, which takes as long as starting it.
+  const std::vector<Piece> plain = plan_pieces({}, rule, file);
+  start(plain.front());
+  std::vector<Piece> pieces;
+  SampleStorage storage;
+  try {
+    const RecordingProbe probe = probe_recording(recording, stop);
+    if (!stop) {
+      if (probe.duration && events.duration) {
+        events.duration(*probe.duration);
+      }
+      pieces = plan_pieces(probe, rule, file);
+      // Room for the whole recording and a second more, never initialised: ffmpeg's bytes
+      // are the first to touch it. Without a duration everything goes to the last piece's
+      // spill.
+      if (probe.duration) {
+        storage.resize(static_cast<std::size_t>(std::llround(*probe.duration * SR)) + SR);
+      }
+      for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (k > 0) {
+          start(pieces[k]);
+        }
+        runs[k].owned = std::make_unique<PieceOutput>(pieces[k], storage, k + 1 == pieces.size(),
+                                                      state, k == 0 ? &runs[k].kill : nullptr);
+        runs[k].output = runs[k].owned.get();
+      }
+    }
+  } catch (...) {
+    state.fail(std::current_exception());
   }
   while (running > 0) {
     if (stop) {
       state.halt = true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (state.halt) {
+      for (PieceRun& run : runs) {
+        run.kill = true;
+      }
+    }
+    std::this_thread::sleep_for(kPoll);
   }
-  for (std::thread& thread : threads) {
-    thread.join();
+  for (PieceRun& run : runs) {
+    run.thread.join();
   }
 
   if (stop) {
@@ -248,20 +315,19 @@ std::optional<SampleBuffer> decode_in_pieces(const std::filesystem::path& record
   if (state.failure) {
     std::rethrow_exception(state.failure);
   }
-  PieceOutput& last = outputs.back();
-  const std::size_t last_bytes =
-      last.received_bytes() - std::min(last.received_bytes(), pieces.back().lead * sizeof(float));
+  PieceOutput& last = *runs.back().owned;
+  const std::size_t lead = pieces.back().lead * sizeof(float);
+  const std::size_t last_bytes = last.received_bytes() - std::min(last.received_bytes(), lead);
   if (last_bytes % sizeof(float) != 0) {
     throw std::runtime_error(partial_sample_text(pieces.back().begin * sizeof(float) + last_bytes));
   }
-  if (pieces.size() > 1 && !pieces_agree(pieces, outputs, storage)) {
-    if (progress) {
-      progress({0, {}, 0, true});
-    }
+  if (pieces.size() > 1 && !pieces_agree(pieces, runs, storage)) {
+    runs.clear();
     SampleStorage().swap(storage); // the pieces' samples go before the pass begins
-    RecordingProbe one_pass = probe;
-    one_pass.seeks_exactly = false;
-    return decode_in_pieces(recording, one_pass, rule, stop, progress);
+    if (events.progress) {
+      events.progress({0, {}, 0, true});
+    }
+    return decode_recording(recording, {1, rule.min_piece_seconds}, stop, events);
   }
 
   const std::size_t in_place = pieces.back().begin + last.kept_samples();

@@ -29,18 +29,26 @@ struct DecodeProgress {
 };
 using DecodeProgressFn = std::function<void(const DecodeProgress&)>;
 
+// What a decode reports besides its samples; each is called from the decoding threads, one
+// call at a time.
+struct DecodeEvents {
+  // The recording's length in seconds, once ffmpeg's report has given it.
+  std::function<void(double duration)> duration;
+  // About every 40 ms per piece.
+  DecodeProgressFn progress;
+};
+
 // Decodes the recording to the samples that _load_audio_data gives, identical in value and
-// count, by the pieces of plan_pieces(probe, rule), all at once, each ffmpeg writing straight
-// into the one final storage. Every piece checks its neighbour's first samples against its own
-// tail and its sample count against the plan; when they disagree the recording is decoded
-// again in one pass. Blocks until done; `progress` is called from the decoding threads, one
-// call at a time, about every 40 ms per piece.
+// count, by the pieces of plan_pieces(probe_recording(recording), rule), all at once, each
+// ffmpeg writing straight into the one final storage. The first piece is the plain decode from
+// the start, started while the report is read and stopped at its cut. Every piece checks its
+// neighbour's first samples against its own tail, and its sample count against the plan; when
+// they disagree the recording is decoded again in one pass. Blocks until done.
 // Returns no value when stop is raised (from any thread): every ffmpeg is killed at once.
 // Throws ToolFailure with ffmpeg's error text when a piece fails, after stopping the others;
 // std::runtime_error when ffmpeg cannot be found or started or writes a partial sample.
-std::optional<SampleBuffer> decode_in_pieces(const std::filesystem::path& recording,
-                                             const RecordingProbe& probe, const PieceRule& rule,
-                                             const std::atomic<bool>& stop,
-                                             const DecodeProgressFn& progress);
+std::optional<SampleBuffer> decode_recording(const std::filesystem::path& recording,
+                                             const PieceRule& rule, const std::atomic<bool>& stop,
+                                             const DecodeEvents& events);
 
 } // namespace silences

@@ -44,13 +44,12 @@ TEST_F(PieceDecoding, StitchedPiecesAreTheOnePassDecodeSampleForSample) {
 
     const RecordingProbe probe = probe_recording(file, stop);
     ASSERT_EQ(plan_pieces(probe, kFourPieces, utf8_of(file)).size(), kind.pieces) << kind.name;
-    std::mutex mutex;
     bool restarted = false;
-    const std::optional<SampleBuffer> pieces =
-        decode_in_pieces(file, probe, kFourPieces, stop, [&](const DecodeProgress& progress) {
-          const std::lock_guard lock(mutex);
-          restarted = restarted || progress.restart;
-        });
+    DecodeEvents events;
+    events.progress = [&](const DecodeProgress& progress) {
+      restarted = restarted || progress.restart;
+    };
+    const std::optional<SampleBuffer> pieces = decode_recording(file, kFourPieces, stop, events);
     const SampleBuffer reference = _load_audio_data(file);
     ASSERT_TRUE(pieces) << kind.name;
     EXPECT_FALSE(restarted) << kind.name << ": the pieces disagreed";
@@ -64,16 +63,20 @@ TEST_F(PieceDecoding, ProgressBlocksAreTheExtremesOfTheFinalSamples) {
   test::make_lavfi_recording(file, "anoisesrc=d=9:a=0.5");
   std::vector<BlockExtremes> blocks;
   std::size_t decoded = 0;
-  const auto samples = decode_in_pieces(file, probe_recording(file, stop), kFourPieces, stop,
-                                        [&](const DecodeProgress& progress) {
-                                          for (std::size_t i = 0; i < progress.blocks.size(); ++i) {
-                                            const std::size_t b = progress.first_block + i;
-                                            blocks.resize(std::max(blocks.size(), b + 1));
-                                            blocks[b].add(progress.blocks[i]);
-                                          }
-                                          decoded = std::max(decoded, progress.decoded_samples);
-                                        });
+  std::optional<double> duration;
+  DecodeEvents events;
+  events.duration = [&](double seconds) { duration = seconds; };
+  events.progress = [&](const DecodeProgress& progress) {
+    for (std::size_t i = 0; i < progress.blocks.size(); ++i) {
+      const std::size_t b = progress.first_block + i;
+      blocks.resize(std::max(blocks.size(), b + 1));
+      blocks[b].add(progress.blocks[i]);
+    }
+    decoded = std::max(decoded, progress.decoded_samples);
+  };
+  const auto samples = decode_recording(file, kFourPieces, stop, events);
   ASSERT_TRUE(samples);
+  EXPECT_NEAR(duration.value_or(0.0), 9.0, 0.1);
   const std::span<const float> all = samples->samples();
   EXPECT_EQ(decoded, all.size());
   ASSERT_EQ(blocks.size(), (all.size() + PREVIEW_BLOCK - 1) / PREVIEW_BLOCK);
@@ -107,7 +110,7 @@ TEST_F(FailingPiece, FailsOnceWithOnePiecesTextAndStopsTheOthers) {
   ASSERT_EQ(plan_pieces(probe, kFourPieces, utf8_of(file)).size(), 4u);
   const auto started = std::chrono::steady_clock::now();
   try {
-    decode_in_pieces(file, probe, kFourPieces, stop, {});
+    decode_recording(file, kFourPieces, stop, {});
     FAIL() << "a failing piece must fail the decode";
   } catch (const ToolFailure& failure) {
     const std::string text = failure.what();
@@ -124,24 +127,32 @@ TEST_F(FailingPiece, FailsOnceWithOnePiecesTextAndStopsTheOthers) {
 TEST_F(PieceDecoding, PiecesThatDisagreeAreDecodedAgainInOnePass) {
   const auto bytes = [](std::size_t samples) { return std::to_string(samples * 4); };
   const std::size_t piece = 15 * SR;
-  test::write_script(tmp.path() / "ffmpeg",
-                     "case \"$*\" in\n"
-                     "'-ss 44.80 '*) head -c " +
-                         bytes(LEAD_SAMPLES + piece) +
-                         " /dev/zero | tr '\\0' '\\1';;\n"
-                         "'-ss '*) head -c " +
-                         bytes(LEAD_SAMPLES + piece + TAIL_SAMPLES) +
-                         " /dev/zero | tr '\\0' '\\1';;\n"
-                         "*' -t '*) head -c " +
-                         bytes(piece + TAIL_SAMPLES) +
-                         " /dev/zero;;\n"
-                         "*) printf '\\000\\000\\200\\077\\000\\000\\000\\300';;\n"
-                         "esac");
+  const std::string marker = utf8_of(tmp.path() / "first-pass-done");
+  test::write_script(
+      tmp.path() / "ffmpeg",
+      "case \"$*\" in\n"
+      "-hide_banner*) printf \"Input #0, mp3, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
+      "  Stream #0:0: Audio: mp3, 44100 Hz\\n\" >&2; exit 1;;\n"
+      "'-ss 44.80 '*) head -c " +
+          bytes(LEAD_SAMPLES + piece) +
+          " /dev/zero | tr '\\0' '\\1';;\n"
+          "'-ss '*) head -c " +
+          bytes(LEAD_SAMPLES + piece + TAIL_SAMPLES) +
+          " /dev/zero | tr '\\0' '\\1';;\n"
+          "*) if [ -e '" +
+          marker +
+          "' ]; then printf '\\000\\000\\200\\077\\000\\000\\000\\300';"
+          " else touch '" +
+          marker + "'; head -c " + bytes(piece + TAIL_SAMPLES) +
+          " /dev/zero; fi;;\n"
+          "esac");
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
   bool restarted = false;
-  const auto samples = decode_in_pieces(
-      tmp.path() / "acte1.mp3", {60.0, true}, kFourPieces, stop,
-      [&](const DecodeProgress& progress) { restarted = restarted || progress.restart; });
+  DecodeEvents events;
+  events.progress = [&](const DecodeProgress& progress) {
+    restarted = restarted || progress.restart;
+  };
+  const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, events);
   ASSERT_TRUE(samples);
   EXPECT_TRUE(restarted);
   EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
@@ -155,8 +166,7 @@ TEST_F(PieceDecoding, StopEndsTheDecodeWithoutAValue) {
     stop = true;
   });
   const auto started = std::chrono::steady_clock::now();
-  const auto samples =
-      decode_in_pieces(tmp.path() / "acte1.mp3", {60.0, true}, kFourPieces, stop, {});
+  const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, {});
   raise.join();
   EXPECT_FALSE(samples);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
