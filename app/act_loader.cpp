@@ -16,8 +16,7 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
   }
   events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
   try {
-    DecodeEvents decode_events{events.decoding, events.progress};
-    std::optional<SampleBuffer> samples = decode_recording(*file, rule, stop, decode_events);
+    std::optional<SampleBuffer> samples = decode_recording(*file, rule, stop, events.decode);
     if (samples && !stop) {
       events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
     }

@@ -23,9 +23,7 @@ struct ActLoadHandle {
 // What a load reports, each called on the load's own threads.
 struct ActLoadEvents {
   JobLog log;
-  // The recording's length in seconds, before its samples come, when ffmpeg's report gives it.
-  std::function<void(double duration)> decoding;
-  std::function<void(const DecodeProgress&)> progress;
+  DecodeEvents decode; // the recording's length, then the blocks as they are decoded
   std::function<void(std::shared_ptr<const SampleBuffer> samples)> loaded;
 };
 
@@ -33,8 +31,8 @@ struct ActLoadEvents {
 // exists in work_dir), logs "Chargement de la forme d'onde ({file})…", and decodes it in the
 // pieces that `rule` allows. Every failure is logged once as "❌ Chargement audio : {error}"
 // with the tag "err"; nothing is thrown. No recording: nothing happens. Once stop is raised,
-// from any thread, its ffmpeg processes are killed at once and nothing more is reported.
-// Blocks until done.
+// from any thread, its ffmpeg processes are killed at once; no failure is logged and no
+// samples are delivered after that. Blocks until done.
 void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
                   const PieceRule& rule, const std::atomic<bool>& stop,
                   const ActLoadEvents& events);

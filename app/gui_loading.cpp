@@ -64,10 +64,10 @@ void App::_load_audio(const std::string& act) {
   };
   ActLoadEvents events;
   events.log = _log_poster();
-  events.decoding = [post](double duration) {
+  events.decode.duration = [post](double duration) {
     post([duration](App& app) { app.waveform->show_loading(duration); });
   };
-  events.progress = [post](const DecodeProgress& progress) {
+  events.decode.progress = [post](const DecodeProgress& progress) {
     post([progress](App& app) {
       if (progress.restart) {
         app.waveform->restart_loading();
