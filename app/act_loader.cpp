@@ -4,6 +4,7 @@
 #include "ranges/path_text.h"
 
 #include <exception>
+#include <new>
 
 namespace silences {
 
@@ -19,6 +20,11 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
     std::optional<SampleBuffer> samples = decode_recording(*file, rule, stop, events.decode);
     if (samples && !stop) {
       events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
+    }
+  } catch (const std::bad_alloc&) {
+    if (!stop) {
+      events.log("❌ Mémoire insuffisante pour le chargement de " + utf8_of(file->filename()),
+                 "err");
     }
   } catch (const std::exception& error) {
     if (!stop) {

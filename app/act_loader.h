@@ -29,9 +29,10 @@ struct ActLoadEvents {
 
 // The body of one act load: finds the act's recording (the first of RECORDING_EXTENSIONS that
 // exists in work_dir), logs "Chargement de la forme d'onde ({file})…", and decodes it in the
-// pieces that `rule` allows. Every failure is logged once as "❌ Chargement audio : {error}"
-// with the tag "err"; nothing is thrown. No recording: nothing happens. Once stop is raised,
-// from any thread, its ffmpeg processes are killed at once; no failure is logged and no
+// pieces that `rule` allows. Every failure is logged once, with the tag "err": as
+// "❌ Mémoire insuffisante pour le chargement de {file}" when memory runs out, else as
+// "❌ Chargement audio : {error}"; nothing is thrown. No recording: nothing happens. Once stop is
+// raised, from any thread, its ffmpeg processes are killed at once; no failure is logged and no
 // samples are delivered after that. Blocks until done.
 void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
                   const PieceRule& rule, const std::atomic<bool>& stop,

@@ -20,7 +20,9 @@ void App::_run_silence() {
   const auto worker = [work_dir = WORK_DIR, act, log = _log_poster()] {
     run_generation_job(work_dir, act, log);
   };
-  _jobs->start(act, worker);
+  if (const auto refused = _jobs->start(act, worker, _start_thread)) {
+    _log("❌ " + *refused, "err");
+  }
 }
 
 void App::_open_generes() {

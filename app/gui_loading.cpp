@@ -1,4 +1,5 @@
 #include "app/act_loader.h"
+#include "app/background_thread.h"
 #include "app/gui.h"
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"
@@ -26,8 +27,12 @@ void App::_load_json() {
   for (const std::string& line : read.lines) {
     listbox->addItem(QString::fromStdString(line));
   }
+  _reset_range_history();
   if (read.error) {
+    _unread_ranges_acts.insert(act);
     _log("Erreur lecture JSON : " + *read.error);
+  } else {
+    _unread_ranges_acts.erase(act);
   }
   _stop_playback();
   _load_audio(act);
@@ -81,10 +86,14 @@ void App::_load_audio(const std::string& act) {
       app._on_audio_loaded(samples, static_cast<double>(samples->samples().size()) / SR);
     });
   };
-  std::thread([handle = _audio_load, work_dir = WORK_DIR, act, events = std::move(events)] {
+  auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = std::move(events)] {
     run_act_load(work_dir, act, default_piece_rule(), handle->stop, events);
     handle->finished = true;
-  }).detach();
+  };
+  if (const auto refused = start_background_thread(std::move(loader), _start_thread)) {
+    _audio_load->finished = true;
+    _log("❌ " + *refused, "err");
+  }
 }
 
 void App::_end_audio_load(bool wait) {

@@ -13,6 +13,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -257,11 +258,11 @@ std::optional<SampleBuffer> decode_recording(const std::filesystem::path& record
   std::atomic<std::size_t> running{0};
   const auto start = [&](const Piece& piece) {
     PieceRun* run = &runs.emplace_back();
-    ++running;
     run->thread = std::thread([run, &state, &running, cmd = command(ffmpeg, piece)] {
       run_piece(cmd, *run, state);
       --running;
     });
+    ++running; // only for a thread that runs; nothing waits for `running` before the loop
   };
   // The plain decode is the first piece of every plan: it starts while ffmpeg's report on
   // the recording is read, which takes as long as starting it.
@@ -270,18 +271,22 @@ std::optional<SampleBuffer> decode_recording(const std::filesystem::path& record
   std::vector<Piece> pieces;
   SampleStorage storage;
   try {
-    const RecordingProbe probe = probe_recording(recording, stop);
+    RecordingProbe probe = probe_recording(recording, stop);
     if (!stop) {
+      // Room for the whole recording and a second more, never initialised: ffmpeg's bytes
+      // are the first to touch it. Without a duration, or room for one that a broken header
+      // gives, the recording is decoded in one pass into the last piece's spill.
+      try {
+        if (probe.duration) {
+          storage.resize(static_cast<std::size_t>(std::llround(*probe.duration * SR)) + SR);
+        }
+      } catch (const std::bad_alloc&) {
+        probe.duration.reset();
+      }
       if (probe.duration && events.duration) {
         events.duration(*probe.duration);
       }
       pieces = plan_pieces(probe, rule, file);
-      // Room for the whole recording and a second more, never initialised: ffmpeg's bytes
-      // are the first to touch it. Without a duration everything goes to the last piece's
-      // spill.
-      if (probe.duration) {
-        storage.resize(static_cast<std::size_t>(std::llround(*probe.duration * SR)) + SR);
-      }
       for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (k > 0) {
           start(pieces[k]);
@@ -306,7 +311,9 @@ std::optional<SampleBuffer> decode_recording(const std::filesystem::path& record
     std::this_thread::sleep_for(kPoll);
   }
   for (PieceRun& run : runs) {
-    run.thread.join();
+    if (run.thread.joinable()) {
+      run.thread.join();
+    }
   }
 
   if (stop) {
