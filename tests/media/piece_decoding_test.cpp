@@ -158,6 +158,35 @@ TEST_F(PieceDecoding, PiecesThatDisagreeAreDecodedAgainInOnePass) {
   EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
 }
 
+// One pass whose output is longer or shorter than the reported duration, or has none: the
+// samples are exactly what ffmpeg wrote.
+TEST_F(PieceDecoding, OnePassKeepsWhatFfmpegWroteWhateverTheReportSaid) {
+  std::vector<float> written(4 * SR + 123);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    written[i] = static_cast<float>(i % 1000) * 1e-3f - 0.5f;
+  }
+  const fs::path data = tmp.path() / "samples.f32";
+  test::write_file(data, std::string_view(reinterpret_cast<const char*>(written.data()),
+                                          written.size() * sizeof(float)));
+  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+  for (const char* duration : {"00:00:02.00", "N/A", "00:00:04.01", "00:00:09.00"}) {
+    test::write_script(tmp.path() / "ffmpeg",
+                       std::string("case \"$*\" in\n"
+                                   "-hide_banner*) printf \"Input #0, wav, from 'a':\\n"
+                                   "  Duration: ") +
+                           duration +
+                           ", start: 0\\n  Stream #0:0: Audio: pcm_f32le, 22050 Hz\\n\" >&2;"
+                           " exit 1;;\n"
+                           "*) cat '" +
+                           utf8_of(data) +
+                           "';;\n"
+                           "esac");
+    const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, {});
+    ASSERT_TRUE(samples) << duration;
+    EXPECT_TRUE(std::ranges::equal(samples->samples(), written)) << duration;
+  }
+}
+
 TEST_F(PieceDecoding, StopEndsTheDecodeWithoutAValue) {
   test::write_script(tmp.path() / "ffmpeg", "exec sleep 30");
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
