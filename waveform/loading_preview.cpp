@@ -3,6 +3,7 @@
 #include "media/sample_buffer.h"
 #include "waveform/canvas_drawing.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
@@ -48,7 +49,7 @@ QString loading_text(int percent) {
 }
 
 void append_loading_items(std::vector<CanvasItem>& items, const LoadingPreview& preview, int w,
-                          int h, const QColor& wave) {
+                          int h, const QColor& wave, const QColor& background) {
   if (w <= 0) {
     return;
   }
@@ -88,6 +89,17 @@ void append_loading_items(std::vector<CanvasItem>& items, const LoadingPreview& 
   items.insert(items.end(), columns.begin(), columns.end());
   CanvasItem text = placeholder_item(w, h);
   text.text = loading_text(preview.percent());
+  // The text stands on a box of the background colour, so that the columns under it never
+  // hide it.
+  const QFontMetrics metrics(text.font);
+  const int half_width = metrics.horizontalAdvance(text.text) / 2 + 4;
+  const int half_height = metrics.height() / 2 + 1;
+  CanvasItem box = background_item(0, 0, background);
+  box.x1 = text.x1 - half_width;
+  box.x2 = text.x1 + half_width;
+  box.y1 = text.y1 - half_height;
+  box.y2 = text.y1 + half_height;
+  items.push_back(box);
   items.push_back(std::move(text));
 }
 

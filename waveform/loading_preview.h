@@ -46,8 +46,9 @@ QString loading_text(int percent);
 
 // The whole recording over the width: a light rectangle over each run of columns whose samples
 // have not arrived, one column line per column whose samples have (its ends as for a loaded
-// recording), and the progress text centred on top in the placeholder's colour and font.
+// recording), and the progress text centred on top in the placeholder's colour and font, on a
+// box of the background colour. Needs the application object (for the text's size).
 void append_loading_items(std::vector<CanvasItem>& items, const LoadingPreview& preview, int w,
-                          int h, const QColor& wave);
+                          int h, const QColor& wave, const QColor& background);
 
 } // namespace silences

@@ -221,7 +221,7 @@ void WaveformCanvas::_draw() {
   _items.push_back(background_item(w, h, BG));
   if (!_data) {
     if (_loading) {
-      append_loading_items(_items, *_loading, w, h, WAVE);
+      append_loading_items(_items, *_loading, w, h, WAVE, BG);
     } else {
       _items.push_back(placeholder_item(w, h));
     }

@@ -17,15 +17,16 @@ std::vector<BlockExtremes> first_half() {
 }
 
 TEST(LoadingPreview, ShowsArrivedColumnsAPlaceholderForTheRestAndThePercentOnTop) {
+  qt_app(); // for the text's size
   LoadingPreview preview(10.0);
   const std::vector<BlockExtremes> blocks = first_half();
   preview.add(0, blocks, blocks.size() * PREVIEW_BLOCK);
   std::vector<CanvasItem> items;
-  append_loading_items(items, preview, 100, 130, WaveformCanvas::WAVE);
+  append_loading_items(items, preview, 100, 130, WaveformCanvas::WAVE, WaveformCanvas::BG);
 
   // The 53 arrived blocks end a little short of 5 s, inside column 49: 50 columns, then one
-  // fill to the edge.
-  ASSERT_EQ(items.size(), 1u + 50u + 1u);
+  // fill to the edge, then the text on its box.
+  ASSERT_EQ(items.size(), 1u + 50u + 2u);
   EXPECT_EQ(items[0].kind, Kind::Rect);
   EXPECT_EQ(items[0].color, LOADING_FILL);
   EXPECT_EQ(std::make_pair(items[0].x1, items[0].x2), std::make_pair(50, 100));
@@ -36,6 +37,13 @@ TEST(LoadingPreview, ShowsArrivedColumnsAPlaceholderForTheRestAndThePercentOnTop
     EXPECT_EQ(std::make_tuple(column.x1, column.x2, column.y1, column.y2),
               std::make_tuple(x, x, y1, y2));
   }
+  const CanvasItem& box = items[items.size() - 2];
+  EXPECT_EQ(box.kind, Kind::Rect);
+  EXPECT_EQ(box.color, WaveformCanvas::BG);
+  EXPECT_LT(box.x1, 50);
+  EXPECT_GT(box.x2, 50);
+  EXPECT_EQ(box.x1 + box.x2, 100); // centred on the text
+  EXPECT_EQ(box.y1 + box.y2, 130);
   const CanvasItem& text = items.back();
   EXPECT_EQ(text.kind, Kind::Text);
   EXPECT_EQ(text.text, QStringLiteral("Chargement… 49 %"));
