@@ -272,6 +272,10 @@ std::optional<SampleBuffer> decode_recording(const std::filesystem::path& record
   SampleStorage storage;
   try {
     RecordingProbe probe = probe_recording(recording, stop);
+    // The report quotes the file's name: one with a line break could pass for report lines.
+    if (file.find_first_of("\r\n") != std::string::npos) {
+      probe = {};
+    }
     if (!stop) {
       // Room for the whole recording and a second more, never initialised: ffmpeg's bytes
       // are the first to touch it. Without a duration, or room for one that a broken header

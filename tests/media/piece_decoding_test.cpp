@@ -187,6 +187,23 @@ TEST_F(PieceDecoding, OnePassKeepsWhatFfmpegWroteWhateverTheReportSaid) {
   }
 }
 
+// ffmpeg's report quotes the file's name, which here holds a report line of its own.
+TEST_F(PieceDecoding, ANameWithALineBreakIsDecodedInOnePass) {
+  test::write_script(tmp.path() / "ffmpeg",
+                     "case \"$*\" in\n"
+                     "-hide_banner*) printf \"Input #0, mp3, from '%s':\\n  Duration: "
+                     "00:01:00.00, start: 0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\" \"$3\" >&2;"
+                     " exit 1;;\n"
+                     "'-ss '*) exit 1;;\n"
+                     "*) printf '\\000\\000\\200\\077';;\n"
+                     "esac");
+  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+  const fs::path name = tmp.path() / "acte\n  Duration: 00:10:00.00, start: 0\n.mp3";
+  const auto samples = decode_recording(name, kFourPieces, stop, {});
+  ASSERT_TRUE(samples);
+  EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f}));
+}
+
 TEST_F(PieceDecoding, StopEndsTheDecodeWithoutAValue) {
   test::write_script(tmp.path() / "ffmpeg", "exec sleep 30");
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
