@@ -1,6 +1,6 @@
 // Time from opening the window on a long act to its whole waveform, against the bare ffmpeg
 // decode of the same recording; the first columns drawn while it loads; the window's peak
-// memory; and four acts chosen 300 ms apart, of which only the last must be loaded.
+// memory; and four acts chosen 300 ms apart from the start, of which only the last must load.
 // Argument: the recording's length in hours. Peak memory is read on Linux only.
 #include "app/gui.h"
 #include "waveform/waveform_canvas.h"
@@ -134,50 +134,32 @@ void StartToWholeWaveform(benchmark::State& state) {
   state.counters["peak_rss_MB"] = peak;
 }
 
-// Four acts chosen 300 ms apart from an open window; the time runs from the last choice to
-// its whole waveform, to compare with a single load.
+// The window opens on acte1, and acte2, acte3 and acte4 are chosen 300 ms apart, each before
+// the one before it has loaded. The time runs from the last choice to its whole waveform, to
+// compare with the single load above; the peak memory is that of the whole run.
 void FourActsChosen300msApart(benchmark::State& state) {
   const fs::path& dir = work_dir(state.range(0));
   double peak = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
+    reset_peak_rss();
     silences::App app(dir);
     app.show();
-    run_until([&] { return app._audio_data != nullptr; });
-    app._audio_data.reset();
-    reset_peak_rss();
-    for (int index = 0; index < 3; ++index) {
-      choose(app, index);
+    for (int index = 1; index < 4; ++index) {
       QElapsedTimer apart;
       apart.start();
       run_until([&] { return apart.elapsed() >= 300; });
+      if (app._audio_data) {
+        state.SkipWithError("an act loaded within 300 ms: the loads do not overlap");
+        return;
+      }
+      if (index == 3) {
+        state.ResumeTiming();
+      }
+      choose(app, index);
     }
-    state.ResumeTiming();
-    choose(app, 3);
     if (!run_until([&] { return app._audio_data != nullptr; })) {
       state.SkipWithError("the last act's audio did not arrive");
-      return;
-    }
-    peak = std::max(peak, peak_rss_mb());
-  }
-  state.counters["peak_rss_MB"] = peak;
-}
-
-// One act chosen from an open window, for the comparison with the four.
-void OneActChosen(benchmark::State& state) {
-  const fs::path& dir = work_dir(state.range(0));
-  double peak = 0.0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    silences::App app(dir);
-    app.show();
-    run_until([&] { return app._audio_data != nullptr; });
-    app._audio_data.reset();
-    reset_peak_rss();
-    state.ResumeTiming();
-    choose(app, 3);
-    if (!run_until([&] { return app._audio_data != nullptr; })) {
-      state.SkipWithError("the act's audio did not arrive");
       return;
     }
     peak = std::max(peak, peak_rss_mb());
@@ -191,7 +173,6 @@ void Hours(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BareFfmpegDecode)->Apply(Hours);
 BENCHMARK(StartToWholeWaveform)->Apply(Hours);
-BENCHMARK(OneActChosen)->Apply(Hours);
 BENCHMARK(FourActsChosen300msApart)->Apply(Hours);
 
 } // namespace
