@@ -13,8 +13,16 @@
 
 namespace silences {
 
+namespace {
+
+// How long one wait lasts when the caller may ask for the child to be stopped.
+constexpr int kStopPollMs = 10;
+
+} // namespace
+
 ChildResult run_child(const std::vector<std::string>& cmd,
-                      const std::function<void(QIODevice& output)>& on_output) {
+                      const std::function<void(QIODevice& output)>& on_output,
+                      const std::atomic<bool>* stop) {
   if (cmd.empty()) {
     throw std::runtime_error("Commande vide : aucun programme à lancer.");
   }
@@ -46,25 +54,46 @@ ChildResult run_child(const std::vector<std::string>& cmd,
                              process.errorString().toStdString());
   }
 
-  if (on_output) {
-    const auto drain = [&] {
-      if (process.bytesAvailable() > 0) {
-        on_output(process);
-      }
-    };
-    // Returns false once the child has ended; whatever it wrote last is then in the buffer.
-    while (process.waitForReadyRead(-1)) {
-      drain();
-      std::this_thread::sleep_for(batch_pause);
+  const int wait_ms = stop ? kStopPollMs : -1;
+  const auto stop_asked = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+  bool stopped = false;
+  const auto kill_if_asked = [&] {
+    if (!stopped && stop_asked()) {
+      stopped = true;
+      process.kill();
     }
-    process.waitForFinished(-1);
-    drain();
-  } else {
-    process.waitForFinished(-1);
+  };
+  const auto drain = [&] {
+    if (on_output && !stopped && process.bytesAvailable() > 0) {
+      on_output(process);
+    }
+  };
+  if (on_output) {
+    // A wait returns false once the child has ended, or on a timeout while it still runs;
+    // whatever the child wrote last is then in the buffer.
+    while (process.state() != QProcess::NotRunning) {
+      kill_if_asked();
+      if (process.waitForReadyRead(wait_ms)) {
+        drain();
+        std::this_thread::sleep_for(batch_pause);
+      } else if (!stop || process.error() != QProcess::Timedout) {
+        break; // the child has ended, or closed its standard output
+      } else {
+        on_output(process); // a quiet spell: the caller may pass on what it holds
+      }
+    }
   }
+  while (!process.waitForFinished(wait_ms)) {
+    if (process.state() == QProcess::NotRunning) {
+      break;
+    }
+    kill_if_asked();
+  }
+  drain();
 
   const QByteArray error = process.readAllStandardError();
-  return ChildResult{process.exitStatus() == QProcess::NormalExit, process.exitCode(),
+  return ChildResult{process.exitStatus() == QProcess::NormalExit && !stopped, process.exitCode(),
+                     stopped,
                      std::string(error.constData(), static_cast<std::size_t>(error.size()))};
 }
 

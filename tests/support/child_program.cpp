@@ -58,6 +58,18 @@ bool ChildProgram::started() const {
   return process_ != nullptr;
 }
 
+bool process_running(long pid) {
+  const HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) {
+    return false;
+  }
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
 bool ChildProgram::kill_now() {
   if (process_ == nullptr) {
     return false;
@@ -89,6 +101,10 @@ ChildProgram::ChildProgram(const fs::path& program, const std::vector<std::strin
 
 bool ChildProgram::started() const {
   return pid_ > 0;
+}
+
+bool process_running(long pid) {
+  return kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
 bool ChildProgram::kill_now() {

@@ -28,4 +28,7 @@ private:
 #endif
 };
 
+// Whether the process with this id runs (a test's stand-in program writes its id).
+bool process_running(long pid);
+
 } // namespace silences::test
