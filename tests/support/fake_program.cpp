@@ -241,8 +241,11 @@ int main(int argc, char** argv) {
   for (std::string line; std::getline(script, line);) {
     const std::size_t space = line.find(' ');
     const std::string step = line.substr(0, space);
-    const std::string text =
-        with_arguments(space == std::string::npos ? "" : unescape(line.substr(space + 1)), args);
+    // Texts written out take escapes; names of files and programs are taken as written, so
+    // that a Windows path keeps its backslashes.
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    const bool written = step == "out" || step == "err" || step == "last" || step == "fill";
+    const std::string text = with_arguments(written ? unescape(rest) : rest, args);
     if (step == "case" || step == "case-new") {
       active = !matched && (step == "case" ? matches(joined(args), text)
                                            : !fs::exists(self.parent_path() / path_of_utf8(text)));

@@ -26,8 +26,9 @@ std::filesystem::path program_file_name(std::string_view stem);
 //                ('*' for any run of characters)
 //   case-new NAME starts the steps done only when the file NAME (beside it when relative) does
 //                not exist yet, and makes it; of all cases only the first that holds runs
-// TEXT may hold the escapes \n \r \t \\ and \ooo (a byte in octal), and $1 ... $9 for the
-// arguments. Writing the program again replaces the script.
+// TEXT may hold the escapes \n \r \t \\ and \ooo (a byte in octal); a NAME, PATTERN or PROGRAM
+// is taken as written. All may hold $1 ... $9 for the arguments. Writing the program again
+// replaces the script.
 std::filesystem::path write_fake_program(const std::filesystem::path& dir, std::string_view stem,
                                          std::string_view script);
 
