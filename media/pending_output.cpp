@@ -59,14 +59,17 @@ bool has_content(const fs::path& file) {
 
 fs::path PendingOutput::temporary_for(const fs::path& final_file) {
   const std::string name = utf8_of(final_file.filename());
-  std::string temporary = "." + name + std::string(kSuffix);
-  if (temporary.size() > kMaxName) {
+  std::string temporary(".");
+  if (1 + name.size() + kSuffix.size() <= kMaxName) {
+    temporary.append(name);
+  } else {
     // A long name is cut, and the hash of the whole name keeps two such names apart.
     char hash[18];
     std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(fnv1a(name)));
     const std::size_t room = kMaxName - 1 - (sizeof hash - 1) - kSuffix.size();
-    temporary = "." + std::string(utf8_prefix(name, room)) + hash + std::string(kSuffix);
+    temporary.append(utf8_prefix(name, room)).append(hash);
   }
+  temporary.append(kSuffix);
   return final_file.parent_path() / path_of_utf8(temporary);
 }
 
