@@ -66,29 +66,26 @@ private:
 // the program zeroes the muted frames on their way, and a second ffmpeg encodes them with its
 // MP3 defaults, taking the tags (and a cover picture) from the recording. The float samples
 // carry the decoder's output exactly, so outside the ranges the encoder receives what a plain
-// re-encode would; the cost does not depend on the number of ranges. The encoder's pipe input
-// gets a long packet queue: with two inputs ffmpeg reads each on its own thread, and the
-// default queue of 8 packets halves its speed.
+// re-encode would; the cost does not depend on the number of ranges. The encoder reads its
+// pipe in packets of 256 KiB (the WAV reader's default of 4 KiB costs a tenth of its time),
+// queued up to 64 deep (16 MiB): with two inputs ffmpeg reads each on a thread of its own, and
+// the default queue of 8 packets makes it wait.
 void render_muted(const fs::path& recording, std::vector<Region> ranges, const fs::path& output,
                   double duration, const RenderProgress& progress) {
   const std::string ffmpeg = utf8_of(_find_ffmpeg());
   const std::string source = utf8_of(recording);
   const std::vector<std::string> decoder{
-      ffmpeg,      "-nostdin", "-nostats",      "-loglevel", "error",   "-i",        source,
-      "-map",      "0:a:0",    "-map_metadata", "-1",        "-fflags", "+bitexact", "-c:a",
-      "pcm_f32le", "-f",       "wav",           "-"};
-  const std::vector<std::string> encoder{ffmpeg,     "-y",
-                                         "-nostats", "-loglevel",
-                                         "error",    "-thread_queue_size",
-                                         "4096",     "-f",
-                                         "wav",      "-i",
-                                         "-",        "-i",
-                                         source,     "-map",
-                                         "0:a",      "-map",
-                                         "1:v?",     "-c:v",
-                                         "copy",     "-map_metadata",
-                                         "1",        "-f",
-                                         "mp3",      utf8_of(output)};
+      ffmpeg, "-nostdin", "-nostats", "-loglevel", "error",
+      // the recording's first audio stream, without its tags, as float WAV on standard output
+      "-i", source, "-map", "0:a:0", "-map_metadata", "-1", "-fflags", "+bitexact", "-c:a",
+      "pcm_f32le", "-f", "wav", "-"};
+  const std::vector<std::string> encoder{
+      ffmpeg, "-y", "-nostats", "-loglevel", "error",
+      // first input: the muted samples on standard input
+      "-thread_queue_size", "64", "-max_size", "262144", "-f", "wav", "-i", "-",
+      // second input: the recording, for its tags and cover picture
+      "-i", source, "-map", "0:a", "-map", "1:v?", "-c:v", "copy", "-map_metadata", "1", "-f",
+      "mp3", utf8_of(output)};
 
   WavStreamMuter muter(std::move(ranges));
   std::optional<PercentSteps> steps;

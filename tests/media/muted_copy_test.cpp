@@ -269,10 +269,31 @@ TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroAndEveryOtherUnchanged) {
   }
 }
 
-TEST_F(MutedCopyTest, EmptyListGivesAPlainReencodeWithTheRecordingsRateChannelsAndTags) {
+TEST_F(MutedCopyTest, EmptyListGivesAPlainReencodeWithTheRecordingsRateChannelsTagsAndPicture) {
   const fs::path mp3 = work() / "acte1.mp3";
-  test::make_recording(mp3, {"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=48000:duration=2",
-                             "-ac", "1", "-metadata", "title=Acte un, été", "-metadata",
+  test::make_recording(mp3, {"-f",
+                             "lavfi",
+                             "-i",
+                             "sine=frequency=300:sample_rate=48000:duration=2",
+                             "-f",
+                             "lavfi",
+                             "-i",
+                             "color=c=red:s=32x32:d=1",
+                             "-frames:v",
+                             "1",
+                             "-map",
+                             "0",
+                             "-map",
+                             "1",
+                             "-c:v",
+                             "mjpeg",
+                             "-disposition:v",
+                             "attached_pic",
+                             "-ac",
+                             "1",
+                             "-metadata",
+                             "title=Acte un, été",
+                             "-metadata",
                              "artist=Compagnie"});
   // A leftover of an interrupted render is cleaned up.
   fs::create_directory(work() / "generated");
@@ -282,8 +303,8 @@ TEST_F(MutedCopyTest, EmptyListGivesAPlainReencodeWithTheRecordingsRateChannelsA
   EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"}));
   plain_reencode(mp3, fakes() / "plain.mp3");
   EXPECT_EQ(test::decode_native(copy()), test::decode_native(fakes() / "plain.mp3"));
-  EXPECT_EQ(test::probe_entries(copy(), "stream=sample_rate,channels"),
-            (std::vector<std::string>{"48000", "1"}));
+  EXPECT_EQ(test::probe_entries(copy(), "stream=codec_type,sample_rate,channels"),
+            (std::vector<std::string>{"audio", "48000", "1", "video"}));
   EXPECT_EQ(test::probe_entries(copy(), "format_tags=title,artist"),
             (std::vector<std::string>{"Acte un, été", "Compagnie"}));
 }
