@@ -1,6 +1,5 @@
 #include "app/act_job_queue.h"
 
-#include <thread>
 #include <utility>
 
 namespace silences {
@@ -9,17 +8,26 @@ std::shared_ptr<ActJobQueue> ActJobQueue::create() {
   return std::shared_ptr<ActJobQueue>(new ActJobQueue());
 }
 
-void ActJobQueue::start(const std::string& act, std::function<void()> job) {
-  std::uint64_t ticket = 0;
-  {
-    std::lock_guard lock(mutex_);
-    ticket = turns_[act].next++;
+std::optional<std::string> ActJobQueue::start(const std::string& act, std::function<void()> job,
+                                              const ThreadStarter& starter) {
+  // The ticket is handed out only once its thread exists, so that a refused thread leaves no
+  // turn that nobody would ever end. The new thread waits for the lock until then.
+  std::lock_guard lock(mutex_);
+  Turns& turns = turns_[act];
+  const std::uint64_t ticket = turns.next;
+  auto refused = start_background_thread(
+      [self = shared_from_this(), act, ticket, job = std::move(job)] {
+        self->wait_for_turn(act, ticket);
+        job();
+        self->end_turn(act);
+      },
+      starter);
+  if (!refused) {
+    ++turns.next;
+  } else if (turns.serving == turns.next) {
+    turns_.erase(act);
   }
-  std::thread([self = shared_from_this(), act, ticket, job = std::move(job)] {
-    self->wait_for_turn(act, ticket);
-    job();
-    self->end_turn(act);
-  }).detach();
+  return refused;
 }
 
 void ActJobQueue::wait_for_turn(const std::string& act, std::uint64_t ticket) {

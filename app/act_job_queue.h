@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/background_thread.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace silences {
@@ -20,8 +23,11 @@ public:
   static std::shared_ptr<ActJobQueue> create();
 
   // Takes the job's turn now, on the calling thread, and returns at once; the job runs on its
-  // thread when its turn comes. The job must not throw.
-  void start(const std::string& act, std::function<void()> job);
+  // thread, made by `starter` (see start_background_thread), when its turn comes. The job must
+  // not throw. When no thread can be made, the job takes no turn, never runs, and the text of
+  // the log line "❌ {text}" comes back.
+  std::optional<std::string> start(const std::string& act, std::function<void()> job,
+                                   const ThreadStarter& starter = {});
 
 private:
   ActJobQueue() = default;

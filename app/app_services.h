@@ -1,18 +1,21 @@
 #pragma once
 
 #include "app/audio_output.h"
+#include "app/background_thread.h"
 
 #include <functional>
 #include <memory>
 
 namespace silences {
 
-// What the window takes from its surroundings; tests replace both.
+// What the window takes from its surroundings; tests replace them.
 struct AppServices {
   // Monotonic wall clock in seconds; std::chrono::steady_clock when empty.
   std::function<double()> clock;
   // The sound output of the transport; PortAudio on the default device when empty.
   std::shared_ptr<AudioOutput> output;
+  // Makes the threads of the audio loader and of the generation jobs; std::thread when empty.
+  ThreadStarter start_thread;
 };
 
 } // namespace silences

@@ -5,6 +5,7 @@
 #include "ranges/ranges_file.h"
 
 #include <exception>
+#include <new>
 #include <system_error>
 
 namespace silences {
@@ -28,6 +29,8 @@ void run_generation_job(const std::filesystem::path& work_dir, const std::string
     log("✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
             utf8_of(copy.filename()),
         "ok");
+  } catch (const std::bad_alloc&) {
+    log("❌ Mémoire insuffisante pour le traitement de " + act, "err");
   } catch (const std::exception& error) {
     log(std::string("❌ ") + error.what(), "err");
   }

@@ -2,6 +2,7 @@
 
 #include "app/act_discovery.h"
 #include "app/portaudio_output.h"
+#include "app/window_icon.h"
 #include "ranges/path_text.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUndoStack>
 #include <chrono>
 
 namespace silences {
@@ -27,20 +29,22 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
     : QMainWindow(parent), WORK_DIR(std::move(work_dir)),
       _clock(services.clock ? std::move(services.clock) : steady_seconds),
       _output(services.output ? std::move(services.output) : std::make_shared<PortAudioOutput>()),
-      _self(this) {
-  setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences"));
+      _start_thread(std::move(services.start_thread)), _self(this) {
+  // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
+  setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));
   setMinimumSize(520, 560);
-  const std::filesystem::path icon = WORK_DIR / "pellorin.ico";
-  if (std::error_code ec; std::filesystem::exists(icon, ec)) {
-    setWindowIcon(QIcon(QString::fromStdU16String(icon.u16string())));
+  if (const QIcon icon = window_icon(WORK_DIR / "pellorin.ico"); !icon.isNull()) {
+    setWindowIcon(icon);
   }
 
   _tick_timer = new QTimer(this);
   _tick_timer->setSingleShot(true);
   _tick_timer->setInterval(50);
   connect(_tick_timer, &QTimer::timeout, this, &App::_tick);
+  _undo_stack = new QUndoStack(this);
 
   _build_ui();
+  _build_shortcuts();
   _place_window();
   _refresh_actes();
 }

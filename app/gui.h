@@ -4,6 +4,7 @@
 #include "app/app_services.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
+#include "app/range_edit.h"
 #include "media/sample_buffer.h"
 
 #include <QMainWindow>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QTimer;
+class QUndoStack;
 
 namespace silences {
 
@@ -81,7 +84,26 @@ public:
                                  const std::vector<OverlapRecord>& overlaps, OverlapChoice choice);
   void _remove_timestamp();
   void _on_list_select();
-  void _save_json();
+  // True when the ranges file was written; a failure has shown its error box.
+  bool _save_json();
+
+  // Undo history and unsaved changes. `_change_ranges` is the one way the range list changes
+  // after an act has loaded: it records `edit` as one undoable step and applies it.
+  void _change_ranges(RangeEdit edit);
+  // Applies `edit` forwards or backwards, then redraws the bands and updates the changed
+  // flag (the title's "*"). Only the undo history calls it.
+  void _apply_range_edit(const RangeEdit& edit, bool forward);
+  // Whether the list differs from what was last read from or written to the ranges file.
+  bool _ranges_changed() const;
+  // Called once an act's ranges have been read into the list: the history starts afresh and
+  // the list counts as unchanged.
+  void _reset_range_history();
+  // Asks "Modifications non sauvegardées" when the ranges are changed; true when the caller
+  // may go on and throw them away (saved, or the user said so).
+  bool _settle_unsaved_changes();
+  // The selector's choice of an act, also of the one already shown.
+  void _on_act_chosen(int index);
+  QUndoStack* _undo_stack = nullptr;
 
   // Generation and the output folder.
   void _run_silence();
@@ -106,6 +128,9 @@ public:
   std::optional<DragMode> _drag_mode;
   int _click_start_x = 0;
   double _click_start_t = 0.0;
+  // Acts whose ranges file failed to read, or stopped early, when they were last loaded: their
+  // next save keeps that file aside instead of replacing what was never read.
+  std::set<std::string> _unread_ranges_acts;
   // True from the start of an act's audio load until its samples arrive; the waveform shows
   // its placeholder meanwhile (and for good when the load fails).
   bool _loading = false;
@@ -133,8 +158,16 @@ public:
   static constexpr const char* NO_MARKER_TEXT = "-:--:---";
   static constexpr const char* NO_AUDIO_TEXT = "--:--:---";
 
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
 private:
   void _build_ui();
+  void _build_shortcuts();
+  void _mark_saved();
+  // Draws the band of the selected line darker and returns it; no value when no line that
+  // reads is selected.
+  std::optional<Region> _show_selected_band();
   void _place_window();
   void _refresh_actes();
   void _append_log(const std::string& text, const std::string& tag);
@@ -145,6 +178,9 @@ private:
 
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
+  ThreadStarter _start_thread;
+  std::vector<std::string> _saved_lines; // the list as last read from or written to its file
+  int _ranges_act_index = -1;            // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   QPointer<App> _self;            // copied into posted steps, which run only while it lives

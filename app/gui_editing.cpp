@@ -2,6 +2,7 @@
 #include "app/overlap_dialog.h"
 #include "app/range_saving.h"
 #include "ranges/path_text.h"
+#include "waveform/waveform_canvas.h"
 
 #include <QListWidget>
 #include <QMessageBox>
@@ -40,15 +41,13 @@ void App::_add_timestamp() {
   }
   const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
   if (overlaps.empty()) {
-    listbox->addItem(QString::fromStdString(range_line_of(start, end)));
-  } else {
-    const std::optional<OverlapChoice> choice = _ask_overlap_action(start, end, overlaps);
-    if (!choice) {
-      return;
-    }
+    _change_ranges({{}, range_line_of(start, end)});
+    return;
+  }
+  const std::optional<OverlapChoice> choice = _ask_overlap_action(start, end, overlaps);
+  if (choice) {
     _apply_overlap_resolution(start, end, overlaps, *choice);
   }
-  _sync_silences();
 }
 
 std::vector<OverlapRecord> App::_get_overlapping(double start_sec, double end_sec) const {
@@ -63,11 +62,13 @@ std::optional<OverlapChoice> App::_ask_overlap_action(double new_s, double new_e
 void App::_apply_overlap_resolution(double start_sec, double end_sec,
                                     const std::vector<OverlapRecord>& overlaps,
                                     OverlapChoice choice) {
-  const ListEdit edit = overlap_resolution(start_sec, end_sec, overlaps, choice);
-  for (const std::size_t row : edit.removals) {
-    delete listbox->takeItem(static_cast<int>(row));
+  const ListEdit resolution = overlap_resolution(start_sec, end_sec, overlaps, choice);
+  RangeEdit edit;
+  for (auto row = resolution.removals.rbegin(); row != resolution.removals.rend(); ++row) {
+    edit.removed.emplace_back(*row, listbox->item(static_cast<int>(*row))->text().toStdString());
   }
-  listbox->addItem(QString::fromStdString(edit.appended));
+  edit.appended = resolution.appended;
+  _change_ranges(std::move(edit));
 }
 
 void App::_remove_timestamp() {
@@ -75,32 +76,61 @@ void App::_remove_timestamp() {
   if (selected.isEmpty()) {
     return;
   }
-  delete listbox->takeItem(listbox->row(selected.front()));
+  const int row = listbox->row(selected.front());
+  _change_ranges({{{static_cast<std::size_t>(row), selected.front()->text().toStdString()}}, {}});
   // The list may move its selection to a neighbour; nothing stays selected after a removal.
   listbox->clearSelection();
   btn_remove->setEnabled(false);
-  _sync_silences();
 }
 
 void App::_on_list_select() {
   btn_remove->setEnabled(!listbox->selectedItems().isEmpty());
-}
-
-void App::_save_json() {
-  const std::string act = acte_var();
-  if (act.empty()) {
+  const std::optional<Region> band = _show_selected_band();
+  if (!band) {
     return;
   }
-  const SaveResult result = save_range_lines(WORK_DIR, act, _range_lines());
+  // A band wholly outside the view is brought in, the span kept, its start at 10 % of the width.
+  const auto [view_start, view_end] = waveform->get_view();
+  if (band->second <= view_start || band->first >= view_end) {
+    waveform->scroll_to(band->first - 0.1 * (view_end - view_start));
+  }
+}
+
+std::optional<Region> App::_show_selected_band() {
+  const QList<QListWidgetItem*> selected = listbox->selectedItems();
+  std::optional<Region> band;
+  if (!selected.isEmpty()) {
+    band = region_of_line(selected.front()->text().toStdString());
+  }
+  waveform->set_selected_silence(band);
+  return band;
+}
+
+bool App::_save_json() {
+  const std::string act = acte_var();
+  if (act.empty()) {
+    return false;
+  }
+  const OldRangesFile old_file =
+      _unread_ranges_acts.contains(act) ? OldRangesFile::KeepAside : OldRangesFile::Replace;
+  const SaveResult result = save_range_lines(WORK_DIR, act, _range_lines(), old_file);
+  if (result.kept) {
+    _log("Ancien fichier conservé : ./json/" + utf8_of(result.kept->filename()));
+  }
+  if (result.kept || !result.error) {
+    _unread_ranges_acts.erase(act); // from now on the file holds what the list holds
+  }
   if (!result.error) {
+    _mark_saved();
     _log("✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), "ok");
-    return;
+    return true;
   }
   const std::filesystem::path shown = std::filesystem::path(result.path).make_preferred();
   QMessageBox::critical(this, QStringLiteral("Erreur"),
                         QStringLiteral("Impossible de sauvegarder :\n") +
                             QString::fromStdU16String(shown.u16string()) + QStringLiteral("\n\n") +
                             QString::fromStdString(*result.error));
+  return false;
 }
 
 } // namespace silences

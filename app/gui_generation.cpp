@@ -39,7 +39,9 @@ void App::_run_silence() {
     });
     post([job](App& app) { app._end_generation_progress(job); });
   };
-  _jobs->start(act, worker);
+  if (const auto refused = _jobs->start(act, worker, _start_thread)) {
+    _log("❌ " + *refused, "err");
+  }
 }
 
 void App::_show_generation_progress(std::uint64_t job, const std::string& act, double fraction) {

@@ -3,6 +3,7 @@
 #include "app/equal_share_layout.h"
 #include "app/gui.h"
 #include "app/line_sized.h"
+#include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QApplication>
@@ -113,7 +114,7 @@ void App::_build_ui() {
   acte_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   sel_layout->addWidget(acte_combo);
   sel_layout->addStretch(1);
-  connect(acte_combo, &QComboBox::activated, this, [this] { _load_json(); });
+  connect(acte_combo, &QComboBox::activated, this, &App::_on_act_chosen);
   main_layout->addWidget(sel);
   main_layout->addSpacing(4 + 4);
 
@@ -152,8 +153,8 @@ void App::_build_ui() {
   scroll_layout->addWidget(btn_pan_left);
   scroll_layout->addWidget(wave_scroll, 1);
   scroll_layout->addWidget(btn_pan_right);
-  connect(btn_pan_left, &QPushButton::clicked, this, [this] { waveform->pan(-0.25); });
-  connect(btn_pan_right, &QPushButton::clicked, this, [this] { waveform->pan(0.25); });
+  connect(btn_pan_left, &QPushButton::clicked, this, [this] { waveform->pan(-PAN_STEP); });
+  connect(btn_pan_right, &QPushButton::clicked, this, [this] { waveform->pan(PAN_STEP); });
   wave_layout->addWidget(scroll_row);
   waveform->set_scrollbar(wave_scroll);
   waveform->set_zoom_pivot_fn([this](double new_span, double view_start, double view_end) {

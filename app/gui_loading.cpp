@@ -1,3 +1,4 @@
+#include "app/background_thread.h"
 #include "app/gui.h"
 #include "media/ffmpeg_tool.h"
 #include "ranges/path_text.h"
@@ -10,7 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <thread>
+#include <new>
 
 namespace silences {
 
@@ -26,8 +27,12 @@ void App::_load_json() {
   for (const std::string& line : read.lines) {
     listbox->addItem(QString::fromStdString(line));
   }
+  _reset_range_history();
   if (read.error) {
+    _unread_ranges_acts.insert(act);
     _log("Erreur lecture JSON : " + *read.error);
+  } else {
+    _unread_ranges_acts.erase(act);
   }
   _stop_playback();
   _load_audio(act);
@@ -47,7 +52,7 @@ void App::_load_audio(const std::string& act) {
   // The loader holds copies only. Its result is posted to the application object and applied
   // only when the window still exists and no later load has started since.
   const std::uint64_t number = ++_load_number;
-  std::thread([target = _self, work_dir = WORK_DIR, act, number, log = _log_poster()] {
+  auto loader = [target = _self, work_dir = WORK_DIR, act, number, log = _log_poster()] {
     for (const char* ext : {".mp3", ".mp4"}) {
       const std::filesystem::path file = work_dir / path_of_utf8(act + ext);
       if (std::error_code ec; !std::filesystem::exists(file, ec)) {
@@ -65,12 +70,17 @@ void App::_load_audio(const std::string& act) {
               }
             },
             Qt::QueuedConnection);
+      } catch (const std::bad_alloc&) {
+        log("❌ Mémoire insuffisante pour le chargement de " + utf8_of(file.filename()), "err");
       } catch (const std::exception& error) {
         log(std::string("❌ Chargement audio : ") + error.what(), "err");
       }
       return;
     }
-  }).detach();
+  };
+  if (const auto refused = start_background_thread(std::move(loader), _start_thread)) {
+    _log("❌ " + *refused, "err");
+  }
 }
 
 void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration) {

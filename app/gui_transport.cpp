@@ -24,6 +24,9 @@ void App::_play_pause() {
     _is_playing = false;
     _tick_timer->stop();
     btn_play->setText(QStringLiteral("▶"));
+    // The last tick drew the position up to 50 ms before the one stored: show the stored one,
+    // where a range added next will end.
+    _set_playback_pos(_play_offset);
     return;
   }
   _play_offset = resume_offset(_play_offset, _audio_duration, _marker_sec);

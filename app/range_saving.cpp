@@ -26,9 +26,21 @@ std::filesystem::path resolved_path(const std::filesystem::path& path) {
 } // namespace
 
 SaveResult save_range_lines(const std::filesystem::path& work_dir, const std::string& act,
-                            const std::vector<std::string>& lines) {
+                            const std::vector<std::string>& lines, OldRangesFile old_file) {
   SaveResult result;
-  result.path = resolved_path(ranges_file_path(work_dir, act));
+  const std::filesystem::path file = ranges_file_path(work_dir, act);
+  if (old_file == OldRangesFile::KeepAside) {
+    try {
+      result.kept = keep_unread_ranges_file(file);
+    } catch (const std::exception& error) {
+      result.error = error.what();
+    }
+  }
+  // Resolved once the old file is aside: a link kept with it no longer leads elsewhere.
+  result.path = resolved_path(file);
+  if (result.error) {
+    return result;
+  }
   std::vector<std::pair<std::string, std::string>> pairs;
   pairs.reserve(lines.size());
   for (const auto& line : lines) {

@@ -39,17 +39,34 @@ bool flush_to_disk(std::FILE* stream) {
 #endif
 }
 
-// A name of its own for each write, so that two writers never share a temporary file.
+// FNV-1a over the bytes of the name: a stable 64-bit tag that stands for a name of any length.
+std::uint64_t name_hash(const std::filesystem::path& name) {
+  std::uint64_t hash = 0xcbf29ce484222325;
+  for (const char8_t byte : name.u8string()) {
+    hash = (hash ^ byte) * 0x100000001b3;
+  }
+  return hash;
+}
+
+std::string hex_of(std::uint64_t value, int digits) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%0*llx", digits, static_cast<unsigned long long>(value));
+  return hex;
+}
+
+// ".~{hash of the file's name}." starts the name of every temporary file made for that file.
+std::string temporary_prefix(const std::filesystem::path& file) {
+  return ".~" + hex_of(name_hash(file.filename()), 16) + ".";
+}
+
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// A name of its own for each write, so that two writers never share a temporary file: the
+// prefix, eight random hexadecimal digits and the suffix, 31 bytes in all.
 std::filesystem::path temporary_beside(const std::filesystem::path& file) {
   std::random_device random;
-  const std::uint64_t tag = (std::uint64_t{random()} << 32) ^ random();
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(tag));
-  std::filesystem::path name = file.filename();
-  name += ".~";
-  name += hex;
-  name += ".tmp";
-  return file.parent_path() / name;
+  return file.parent_path() /
+         (temporary_prefix(file) + hex_of(random(), 8) + std::string(kTemporarySuffix));
 }
 
 void remove_quietly(const std::filesystem::path& file) {
@@ -57,9 +74,33 @@ void remove_quietly(const std::filesystem::path& file) {
   std::filesystem::remove(file, ignored);
 }
 
+// Removes the temporary files that earlier writes of `file` left when they were killed.
+void remove_leftovers(const std::filesystem::path& file) {
+  const std::string ascii_prefix = temporary_prefix(file);
+  const std::u8string prefix(ascii_prefix.begin(), ascii_prefix.end());
+  const std::u8string suffix(kTemporarySuffix.begin(), kTemporarySuffix.end());
+  std::error_code listed;
+  std::filesystem::directory_iterator entries(file.parent_path(), listed);
+  for (; !listed && entries != std::filesystem::directory_iterator(); entries.increment(listed)) {
+    const std::u8string name = entries->path().filename().u8string();
+    std::error_code ignored;
+    if (name.size() == prefix.size() + 8 + suffix.size() && name.starts_with(prefix) &&
+        name.ends_with(suffix) && entries->is_regular_file(ignored)) {
+      remove_quietly(entries->path());
+    }
+  }
+}
+
 } // namespace
 
 void replace_file_atomically(const std::filesystem::path& file, std::string_view bytes) {
+  std::error_code ignored;
+  const std::filesystem::file_status old = std::filesystem::status(file, ignored);
+  if (std::filesystem::exists(old) && !std::filesystem::is_regular_file(old)) {
+    throw std::runtime_error("impossible de remplacer l'ancien fichier : ce n'est pas un fichier "
+                             "ordinaire");
+  }
+  remove_leftovers(file);
   const std::filesystem::path temporary = temporary_beside(file);
   std::FILE* stream = open_for_writing(temporary);
   if (stream == nullptr) {
@@ -76,6 +117,15 @@ void replace_file_atomically(const std::filesystem::path& file, std::string_view
   if (!written) {
     remove_quietly(temporary);
     throw std::runtime_error("impossible d'écrire le fichier : " + system_message(error));
+  }
+  if (std::filesystem::exists(old)) {
+    std::error_code kept;
+    std::filesystem::permissions(temporary, old.permissions(), kept);
+    if (kept) {
+      remove_quietly(temporary);
+      throw std::runtime_error("impossible de reprendre les droits de l'ancien fichier : " +
+                               kept.message());
+    }
   }
   std::error_code renamed;
   std::filesystem::rename(temporary, file, renamed);

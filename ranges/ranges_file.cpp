@@ -1,13 +1,13 @@
 #include "ranges/ranges_file.h"
 
 #include "ranges/atomic_file.h"
+#include "ranges/bounded_read.h"
 #include "ranges/path_text.h"
 #include "ranges/range_lines.h"
 #include "ranges/utf8_text.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -21,27 +21,12 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A ranges file nests two levels deep; the limit keeps hand-made files from exhausting the stack
 // of the recursive JSON routines that later turn values into text.
 constexpr int kMaxDepth = 64;
+// A ranges file of ten thousand pairs takes half a megabyte; the limit keeps a stray large file
+// from holding up the window.
+constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
-std::string read_file_bytes(const std::filesystem::path& file) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(file, ignored)) {
-    throw std::runtime_error("le chemin désigne un dossier, pas un fichier");
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) {
-    throw std::runtime_error("impossible d'ouvrir le fichier : " +
-                             std::error_code(errno, std::generic_category()).message());
-  }
-  std::string bytes;
-  char buffer[1 << 14];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) {
-    throw std::runtime_error("impossible de lire le fichier");
-  }
-  return bytes;
-}
+// Thrown from the parser's callback to stop it at the first value nested too deep.
+struct TooDeep {};
 
 // Line and column (in characters) of a byte offset, for the messages.
 std::string position_of(std::string_view text, std::size_t offset) {
@@ -61,7 +46,13 @@ std::string position_of(std::string_view text, std::size_t offset) {
   return "ligne " + std::to_string(line) + ", colonne " + std::to_string(column);
 }
 
-json parse_ranges_bytes(std::string_view bytes) {
+// Sees every value of the top-level array once it is read, in file order, and tells whether
+// the parsed value keeps it.
+using ElementFn = std::function<bool(json& element)>;
+
+// The parsed ranges file. With `on_element`, the elements of a top-level array go to it as they
+// are read, and only those it keeps stay in the result.
+json parse_ranges_bytes(std::string_view bytes, const ElementFn& on_element = {}) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     bytes.remove_prefix(kByteOrderMark.size());
   }
@@ -72,19 +63,28 @@ json parse_ranges_bytes(std::string_view bytes) {
   if (trim_white_space(bytes).empty()) {
     throw std::runtime_error("le fichier est vide");
   }
-  bool too_deep = false;
   // `depth` counts the arrays and objects around the value being read: 0 for the top level.
-  const json::parser_callback_t watch_depth = [&](int depth, json::parse_event_t, json&) {
-    too_deep = too_deep || depth >= kMaxDepth;
+  bool top_is_array = false;
+  const json::parser_callback_t watch = [&](int depth, json::parse_event_t event, json& parsed) {
+    using event_t = json::parse_event_t;
+    if (depth >= kMaxDepth) {
+      throw TooDeep{};
+    }
+    if (depth == 0 && event == event_t::array_start) {
+      top_is_array = true;
+    }
+    const bool element_read =
+        event == event_t::value || event == event_t::array_end || event == event_t::object_end;
+    if (depth == 1 && top_is_array && element_read && on_element) {
+      return on_element(parsed);
+    }
     return true;
   };
   try {
-    json value = json::parse(bytes, watch_depth);
-    if (too_deep) {
-      throw std::runtime_error("le fichier imbrique plus de " + std::to_string(kMaxDepth) +
-                               " niveaux de tableaux ou d'objets");
-    }
-    return value;
+    return json::parse(bytes, watch);
+  } catch (const TooDeep&) {
+    throw std::runtime_error("le fichier imbrique plus de " + std::to_string(kMaxDepth) +
+                             " niveaux de tableaux ou d'objets");
   } catch (const json::parse_error& error) {
     // error.byte counts from 1 and points at the character that could not be read.
     throw std::runtime_error("le fichier n'est pas du JSON valide (" +
@@ -130,55 +130,6 @@ std::string text_of_value(const json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
-void append_escaped(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const auto append_unit = [&](char32_t unit) {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-      out += kHex[(unit >> shift) & 0xF];
-    }
-  };
-  out += '"';
-  while (!text.empty()) {
-    const Utf8Step step = next_code_point(text);
-    text.remove_prefix(step.length);
-    const char32_t c = step.code_point.value_or(0xFFFD);
-    switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\b':
-      out += "\\b";
-      break;
-    case '\f':
-      out += "\\f";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    default:
-      if (c >= 0x20 && c <= 0x7E) {
-        out += static_cast<char>(c);
-      } else if (c <= 0xFFFF) {
-        append_unit(c);
-      } else {
-        append_unit(0xD800 + ((c - 0x10000) >> 10));
-        append_unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-      }
-    }
-  }
-  out += '"';
-}
-
 } // namespace
 
 std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir,
@@ -187,31 +138,35 @@ std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir,
 }
 
 RangesRead read_ranges_text(std::string_view bytes) {
+  // Each element becomes its line as soon as it is read and is then dropped, so that a large
+  // file never exists twice in memory; from the first element that is not a pair on, the
+  // parser only checks the syntax.
   RangesRead read;
-  json value;
-  try {
-    value = parse_ranges_bytes(bytes);
-  } catch (const std::runtime_error& error) {
-    read.error = error.what();
-    return read;
-  }
-  if (!value.is_array()) {
-    read.error = "le fichier doit contenir un tableau de paires, pas " + kind_of(value);
-    return read;
-  }
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const json& element = value[i];
+  std::size_t count = 0;
+  const ElementFn take_element = [&](json& element) {
+    ++count;
+    if (read.error) {
+      return false;
+    }
     const std::string which =
-        "l'élément " + std::to_string(i + 1) + " n'est pas une paire de deux valeurs : ";
+        "l'élément " + std::to_string(count) + " n'est pas une paire de deux valeurs : ";
     if (!element.is_array()) {
       read.error = which + "c'est " + kind_of(element);
-      return read;
-    }
-    if (element.size() != 2) {
+    } else if (element.size() != 2) {
       read.error = which + count_of_values(element.size());
-      return read;
+    } else {
+      read.lines.push_back(make_range_line(text_of_value(element[0]), text_of_value(element[1])));
     }
-    read.lines.push_back(make_range_line(text_of_value(element[0]), text_of_value(element[1])));
+    return false;
+  };
+  json value;
+  try {
+    value = parse_ranges_bytes(bytes, take_element);
+  } catch (const std::runtime_error& error) {
+    return {{}, error.what()};
+  }
+  if (!value.is_array()) {
+    return {{}, "le fichier doit contenir un tableau de paires, pas " + kind_of(value)};
   }
   return read;
 }
@@ -222,40 +177,36 @@ RangesRead read_ranges_file(const std::filesystem::path& file) {
     return {};
   }
   try {
-    return read_ranges_text(read_file_bytes(file));
+    return read_ranges_text(read_regular_file(file, kMaxFileBytes));
   } catch (const std::runtime_error& error) {
     return {{}, error.what()};
   }
 }
 
 json read_ranges_pairs(const std::filesystem::path& file) {
-  return parse_ranges_bytes(read_file_bytes(file));
+  return parse_ranges_bytes(read_regular_file(file, kMaxFileBytes));
 }
 
 std::string ranges_json_text(const std::vector<std::pair<std::string, std::string>>& pairs,
                              std::string_view newline) {
-  if (pairs.empty()) {
-    return "[]";
+  json array = json::array();
+  for (const auto& [start, end] : pairs) {
+    array.push_back(json::array({start, end}));
   }
-  std::string out = "[";
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    out += newline;
-    out += "  [";
-    out += newline;
-    out += "    ";
-    append_escaped(out, pairs[i].first);
-    out += ',';
-    out += newline;
-    out += "    ";
-    append_escaped(out, pairs[i].second);
-    out += newline;
-    out += "  ]";
-    if (i + 1 < pairs.size()) {
-      out += ',';
+  // Every string is written in ASCII, so the only line feeds in the text are the layout's.
+  const std::string text = array.dump(2, ' ', true, json::error_handler_t::replace);
+  if (newline == "\n") {
+    return text;
+  }
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    if (c == '\n') {
+      out += newline;
+    } else {
+      out += c;
     }
   }
-  out += newline;
-  out += ']';
   return out;
 }
 
@@ -276,6 +227,29 @@ void write_ranges_file(const std::filesystem::path& file,
                              created.message());
   }
   replace_file_atomically(target, ranges_json_text(pairs));
+}
+
+std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file) {
+  const auto exists = [](const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::symlink_status(path, ignored).type() !=
+           std::filesystem::file_type::not_found;
+  };
+  if (!exists(file)) {
+    return std::nullopt;
+  }
+  std::filesystem::path kept = file;
+  kept += ".illisible";
+  for (int number = 2; exists(kept); ++number) {
+    kept = file;
+    kept += ".illisible." + std::to_string(number);
+  }
+  std::error_code moved;
+  std::filesystem::rename(file, kept, moved);
+  if (moved) {
+    throw std::runtime_error("impossible de conserver l'ancien fichier : " + moved.message());
+  }
+  return kept;
 }
 
 } // namespace silences

@@ -22,11 +22,12 @@ std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir, st
 // The range lines of a ranges file, in file order. A missing file gives no line and no error.
 // On the first element that is not a pair, reading stops: the lines made before it are kept
 // and `error` holds the message (in French, for the log line "Erreur lecture JSON : ...").
-// A file that cannot be opened, is not valid UTF-8, is not JSON, nests deeper than 64 levels or
-// whose top level is not an array gives no line and an error. A UTF-8 byte-order mark at the
-// start is skipped (editors on Windows often add one). A string value goes into the line
-// unchanged; any other value goes in as its compact JSON text ("5", "null", "[1,2]"), which never
-// reads as a time.
+// A file that cannot be opened, is not a regular file (a folder, a named pipe, a device), is
+// larger than 64 MiB, is not valid UTF-8, is not JSON, nests deeper than 64 levels or whose top
+// level is not an array gives no line and an error; nothing blocks, and parsing stops at the
+// first value nested too deep. A UTF-8 byte-order mark at the start is skipped (editors on
+// Windows often add one). A string value goes into the line unchanged; any other value goes in
+// as its compact JSON text ("5", "null", "[1,2]"), which never reads as a time.
 struct RangesRead {
   std::vector<std::string> lines;
   std::optional<std::string> error;
@@ -37,8 +38,8 @@ RangesRead read_ranges_file(const std::filesystem::path& file);
 RangesRead read_ranges_text(std::string_view bytes);
 
 // The parsed top-level value of a ranges file, unchanged. Throws std::runtime_error with a
-// French message on a file that cannot be opened or that is not JSON (same checks of
-// encoding, byte-order mark and nesting as read_ranges_file).
+// French message on a file that cannot be opened or that is not JSON (same checks of file
+// type, size, encoding, byte-order mark and nesting as read_ranges_file).
 nlohmann::json read_ranges_pairs(const std::filesystem::path& file);
 
 // The exact bytes of a ranges file holding these pairs. Bytes of the texts that are not valid
@@ -50,9 +51,18 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
 // Writes the ranges file, creating its folder with any missing parents. Throws with the file
 // system's message on failure.
 // The file is replaced atomically (see ranges/atomic_file.h): a reader never sees a half-written
-// file, and a failed write leaves the old file as it was. A symbolic link at `file` is followed,
-// so the link stays and its target is replaced.
+// file, a failed write leaves the old file as it was, and the new file keeps the old one's
+// permission bits. A symbolic link at `file` is followed, so the link stays and its target is
+// replaced; a target that is not a regular file (a device, a named pipe) is never replaced.
 void write_ranges_file(const std::filesystem::path& file,
                        const std::vector<std::pair<std::string, std::string>>& pairs);
+
+// Moves the file at `file` aside, to the first free name among "{name}.illisible",
+// "{name}.illisible.2", "{name}.illisible.3" and so on in the same folder, so that a write can
+// replace a ranges file whose content was never fully read without losing it. The entry itself
+// is moved, whatever it is: a symbolic link is kept as the link, and its target is left alone.
+// Gives the new path, or no value when there is no file. Throws std::runtime_error with the
+// system's message when the file cannot be moved; it is then left where it was.
+std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file);
 
 } // namespace silences

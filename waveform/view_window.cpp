@@ -17,6 +17,10 @@ double zoomed_span(double old_span, double duration, int delta) {
   return std::max(MIN_VIEW_SPAN, std::min(duration, old_span * factor));
 }
 
+double wheel_pan_fraction(int delta) {
+  return -PAN_STEP * delta / WHEEL_NOTCH;
+}
+
 double pointer_anchored_start(double view_start, double old_span, double new_span, double pointer_x,
                               int width) {
   const double frac = width > 0 ? pointer_x / width : 0.5;

@@ -19,6 +19,7 @@ const QColor WaveformCanvas::WAVE(0x1e, 0x88, 0xe5);
 const QColor WaveformCanvas::CURSOR(0xe5, 0x39, 0x35);
 const QColor WaveformCanvas::MARKER(0xff, 0x98, 0x00);
 const QColor WaveformCanvas::SILENCE(0xeb, 0xeb, 0xeb);
+const QColor WaveformCanvas::SILENCE_SELECTED(0xbd, 0xbd, 0xbd);
 
 namespace {
 
@@ -126,12 +127,21 @@ void WaveformCanvas::clear() {
   _cursor_sec.reset();
   _marker_sec.reset();
   _silences.clear();
+  _selected_silence.reset();
   _draw();
   _update_scrollbar();
 }
 
 void WaveformCanvas::set_silences(std::vector<Region> regions) {
   _silences = std::move(regions);
+  _draw();
+}
+
+void WaveformCanvas::set_selected_silence(std::optional<Region> region) {
+  if (region == _selected_silence) {
+    return;
+  }
+  _selected_silence = region;
   _draw();
 }
 
@@ -198,6 +208,10 @@ void WaveformCanvas::_draw() {
 
 void WaveformCanvas::_draw_silences(int w, int h) {
   append_silence_bands(_items, _silences, _duration, _view_start, _view_end, w, h, SILENCE);
+  if (_selected_silence) {
+    append_silence_bands(_items, {*_selected_silence}, _duration, _view_start, _view_end, w, h,
+                         SILENCE_SELECTED);
+  }
 }
 
 void WaveformCanvas::_draw_waveform(int w, int h) {
@@ -298,6 +312,13 @@ void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
   _update_scrollbar();
 }
 
+void WaveformCanvas::_on_wheel_pan(int delta) {
+  if (!_data) {
+    return;
+  }
+  pan(wheel_pan_fraction(delta));
+}
+
 void WaveformCanvas::_rebuild_static_layer() {
   const qreal ratio = devicePixelRatioF();
   // Rounded up, so that a fractional scale leaves no device pixel of the area unpainted.
@@ -351,7 +372,15 @@ void WaveformCanvas::resizeEvent(QResizeEvent* event) {
 }
 
 void WaveformCanvas::wheelEvent(QWheelEvent* event) {
-  _on_scroll(event->angleDelta().y(), event->position().x());
+  const QPoint delta = event->angleDelta();
+  if (event->modifiers() & Qt::ShiftModifier) {
+    // Shift turns the wheel sideways; some platforms deliver it as a horizontal delta already.
+    _on_wheel_pan(delta.y() != 0 ? delta.y() : delta.x());
+  } else if (delta.x() != 0 && delta.y() == 0) { // a sideways swipe or tilt of the wheel
+    _on_wheel_pan(delta.x());
+  } else {
+    _on_scroll(delta.y(), event->position().x());
+  }
   event->accept();
 }
 

@@ -17,11 +17,12 @@ class QScrollBar;
 namespace silences {
 
 // The waveform area: samples of one recording over a view window, silence bands, marker and
-// playback cursor.
+// playback cursor. The wheel zooms; a sideways wheel, or Shift with the wheel, pans.
 class WaveformCanvas : public QWidget {
   Q_OBJECT
 public:
   static const QColor BG, WAVE, CURSOR, MARKER, SILENCE;
+  static const QColor SILENCE_SELECTED; // the band of the range chosen in the list
 
   explicit WaveformCanvas(QWidget* parent = nullptr);
   void set_scrollbar(QScrollBar*);
@@ -35,6 +36,9 @@ public:
   void load(std::shared_ptr<const SampleBuffer> data, double duration);
   void clear();
   void set_silences(std::vector<Region> regions);
+  // The band drawn over the others in SILENCE_SELECTED; no value draws none. A full repaint
+  // when it changes; `clear` forgets it.
+  void set_selected_silence(std::optional<Region> region);
   void set_cursor(std::optional<double> seconds);
   void set_marker(std::optional<double> seconds);
   enum class ScrollUnit { Units, Pages };
@@ -68,6 +72,7 @@ private:
   void _redraw_line(const std::optional<double>& seconds, const QColor& color, const QString& tag);
   void _update_scrollbar();
   void _on_scroll(int delta, double pointer_x);
+  void _on_wheel_pan(int delta);
   void _on_scrollbar_action(int action);
   void _move_view_to(double start);
   void _show_scrollbar(double first, double last);
@@ -80,6 +85,7 @@ private:
   std::optional<double> _cursor_sec;
   std::optional<double> _marker_sec;
   std::vector<Region> _silences;
+  std::optional<Region> _selected_silence;
   QScrollBar* _scrollbar = nullptr;
   std::function<double(double, double, double)> _zoom_pivot_fn;
 

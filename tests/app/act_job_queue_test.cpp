@@ -1,11 +1,13 @@
 #include "app/act_job_queue.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 namespace silences {
@@ -80,6 +82,23 @@ TEST(ActJobQueue, AnActCanRunAgainOnceItsJobsHaveEnded) {
     queue->start("acte1", [done] { done->set_value(); });
     ASSERT_EQ(finished.wait_for(kLong), std::future_status::ready);
   }
+}
+
+TEST(ActJobQueue, RefusedThreadTakesNoTurn) {
+  auto queue = ActJobQueue::create();
+  auto release = std::make_shared<std::promise<void>>();
+  auto last = std::make_shared<std::promise<void>>();
+  auto last_ran = last->get_future();
+  queue->start("acte1", [released = release->get_future().share()] { released.wait(); });
+  const auto refused = queue->start(
+      "acte1", [] { ADD_FAILURE() << "a refused job ran"; },
+      [](std::function<void()>) { throw std::system_error(EAGAIN, std::generic_category()); });
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->rfind("Impossible de démarrer une tâche de fond : ", 0), 0u) << *refused;
+  // The job after the refused one runs as soon as the first has ended.
+  EXPECT_EQ(queue->start("acte1", [last] { last->set_value(); }), std::nullopt);
+  release->set_value();
+  ASSERT_EQ(last_ran.wait_for(kLong), std::future_status::ready);
 }
 
 } // namespace

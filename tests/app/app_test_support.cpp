@@ -1,5 +1,6 @@
 #include "app_test_support.h"
 
+#include <QTest>
 #include <QTextBlock>
 #include <QThread>
 #include <stdexcept>
@@ -35,6 +36,28 @@ QStringList console_lines(const App& app) {
 
 QTextCharFormat console_format(const App& app, int line) {
   return app.console->document()->findBlockByNumber(line).begin().fragment().charFormat();
+}
+
+std::unique_ptr<App> open_window(const std::filesystem::path& dir, AppServices services,
+                                 double seconds) {
+  auto app = std::make_unique<App>(dir, nullptr, std::move(services));
+  app->show();
+  if (!wait_until([&] { return console_lines(*app).size() >= 2; })) {
+    throw std::runtime_error("the loader never gave up on the placeholder recording");
+  }
+  const auto samples = static_cast<std::size_t>(seconds * SR);
+  app->_on_audio_loaded(std::make_shared<const SampleBuffer>(std::vector<float>(samples)),
+                        static_cast<double>(samples) / SR);
+  return app;
+}
+
+void type_key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QWidget* window = target->window();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) {
+    throw std::runtime_error("the window never became active");
+  }
+  QTest::keyClick(target, key, modifiers);
 }
 
 void FakeOutput::start(std::shared_ptr<const SampleBuffer> buffer, std::size_t first) {

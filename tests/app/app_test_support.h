@@ -41,6 +41,16 @@ QStringList console_lines(const App& app);
 // The character format of the console's line number `line`.
 QTextCharFormat console_format(const App& app, int line);
 
+// A shown window over the acts of `dir`. The placeholder recordings there do not decode: once
+// the loader has given up, `seconds` of silence are handed over as the first act's audio.
+std::unique_ptr<App> open_window(const std::filesystem::path& dir, AppServices services,
+                                 double seconds = 60.0);
+
+// A key pressed and released on `target` as the user types it. Its window is made active
+// first: window-level keys reach only the active window, and closing a modal box leaves none
+// active on the offscreen platform.
+void type_key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // An output that records what the transport asks of it.
 struct FakeOutput : AudioOutput {
   struct Start {

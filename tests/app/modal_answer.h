@@ -45,4 +45,25 @@ inline std::shared_ptr<BoxSeen> close_next_box() {
   return seen;
 }
 
+// Closes every modal widget that appears while it lives and counts them, so that a step that
+// must not ask anything fails instead of waiting for an answer.
+class ModalWatch {
+public:
+  ModalWatch() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ++shown_;
+        modal->close();
+      }
+    });
+    timer_.start();
+  }
+  int shown() const { return shown_; }
+
+private:
+  QTimer timer_;
+  int shown_ = 0;
+};
+
 } // namespace silences::test

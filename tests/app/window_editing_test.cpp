@@ -2,12 +2,15 @@
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
+#include "waveform/canvas_drawing.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -171,6 +174,70 @@ TEST_F(WindowEditing, SelectionEnablesRemove) {
   EXPECT_EQ(bands(), 2u);
   app_->_remove_timestamp(); // nothing selected: nothing happens
   EXPECT_EQ(lines().size(), 2);
+}
+
+TEST_F(WindowEditing, SelectedLineShowsItsBandDarkerAndInView) {
+  open();
+  // Zoomed in at the start: about the first 20.6 s are shown.
+  for (int turn = 0; turn < 3; ++turn) {
+    QWheelEvent wheel(QPointF(0, 60), app_->waveform->mapToGlobal(QPointF(0, 60)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(app_->waveform, &wheel);
+  }
+  const double span = app_->waveform->get_view().second - app_->waveform->get_view().first;
+  ASSERT_NEAR(span, 60 * 0.7 * 0.7 * 0.7, 1e-9);
+  set_lines({"0:01:000  ->  0:02:000", "0:40:000  ->  0:45:000", "0:15:000  ->  0:16:000"});
+  const int w = app_->waveform->width();
+  const auto selected_band = [&]() -> std::optional<CanvasItem> {
+    for (const auto& item : app_->waveform->items()) {
+      if (item.kind == CanvasItem::Kind::Rect && item.color == WaveformCanvas::SILENCE_SELECTED) {
+        return item;
+      }
+    }
+    return std::nullopt;
+  };
+  EXPECT_LT(WaveformCanvas::SILENCE_SELECTED.lightness(), WaveformCanvas::SILENCE.lightness());
+  EXPECT_FALSE(selected_band());
+
+  struct Case {
+    int row;
+    double view_start; // after the selection
+  };
+  // Out of view: moved so that the band starts at 10 % of the width, or held at 0 near the
+  // start; in view: the view stays.
+  for (const Case c :
+       {Case{1, 40.0 - 0.1 * span}, Case{0, 0.0}, Case{2, 0.0}, Case{1, 40.0 - 0.1 * span}}) {
+    SCOPED_TRACE(c.row);
+    app_->listbox->item(c.row)->setSelected(true);
+    const auto [start, end] = app_->waveform->get_view();
+    EXPECT_NEAR(start, c.view_start, 1e-9);
+    EXPECT_NEAR(end - start, span, 1e-9);
+    const std::optional<Region> region =
+        region_of_line(app_->listbox->item(c.row)->text().toStdString());
+    const std::optional<CanvasItem> band = selected_band();
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->x1, line_pixel(region->first, start, span, w));
+  }
+  EXPECT_EQ(selected_band()->x1, static_cast<int>(0.1 * w));
+  // Drawn over its own light band.
+  const auto& items = app_->waveform->items();
+  const auto light = std::find_if(items.begin(), items.end(), [](const CanvasItem& item) {
+    return item.color == WaveformCanvas::SILENCE;
+  });
+  const auto dark = std::find_if(items.begin(), items.end(), [](const CanvasItem& item) {
+    return item.color == WaveformCanvas::SILENCE_SELECTED;
+  });
+  EXPECT_LT(light, dark);
+
+  // Removing the line leaves nothing selected, and the view where it was.
+  const auto view = app_->waveform->get_view();
+  app_->btn_remove->click();
+  EXPECT_FALSE(selected_band());
+  EXPECT_EQ(app_->waveform->get_view(), view);
+
+  app_->listbox->item(0)->setSelected(true);
+  app_->listbox->clearSelection();
+  EXPECT_FALSE(selected_band());
 }
 
 TEST_F(WindowEditing, SaveCreatesTheFolderAndLogsTheFile) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -111,7 +112,9 @@ TEST_F(WindowStartup, NoActTellsTheUserAndDisablesSaving) {
 
 TEST_F(WindowStartup, WindowGeometryTitleAndStyles) {
   auto app = open();
-  EXPECT_EQ(app->windowTitle(), "Pellorin Quenlow - Éditeur de silences");
+  app->show(); // the title shown is the native window's, without the "[*]" placeholder
+  ASSERT_NE(app->windowHandle(), nullptr);
+  EXPECT_EQ(app->windowHandle()->title(), "Pellorin Quenlow - Éditeur de silences");
   EXPECT_EQ(app->minimumSize(), QSize(520, 560));
   EXPECT_EQ(app->width(), std::max(520, app->screen()->geometry().width()));
   EXPECT_GE(app->height(), 560);

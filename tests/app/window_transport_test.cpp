@@ -1,8 +1,10 @@
 #include "app/gui.h"
 #include "app_test_support.h"
+#include "waveform/canvas_drawing.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -80,6 +82,26 @@ TEST_F(Transport, PauseAndResumeWhereItWas) {
   play();
   EXPECT_EQ(output_->starts.back().first, std::size_t(1.5 * SR));
   EXPECT_EQ(app_->_get_play_position(), 1.5);
+}
+
+TEST_F(Transport, PauseShowsTheStoredPositionWhereTheNextRangeEnds) {
+  play();
+  now_ += 1.0;
+  app_->_tick();
+  ASSERT_EQ(current(), "0:01:000");
+  now_ += 0.037; // played on after the last tick
+  play();        // pause
+  const double stored = app_->_play_offset;
+  ASSERT_NEAR(stored, 1.037, 1e-9);
+  EXPECT_EQ(current(), "0:01:037");
+  const auto [start, end] = app_->waveform->get_view();
+  EXPECT_EQ(cursor_x(), line_pixel(stored, start, end - start, app_->waveform->width()));
+  EXPECT_NE(cursor_x(), line_pixel(1.0, start, end - start, app_->waveform->width()));
+
+  app_->_set_marker(5.0);
+  app_->btn_add->click();
+  ASSERT_EQ(app_->listbox->count(), 1);
+  EXPECT_EQ(app_->listbox->item(0)->text(), "0:01:037  ->  0:05:000");
 }
 
 TEST_F(Transport, PauseAtOrAfterTheEndRestartsAtMarkerOrZero) {

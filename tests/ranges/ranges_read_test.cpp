@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "UTF-8"},
         ReadCase{"lone_surrogate_escape", "[[\"\\ud800\",\"x\"]]", {}, "n'est pas du JSON valide"},
-        ReadCase{"too_deep", std::string(100000, '['), {}, "JSON"},
+        ReadCase{"too_deep", std::string(100000, '['), {}, "plus de 64 niveaux"},
         ReadCase{"64_levels",
                  std::string(64, '[') + std::string(64, ']'),
                  {},

@@ -7,6 +7,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -84,7 +85,72 @@ TEST_F(ReplaceRangesFile, FollowsASymbolicLink) {
   EXPECT_EQ(test::read_file(file_), ranges_json_text(kNew));
 }
 
+TEST_F(ReplaceRangesFile, LongestActNameStillFits) {
+  // 250 bytes of act name make the longest ranges file name that a file system takes; the
+  // temporary file beside it must fit too.
+  const auto longest = json_ / (std::string(250, 'a') + ".json");
+#ifdef _WIN32
+  GTEST_SKIP() << "whole paths are limited to 260 characters here";
+#endif
+  write_ranges_file(longest, kNew);
+  EXPECT_EQ(test::read_file(longest), ranges_json_text(kNew));
+  EXPECT_EQ(test::names_in(json_),
+            (std::vector<std::string>{longest.filename().string(), "acte1.json"}));
+}
+
+TEST_F(ReplaceRangesFile, KeepsThePermissionBitsOfTheOldFile) {
+  using std::filesystem::perms;
+  for (const perms bits : {perms::owner_read | perms::owner_write | perms::group_read,
+                           perms::owner_read | perms::group_read | perms::others_read}) {
+    std::filesystem::permissions(file_, bits);
+    write_ranges_file(file_, kNew);
+    EXPECT_EQ(std::filesystem::status(file_).permissions(), bits);
+    EXPECT_EQ(test::read_file(file_), ranges_json_text(kNew));
+  }
+}
+
+TEST_F(ReplaceRangesFile, KeepingAsideTakesTheFirstFreeNumberedName) {
+  const std::vector<std::string> kept_names = {"acte1.json.illisible", "acte1.json.illisible.2",
+                                               "acte1.json.illisible.3"};
+  for (std::size_t round = 0; round < kept_names.size(); ++round) {
+    const std::string bytes = "unread " + std::to_string(round);
+    test::write_file(file_, bytes);
+    const auto kept = keep_unread_ranges_file(file_);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, json_ / kept_names[round]);
+    EXPECT_EQ(test::read_file(*kept), bytes);
+    EXPECT_FALSE(std::filesystem::exists(file_));
+  }
+  EXPECT_EQ(test::names_in(json_), kept_names);
+}
+
+TEST_F(ReplaceRangesFile, KeepingAsideWithoutAFileKeepsNothing) {
+  EXPECT_EQ(keep_unread_ranges_file(json_ / "acte2.json"), std::nullopt);
+  EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
+}
+
 #ifndef _WIN32
+
+TEST_F(ReplaceRangesFile, KeepingAsideMovesALinkNotItsTarget) {
+  const auto target = folder_.path() / "ailleurs.json";
+  test::write_file(target, "[[\"x\"]]");
+  const auto link = json_ / "acte2.json";
+  std::filesystem::create_symlink(target, link);
+  const auto kept = keep_unread_ranges_file(link);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_TRUE(std::filesystem::is_symlink(*kept));
+  EXPECT_EQ(std::filesystem::read_symlink(*kept), target);
+  EXPECT_EQ(test::read_file(target), "[[\"x\"]]");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+}
+
+TEST_F(ReplaceRangesFile, NamedPipeIsNotReplaced) {
+  const auto pipe = json_ / "acte2.json";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  expect_failure_keeps_old_file(pipe);
+  EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(test::names_in(json_), (std::vector<std::string>{"acte1.json", "acte2.json"}));
+}
 
 TEST_F(ReplaceRangesFile, ReadOnlyFolderKeepsTheOldFile) {
   if (geteuid() == 0) {
@@ -110,6 +176,47 @@ template <typename Child> int exit_code_of(Child child) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Saves `pairs` to `file` in a child process that the system kills in the middle of writing:
+// a file size limit of 16 bytes with its default signal.
+void save_killed_halfway(const std::filesystem::path& file) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit limit{16, 16};
+    std::signal(SIGXFSZ, SIG_DFL);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      write_ranges_file(file, kNew);
+    } catch (...) {
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed";
+}
+
+TEST_F(ReplaceRangesFile, NextSaveRemovesTheLeftoversOfAKilledSaveOfTheSameFile) {
+  const auto other = json_ / "acte2.json";
+  write_ranges_file(other, kOld);
+  save_killed_halfway(other);
+  save_killed_halfway(file_);
+  ASSERT_EQ(test::names_in(json_).size(), 4u) << "the killed saves left no temporary file";
+  // A save killed again removed the leftover of the first before leaving its own.
+  save_killed_halfway(file_);
+  ASSERT_EQ(test::names_in(json_).size(), 4u);
+  EXPECT_EQ(test::read_file(file_), old_bytes_);
+
+  write_ranges_file(file_, kNew);
+  const auto names = test::names_in(json_);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[1], "acte1.json");
+  EXPECT_EQ(names[2], "acte2.json");
+  // The other file's leftover stays until that file is saved; its name is short.
+  EXPECT_EQ(names[0].size(), 31u) << names[0];
+  write_ranges_file(other, kNew);
+  EXPECT_EQ(test::names_in(json_), (std::vector<std::string>{"acte1.json", "acte2.json"}));
 }
 
 TEST_F(ReplaceRangesFile, FailedWriteKeepsTheOldFile) {
@@ -186,6 +293,8 @@ TEST_F(ReplaceRangesFile, KilledWriterNeverLeavesAHalfFile) {
     const RangesRead read = read_ranges_file(file_);
     EXPECT_EQ(read.error, std::nullopt);
     EXPECT_FALSE(read.lines.empty());
+    write_ranges_file(file_, kOld);
+    EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
   }
 }
 

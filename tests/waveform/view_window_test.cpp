@@ -3,6 +3,7 @@
 
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -37,9 +38,11 @@ protected:
     WaveformCanvasProbe::set_view(canvas, 10.0, 30.0);
   }
 
-  void turn_wheel(int delta, double x = 500.0) {
-    QWheelEvent event(QPointF(x, 60.0), QPointF(x, 60.0), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+  void turn_wheel(int delta, double x = 500.0) { wheel(QPoint(0, delta), Qt::NoModifier, x); }
+
+  void wheel(QPoint angle_delta, Qt::KeyboardModifiers modifiers, double x = 500.0) {
+    QWheelEvent event(QPointF(x, 60.0), QPointF(x, 60.0), QPoint(), angle_delta, Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&canvas, &event);
   }
 
@@ -209,6 +212,41 @@ TEST_F(ViewWindow, WheelZoomStopsAtHalfASecondAndAtTheWholeRecording) {
   EXPECT_EQ(canvas.get_view(), Window(0.0, 60.0));
 }
 
+// A sideways swipe (horizontal delta alone) and Shift with the wheel pan by the pan buttons'
+// quarter of the span per notch, earlier for a positive delta; the span stays.
+TEST_F(ViewWindow, SidewaysWheelAndShiftWheelPan) {
+  struct Case {
+    QPoint delta;
+    Qt::KeyboardModifiers modifiers;
+    Window expected;
+  };
+  const Case cases[] = {
+      {{120, 0}, Qt::NoModifier, {5, 25}},    // left, X11 button 6
+      {{-120, 0}, Qt::NoModifier, {15, 35}},  // right, X11 button 7
+      {{-240, 0}, Qt::NoModifier, {20, 40}},  // two notches at once
+      {{-24, 0}, Qt::NoModifier, {11, 31}},   // a trackpad's small step, pro rata
+      {{0, 120}, Qt::ShiftModifier, {5, 25}}, // Shift, wheel turned away from the user
+      {{0, -120}, Qt::ShiftModifier, {15, 35}},
+      {{-120, 0}, Qt::ShiftModifier, {15, 35}}, // Shift already turned sideways
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.delta.x() << ", " << c.delta.y());
+    from_10_30_of_60();
+    wheel(c.delta, c.modifiers);
+    expect_window(c.expected, canvas.get_view());
+    expect_window({c.expected.first / 60.0, c.expected.second / 60.0}, fractions());
+  }
+  from_10_30_of_60();
+  for (int notch = 0; notch < 8; ++notch) {
+    wheel({120, 0}, Qt::NoModifier);
+  }
+  EXPECT_EQ(canvas.get_view(), Window(0.0, 20.0)) << "held at the start";
+  // Both deltas at once is a wheel turn with some sideways play: it zooms as before.
+  from_10_30_of_60();
+  wheel({30, 120}, Qt::NoModifier, 250.0);
+  expect_window({11.5, 25.5}, canvas.get_view());
+}
+
 TEST_F(ViewWindow, RecordingShorterThanTheZoomFloor) {
   load_seconds(0.3);
   const double duration = 6615 / double(SR);
@@ -249,6 +287,8 @@ TEST_F(ViewWindow, PivotAnswerIsClampedToTheTimeline) {
 
 TEST_F(ViewWindow, EmptyWidgetIgnoresTheWheelAndPansToZero) {
   turn_wheel(120);
+  wheel({120, 0}, Qt::NoModifier);
+  wheel({0, 120}, Qt::ShiftModifier);
   EXPECT_EQ(canvas.get_view(), Window(0.0, 1.0));
   EXPECT_FALSE(WaveformCanvasProbe::scrollbar_fractions(canvas));
   canvas.pan(0.25);
@@ -283,6 +323,30 @@ TEST_F(ViewWindow, RegionsSurviveLoadButNotClear) {
   canvas.clear();
   load_seconds(10.0);
   EXPECT_EQ(bands(), 0) << "regions set before clear";
+}
+
+TEST_F(ViewWindow, SelectedBandLiesOverTheBandsAndUnderTheColumnsUntilClear) {
+  const auto index_of = [&](const QColor& color) {
+    const auto& items = canvas.items();
+    const auto it = std::find_if(items.begin(), items.end(),
+                                 [&](const CanvasItem& item) { return item.color == color; });
+    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+  };
+  load_seconds(10.0);
+  canvas.set_silences({{1.0, 2.0}, {3.0, 4.0}});
+  canvas.set_selected_silence(Region{3.0, 4.0});
+  const int selected = index_of(WaveformCanvas::SILENCE_SELECTED);
+  ASSERT_GE(selected, 0);
+  EXPECT_LT(index_of(WaveformCanvas::SILENCE), selected);
+  EXPECT_LT(selected, index_of(WaveformCanvas::WAVE));
+  EXPECT_EQ(canvas.items()[selected].x1, 300);
+  EXPECT_EQ(canvas.items()[selected].x2, 400);
+  canvas.set_selected_silence(std::nullopt);
+  EXPECT_EQ(index_of(WaveformCanvas::SILENCE_SELECTED), -1);
+  canvas.set_selected_silence(Region{1.0, 2.0});
+  canvas.clear();
+  load_seconds(10.0);
+  EXPECT_EQ(index_of(WaveformCanvas::SILENCE_SELECTED), -1);
 }
 
 TEST_F(ViewWindow, UnusableLoadsGiveAnEmptyTimeline) {
