@@ -9,7 +9,8 @@ namespace silences {
 // Receives one log line and its tag ("ok", "err" or empty); called from the job's thread.
 using JobLog = std::function<void(const std::string& text, const std::string& tag)>;
 
-// Receives the fraction of the muted copy rendered, 0 to 1; called from the job's thread.
+// Receives the fraction of the job done, 0 to 1, a conversion from MP4 taking the first half
+// when one is needed; called from the job's thread.
 using JobProgress = std::function<void(double fraction)>;
 
 // The body of one generation: reads the act's ranges file, makes sure the act has an MP3

@@ -8,6 +8,7 @@
 #include "ranges/path_text.h"
 #include "ranges/time_text.h"
 
+#include <QIODevice>
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
@@ -119,6 +120,12 @@ fs::path _out_dir(const fs::path& work_dir) {
 
 fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
                       const std::function<void(const std::string&)>& log) {
+  return _resolve_mp3(work_dir, act, log, {});
+}
+
+fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
+                      const std::function<void(const std::string&)>& log,
+                      const RenderProgress& progress) {
   const fs::path mp3 = work_dir / path_of_utf8(act + ".mp3");
   std::error_code error;
   if (fs::exists(mp3, error)) {
@@ -130,9 +137,24 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
   }
   log("Conversion de " + utf8_of(mp4.filename()) + " en MP3...");
   PendingOutput pending(mp3);
-  _run_ffmpeg({utf8_of(_find_ffmpeg()), "-y", "-nostats", "-loglevel", "error", "-i", utf8_of(mp4),
-               "-q:a", "0", "-map", "a", "-f", "mp3", utf8_of(pending.path())});
-  pending.publish([&mp4] { return read_duration(mp4); });
+  const double duration = read_duration(mp4);
+  // ffmpeg's progress report on standard output: only its unfinished last line is kept.
+  PercentSteps steps(progress, duration);
+  std::string report;
+  const ChildResult result = run_child(
+      {utf8_of(_find_ffmpeg()), "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
+       utf8_of(mp4), "-q:a", "0", "-map", "a", "-f", "mp3", utf8_of(pending.path())},
+      [&](QIODevice& output) {
+        report += output.readAll().toStdString();
+        if (const std::optional<double> done = last_out_time(report)) {
+          steps.reach(*done);
+        }
+        report.erase(0, report.rfind('\n') + 1);
+      });
+  if (!result.succeeded()) {
+    throw ffmpeg_failure(result);
+  }
+  pending.publish([duration] { return duration; });
   log("Converti : " + utf8_of(mp3.filename()));
   return mp3;
 }

@@ -10,14 +10,18 @@ namespace silences {
 // "générés" in the work folder when it is a directory, else "generated"; not created.
 std::filesystem::path _out_dir(const std::filesystem::path& work_dir);
 
-// The act's MP3 in the work folder, converted from its MP4 first when there is none. The
-// conversion is written under a temporary name and takes the MP3's name only once it is
-// complete, so a failed or interrupted one never leaves a partial MP3.
-std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const std::string& act,
-                                   const std::function<void(const std::string&)>& log);
-
 // Called from the rendering thread with the fraction of the recording done, 0 to 1.
 using RenderProgress = std::function<void(double fraction)>;
+
+// The act's MP3 in the work folder, converted from its MP4 first when there is none (progress,
+// when given, hears the conversion's advance). The conversion is written under a temporary
+// name and takes the MP3's name only once it is complete, so a failed or interrupted one never
+// leaves a partial MP3. Blocks while ffmpeg runs.
+std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const std::string& act,
+                                   const std::function<void(const std::string&)>& log);
+std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const std::string& act,
+                                   const std::function<void(const std::string&)>& log,
+                                   const RenderProgress& progress);
 
 // Renders the muted copy of mp3 into the output folder (created, one level, when missing) and
 // returns its path. ranges is the ranges file's array of [start, end] time texts, in any order;

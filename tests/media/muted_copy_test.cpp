@@ -80,6 +80,8 @@ protected:
 // The command that encodes the muted samples, and the one that decodes the recording.
 constexpr const char* kEncoder = " -f wav -i - ";
 constexpr const char* kDecoder = " -c:a pcm_f32le -f wav - ";
+// The MP4 to MP3 conversion.
+constexpr const char* kConversion = " -q:a 0 ";
 
 TEST_F(MutedCopyTest, OutputFolderIsGeneresWhenItIsADirectoryElseGenerated) {
   EXPECT_EQ(_out_dir(work()), work() / "generated");
@@ -160,21 +162,22 @@ TEST_F(MutedCopyTest, NamesWithBlanksQuotesAndALeadingDashReachFfmpegWhole) {
 }
 
 TEST_F(MutedCopyTest, ConversionCommandAsksForTheBestQualityAudioOnly) {
+  test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=1");
+  wrap_ffmpeg(kConversion,
+              "printf '%s\\n' \"$@\" > '" + utf8_of(fakes() / "args.txt") + "'; exit 0");
   ScopedPath first(fakes(), ScopedPath::Mode::First);
-  test::write_argument_printer(fakes());
-  test::write_file(work() / "acte1.mp4", "mp4");
   // The printer writes no MP3: the conversion is taken for incomplete.
   EXPECT_THROW(_resolve_mp3(work(), "acte1", logger()), std::runtime_error);
-  EXPECT_EQ(
-      test::lines_of(test::read_file(fakes() / "args.txt")),
-      (std::vector<std::string>{
-          "-y", "-nostats", "-loglevel", "error", "-i", utf8_of(work() / "acte1.mp4"), "-q:a", "0",
-          "-map", "a", "-f", "mp3", utf8_of(PendingOutput::temporary_for(work() / "acte1.mp3"))}));
+  EXPECT_EQ(test::lines_of(test::read_file(fakes() / "args.txt")),
+            (std::vector<std::string>{
+                "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
+                utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "a", "-f", "mp3",
+                utf8_of(PendingOutput::temporary_for(work() / "acte1.mp3"))}));
 }
 
 TEST_F(MutedCopyTest, ConversionThatFailsIsKilledOrWritesNothingLeavesNoMp3) {
-  ScopedPath only(fakes(), ScopedPath::Mode::Only);
-  test::write_file(work() / "acte1.mp4", "mp4");
+  test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=1");
+  ScopedPath first(fakes(), ScopedPath::Mode::First);
   const struct {
     std::string fake;
     std::string error;
@@ -185,9 +188,10 @@ TEST_F(MutedCopyTest, ConversionThatFailsIsKilledOrWritesNothingLeavesNoMp3) {
        "Erreur FFmpeg :\nFFmpeg s'est arrêté anormalement."},
       {R"(for last; do :; done; : > "$last"; exit 0)",
        "Le fichier produit est incomplet : acte1.mp3"},
+      {R"(exec "$REAL" -t 0.3 "$@")", "Le fichier produit est incomplet : acte1.mp3"},
   };
   for (const auto& c : cases) {
-    fake_ffmpeg(c.fake);
+    wrap_ffmpeg(kConversion, c.fake);
     log.clear();
     try {
       _resolve_mp3(work(), "acte1", logger());
@@ -198,6 +202,16 @@ TEST_F(MutedCopyTest, ConversionThatFailsIsKilledOrWritesNothingLeavesNoMp3) {
     EXPECT_EQ(names_in(work()), (std::vector<std::string>{"acte1.mp4"})) << c.fake;
     EXPECT_EQ(log, (std::vector<std::string>{"Conversion de acte1.mp4 en MP3..."}));
   }
+}
+
+TEST_F(MutedCopyTest, ConversionReportsItsProgress) {
+  test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=30");
+  std::vector<double> fractions;
+  _resolve_mp3(work(), "acte1", logger(), [&](double f) { fractions.push_back(f); });
+  ASSERT_GE(fractions.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+  EXPECT_GE(fractions.back(), 0.95);
+  EXPECT_LE(fractions.back(), 1.0);
 }
 
 TEST_F(MutedCopyTest, OutputFolderIsCreatedOneLevelOnly) {
