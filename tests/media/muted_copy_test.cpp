@@ -6,9 +6,11 @@
 #include "ranges/path_text.h"
 #include "ranges/time_text.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace silences {
 namespace {
@@ -374,6 +376,38 @@ TEST_F(MutedCopyTest, FailedOrKilledRendersKeepTheEarlierCopyByteForByte) {
     EXPECT_EQ(test::read_file(copy()), "earlier copy") << c.body;
     EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"})) << c.body;
   }
+}
+
+TEST_F(MutedCopyTest, ProcessEndingDuringARenderLeavesTheEarlierCopy) {
+  const fs::path mp3 = work() / "acte1.mp3";
+  test::make_tone(mp3, 120.0);
+  fs::create_directory(work() / "generated");
+  test::write_file(copy(), "earlier copy");
+  const fs::path temporary = PendingOutput::temporary_for(copy());
+  // As when the window is closed: the process ends at once while the render's thread runs.
+  EXPECT_EXIT(
+      {
+        std::thread([&] {
+          try {
+            _apply_silence(work(), mp3, json::array());
+          } catch (...) {
+          }
+        }).detach();
+        std::error_code ec;
+        while (!(fs::file_size(temporary, ec) > 0 && !ec)) {
+          if (test::read_file(copy()) != "earlier copy") {
+            std::_Exit(1); // finished before it could be interrupted
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(test::read_file(copy()), "earlier copy");
+  // The next render takes the leftover away.
+  ASSERT_EQ(_apply_silence(work(), mp3, json::array()), copy());
+  EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"}));
+  EXPECT_NEAR(double(test::decode_native(copy()).size()) / 2 / kRate, 120.0, 0.06);
 }
 
 TEST_F(MutedCopyTest, TemporaryNamesAreHiddenNeverTakenForActsAndFitTheFileSystem) {
