@@ -8,9 +8,9 @@
 namespace silences {
 namespace {
 
-// Far beyond any recording (about 800 years at 44.1 kHz), and small enough that a frame index
-// times a frame's size never overflows.
-constexpr double kLastFrame = 1e15;
+// 2^47: far beyond any recording (a century at 44.1 kHz), and small enough that a frame index
+// times the largest frame a WAV header can state (65,535 bytes) never overflows.
+constexpr double kLastFrame = 140737488355328.0;
 
 double time_of(double frame, int rate) {
   return frame / rate;

@@ -28,7 +28,7 @@ TEST(FrameOfTime, BothEndsOfARangeAreIncludedToTheFrame) {
       {0.001, 48000, 48, 48},            // 48 / 48000 is exactly what 0.001 reads as
       {1.1179999999999999, 44100, 49304, 49303},
       {3600.0, 22050, 79380000, 79380000},
-      {1e300, 44100, 1000000000000000, 1000000000000000}, // held far beyond any recording
+      {1e300, 44100, 140737488355328, 140737488355328}, // held far beyond any recording
   };
   for (const auto& c : cases) {
     EXPECT_EQ(first_frame_at_or_after(c.t, c.rate), c.first) << c.t;
