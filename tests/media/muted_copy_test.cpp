@@ -379,6 +379,9 @@ TEST_F(MutedCopyTest, FailedOrKilledRendersKeepTheEarlierCopyByteForByte) {
 }
 
 TEST_F(MutedCopyTest, ProcessEndingDuringARenderLeavesTheEarlierCopy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the death test must share this test's folder, which needs fork";
+#endif
   const fs::path mp3 = work() / "acte1.mp3";
   test::make_tone(mp3, 120.0);
   fs::create_directory(work() / "generated");
