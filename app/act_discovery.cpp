@@ -1,5 +1,6 @@
 #include "app/act_discovery.h"
 
+#include "media/recording_files.h"
 #include "ranges/path_text.h"
 
 #include <algorithm>
@@ -37,7 +38,9 @@ bool matches(const std::string& name, std::string_view ext) {
 
 std::vector<std::string> act_names(const std::vector<std::string>& file_names) {
   std::vector<std::string> acts;
-  for (const std::string_view ext : {"mp4", "mp3"}) {
+  // The selector lists the names of the least preferred kind first.
+  for (auto kind = RECORDING_EXTENSIONS.rbegin(); kind != RECORDING_EXTENSIONS.rend(); ++kind) {
+    const std::string_view ext = *kind;
     std::vector<std::string> found;
     std::copy_if(file_names.begin(), file_names.end(), std::back_inserter(found),
                  [ext](const std::string& name) { return matches(name, ext); });

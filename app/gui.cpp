@@ -1,6 +1,7 @@
 #include "app/gui.h"
 
 #include "app/act_discovery.h"
+#include "app/act_loader.h"
 #include "app/portaudio_output.h"
 #include "app/window_icon.h"
 #include "ranges/path_text.h"
@@ -50,6 +51,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
 }
 
 App::~App() {
+  _end_audio_load(true);
   if (_is_playing) {
     _output->stop();
   }

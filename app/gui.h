@@ -31,6 +31,7 @@ class QUndoStack;
 namespace silences {
 
 class WaveformCanvas;
+struct ActLoadHandle;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -56,6 +57,9 @@ public:
   void _load_json();
   void _load_audio(const std::string& act);
   void _on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration);
+  // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
+  // returns once they have ended (or after a second at most).
+  void _end_audio_load(bool wait);
   void _sync_silences();
 
   // Playback transport.
@@ -183,7 +187,8 @@ private:
   int _ranges_act_index = -1;            // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
-  QPointer<App> _self;            // copied into posted steps, which run only while it lives
+  std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
+  QPointer<App> _self; // copied into posted steps, which run only while it lives
   // Keeps two generations of one act apart.
   std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
   std::uint64_t _job_number = 0;                     // number of the latest generation job

@@ -1,7 +1,6 @@
+#include "app/act_loader.h"
 #include "app/background_thread.h"
 #include "app/gui.h"
-#include "media/ffmpeg_tool.h"
-#include "ranges/path_text.h"
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"
@@ -11,7 +10,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <new>
+#include <chrono>
+#include <thread>
 
 namespace silences {
 
@@ -49,38 +49,63 @@ void App::_load_audio(const std::string& act) {
   lbl_current_ts->setText(QString::fromLatin1(NO_AUDIO_TEXT));
   _loading = true;
 
-  // The loader holds copies only. Its result is posted to the application object and applied
-  // only when the window still exists and no later load has started since.
+  // The older load is no longer wanted: its ffmpeg processes end now, and its memory goes
+  // with its thread.
+  _end_audio_load(false);
+  _audio_load = std::make_shared<ActLoadHandle>();
+
+  // The loader holds copies only. What it reports is posted to the application object and
+  // applied only when the window still exists and no later load has started since.
   const std::uint64_t number = ++_load_number;
-  auto loader = [target = _self, work_dir = WORK_DIR, act, number, log = _log_poster()] {
-    for (const char* ext : {".mp3", ".mp4"}) {
-      const std::filesystem::path file = work_dir / path_of_utf8(act + ext);
-      if (std::error_code ec; !std::filesystem::exists(file, ec)) {
-        continue;
+  const auto post = [target = _self, number](auto step) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [target, number, step = std::move(step)] {
+          if (target && target->_load_number == number) {
+            step(*target);
+          }
+        },
+        Qt::QueuedConnection);
+  };
+  ActLoadEvents events;
+  events.log = _log_poster();
+  events.decode.duration = [post](double duration) {
+    post([duration](App& app) { app.waveform->show_loading(duration); });
+  };
+  events.decode.progress = [post](const DecodeProgress& progress) {
+    post([progress](App& app) {
+      if (progress.restart) {
+        app.waveform->restart_loading();
       }
-      log("Chargement de la forme d'onde (" + utf8_of(file.filename()) + ")…", {});
-      try {
-        auto samples = std::make_shared<const SampleBuffer>(_load_audio_data(file));
-        const double duration = static_cast<double>(samples->samples().size()) / SR;
-        QMetaObject::invokeMethod(
-            qApp,
-            [target, samples = std::move(samples), duration, number] {
-              if (target && target->_load_number == number) {
-                target->_on_audio_loaded(samples, duration);
-              }
-            },
-            Qt::QueuedConnection);
-      } catch (const std::bad_alloc&) {
-        log("❌ Mémoire insuffisante pour le chargement de " + utf8_of(file.filename()), "err");
-      } catch (const std::exception& error) {
-        log(std::string("❌ Chargement audio : ") + error.what(), "err");
-      }
-      return;
-    }
+      app.waveform->add_loaded_blocks(progress.first_block, progress.blocks,
+                                      progress.decoded_samples);
+    });
+  };
+  events.loaded = [post](std::shared_ptr<const SampleBuffer> samples) {
+    post([samples = std::move(samples)](App& app) {
+      app._on_audio_loaded(samples, static_cast<double>(samples->samples().size()) / SR);
+    });
+  };
+  auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = std::move(events)] {
+    run_act_load(work_dir, act, default_piece_rule(), handle->stop, events);
+    handle->finished = true;
   };
   if (const auto refused = start_background_thread(std::move(loader), _start_thread)) {
+    _audio_load->finished = true;
     _log("❌ " + *refused, "err");
   }
+}
+
+void App::_end_audio_load(bool wait) {
+  if (!_audio_load) {
+    return;
+  }
+  _audio_load->stop = true;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (wait && !_audio_load->finished && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  _audio_load.reset();
 }
 
 void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration) {
@@ -88,6 +113,7 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
   _audio_duration = duration;
   _play_offset = 0.0;
   _loading = false;
+  _audio_load.reset();
   btn_play->setEnabled(true);
   btn_stop->setEnabled(true);
   btn_goto_playback->setEnabled(true);

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kStdin = 0;
 constexpr int kStdout = 1;
+// How long one wait lasts when the caller may ask for the child to be stopped.
+constexpr int kStopPollMs = 10;
 
 QStringList arguments_of(const std::vector<std::string>& cmd) {
   QStringList arguments;
@@ -37,9 +39,10 @@ void start(QProcess& process, const std::vector<std::string>& cmd, QIODevice::Op
   }
 }
 
-ChildResult result_of(QProcess& process) {
+ChildResult result_of(QProcess& process, bool stopped = false) {
   const QByteArray error = process.readAllStandardError();
-  return ChildResult{process.exitStatus() == QProcess::NormalExit, process.exitCode(),
+  return ChildResult{process.exitStatus() == QProcess::NormalExit && !stopped, process.exitCode(),
+                     stopped,
                      std::string(error.constData(), static_cast<std::size_t>(error.size()))};
 }
 
@@ -61,7 +64,8 @@ constexpr std::chrono::milliseconds kBatchPause{0};
 } // namespace
 
 ChildResult run_child(const std::vector<std::string>& cmd,
-                      const std::function<void(QIODevice& output)>& on_output) {
+                      const std::function<void(QIODevice& output)>& on_output,
+                      const std::atomic<bool>* stop) {
   QProcess process;
   process.setStandardInputFile(QProcess::nullDevice());
   // A pause between reads of standard output, so that it is taken in large batches.
@@ -74,23 +78,43 @@ ChildResult run_child(const std::vector<std::string>& cmd,
   }
   start(process, cmd, QIODevice::ReadOnly);
 
-  if (on_output) {
-    const auto drain = [&] {
-      if (process.bytesAvailable() > 0) {
-        on_output(process);
-      }
-    };
-    // Returns false once the child has ended; whatever it wrote last is then in the buffer.
-    while (process.waitForReadyRead(-1)) {
-      drain();
-      std::this_thread::sleep_for(batch_pause);
+  const int wait_ms = stop ? kStopPollMs : -1;
+  const auto stop_asked = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+  bool stopped = false;
+  const auto kill_if_asked = [&] {
+    if (!stopped && stop_asked()) {
+      stopped = true;
+      process.kill();
     }
-    process.waitForFinished(-1);
-    drain();
-  } else {
-    process.waitForFinished(-1);
+  };
+  const auto drain = [&] {
+    if (on_output && !stopped && process.bytesAvailable() > 0) {
+      on_output(process);
+    }
+  };
+  if (on_output) {
+    // A wait returns false once the child has ended, or on a timeout while it still runs;
+    // whatever the child wrote last is then in the buffer.
+    while (process.state() != QProcess::NotRunning) {
+      kill_if_asked();
+      if (process.waitForReadyRead(wait_ms)) {
+        drain();
+        std::this_thread::sleep_for(batch_pause);
+      } else if (!stop || process.error() != QProcess::Timedout) {
+        break; // the child has ended, or closed its standard output
+      } else {
+        on_output(process); // a quiet spell: the caller may pass on what it holds
+      }
+    }
   }
-  return result_of(process);
+  while (!process.waitForFinished(wait_ms)) {
+    if (process.state() == QProcess::NotRunning) {
+      break;
+    }
+    kill_if_asked();
+  }
+  drain();
+  return result_of(process, stopped);
 }
 
 PipedResults run_piped(const std::vector<std::string>& producer_cmd,

@@ -18,6 +18,12 @@ constexpr std::string_view kCrashedText = "FFmpeg s'est arrêté anormalement.";
 
 } // namespace
 
+ToolFailure decoding_failure(const ChildResult& result) {
+  return ToolFailure(result.standard_error.empty() && !result.exited_normally
+                         ? std::string(kCrashedText)
+                         : utf8_lossy(result.standard_error));
+}
+
 std::filesystem::path _find_ffmpeg() {
   if (const auto dir = executable_dir()) {
     if (auto beside = ffmpeg_in(*dir)) {
@@ -57,11 +63,9 @@ SampleBuffer _load_audio_data(const std::filesystem::path& recording) {
     }
   });
   if (!result.succeeded()) {
-    throw ToolFailure(result.standard_error.empty() && !result.exited_normally
-                          ? std::string(kCrashedText)
-                          : utf8_lossy(result.standard_error));
+    throw decoding_failure(result);
   }
-  return SampleBuffer(chunks.take());
+  return SampleBuffer::adopt(chunks.take());
 }
 
 void _run_ffmpeg(const std::vector<std::string>& cmd) {

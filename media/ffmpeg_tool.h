@@ -15,6 +15,12 @@ struct ToolFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct ChildResult;
+
+// The failure of a decoding ffmpeg that did not succeed: its standard error read as UTF-8, or a
+// fixed text when it was killed or crashed without a word.
+ToolFailure decoding_failure(const ChildResult& result);
+
 // An ffmpeg beside the running executable, else the first one on PATH; looked up on every call.
 std::filesystem::path _find_ffmpeg();
 

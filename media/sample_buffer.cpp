@@ -46,7 +46,18 @@ struct SampleBuffer::Fold {
   }
 };
 
-SampleBuffer::SampleBuffer(std::vector<float> samples) : samples_(std::move(samples)) {
+SampleBuffer::SampleBuffer(std::vector<float> samples)
+    : SampleBuffer(SampleStorage(samples.begin(), samples.end()), Adopted{}) {}
+
+SampleBuffer::SampleBuffer(SampleStorage samples, Adopted) : samples_(std::move(samples)) {
+  build_index();
+}
+
+SampleBuffer SampleBuffer::adopt(SampleStorage samples) {
+  return SampleBuffer(std::move(samples), Adopted{});
+}
+
+void SampleBuffer::build_index() {
   const std::size_t n = samples_.size();
   levels_[0].reserve((n + kSmallBlock - 1) / kSmallBlock);
   for (std::size_t b = 0; b < n; b += kSmallBlock) {

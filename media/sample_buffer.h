@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -9,6 +10,20 @@ namespace silences {
 
 // Samples per second of every decoded recording.
 inline constexpr int SR = 22050;
+
+// Allocates floats without setting them: a decoder sizes its storage up front and the pages
+// are only touched, once, when it writes the samples.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
+  template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+  template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+    std::allocator_traits<std::allocator<T>>::construct(static_cast<std::allocator<T>&>(*this), p,
+                                                        std::forward<Args>(args)...);
+  }
+};
+
+// Sample storage that a decoder writes into and a SampleBuffer then takes over whole.
+using SampleStorage = std::vector<float, UninitialisedAllocator<float>>;
 
 // One decoded recording: mono float32 samples at SR, immutable once built.
 //
@@ -24,6 +39,8 @@ public:
   static constexpr std::size_t kLevels = 4;  // 256, 4,096, 65,536 and 1,048,576 samples
 
   explicit SampleBuffer(std::vector<float> samples); // also builds the block extremes index
+  // Takes the storage over without copying it; builds the index too.
+  static SampleBuffer adopt(SampleStorage samples);
   std::span<const float> samples() const { return samples_; }
   double duration() const { return static_cast<double>(samples_.size()) / double(SR); }
 
@@ -39,9 +56,12 @@ private:
     float max;
   };
   struct Fold; // running extremes, defined with the code that folds
+  struct Adopted {};
+  SampleBuffer(SampleStorage samples, Adopted);
+  void build_index();
   void fold_blocks(std::size_t level, std::size_t first, std::size_t last, Fold& f) const;
 
-  std::vector<float> samples_;
+  SampleStorage samples_;
   std::vector<Extremes> levels_[kLevels]; // levels_[k]: blocks of kSmallBlock * kFanOut^k
 };
 

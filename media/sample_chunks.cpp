@@ -11,6 +11,11 @@ namespace silences {
 static_assert(std::endian::native == std::endian::little,
               "samples are read as little-endian floats");
 
+std::string partial_sample_text(std::size_t bytes) {
+  return "FFmpeg a écrit " + std::to_string(bytes) +
+         " octets, ce qui n'est pas un nombre entier d'échantillons.";
+}
+
 SampleChunks::SampleChunks(std::size_t chunk_samples)
     : chunk_samples_(std::max<std::size_t>(chunk_samples, 1)) {}
 
@@ -28,15 +33,14 @@ void SampleChunks::commit(std::size_t count) {
   bytes_ += count;
 }
 
-std::vector<float> SampleChunks::take() {
+SampleStorage SampleChunks::take() {
   if (bytes_ % sizeof(float) != 0) {
     const std::size_t count = bytes_;
     chunks_.clear();
     bytes_ = 0;
-    throw std::runtime_error("FFmpeg a écrit " + std::to_string(count) +
-                             " octets, ce qui n'est pas un nombre entier d'échantillons.");
+    throw std::runtime_error(partial_sample_text(count));
   }
-  std::vector<float> samples;
+  SampleStorage samples;
   samples.reserve(bytes_ / sizeof(float));
   std::size_t left = bytes_ / sizeof(float);
   for (auto& chunk : chunks_) {

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "media/sample_buffer.h"
+
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace silences {
+
+// The error text of a decoder output of `bytes` bytes that is not a whole number of samples.
+std::string partial_sample_text(std::size_t bytes);
 
 // Raw float32 bytes gathered as they arrive, in fixed-size blocks, then joined into one vector
 // block by block, each block freed once copied: the samples are never held twice, and growing
@@ -25,7 +31,7 @@ public:
   std::size_t size_bytes() const { return bytes_; }
   // All samples in arrival order; leaves this empty. Throws std::runtime_error when the bytes
   // are not a whole number of samples.
-  std::vector<float> take();
+  SampleStorage take();
 
 private:
   std::size_t chunk_bytes() const { return chunk_samples_ * sizeof(float); }

@@ -117,8 +117,30 @@ void WaveformCanvas::load(std::shared_ptr<const SampleBuffer> data, double durat
   _view_end = _duration;
   _cursor_sec.reset();
   _marker_sec.reset();
+  _loading.reset();
   _draw();
   _update_scrollbar();
+}
+
+void WaveformCanvas::show_loading(double duration) {
+  _loading.emplace(duration);
+  _draw();
+}
+
+void WaveformCanvas::add_loaded_blocks(std::size_t first_block,
+                                       std::span<const BlockExtremes> blocks,
+                                       std::size_t decoded_samples) {
+  if (_loading) {
+    _loading->add(first_block, blocks, decoded_samples);
+    _draw();
+  }
+}
+
+void WaveformCanvas::restart_loading() {
+  if (_loading) {
+    _loading->restart();
+    _draw();
+  }
 }
 
 void WaveformCanvas::clear() {
@@ -127,6 +149,7 @@ void WaveformCanvas::clear() {
   _cursor_sec.reset();
   _marker_sec.reset();
   _silences.clear();
+  _loading.reset();
   _selected_silence.reset();
   _draw();
   _update_scrollbar();
@@ -197,7 +220,11 @@ void WaveformCanvas::_draw() {
   }
   _items.push_back(background_item(w, h, BG));
   if (!_data) {
-    _items.push_back(placeholder_item(w, h));
+    if (_loading) {
+      append_loading_items(_items, *_loading, w, h, WAVE, BG);
+    } else {
+      _items.push_back(placeholder_item(w, h));
+    }
     return;
   }
   _draw_silences(w, h);

@@ -3,12 +3,14 @@
 #include "media/sample_buffer.h"
 #include "ranges/range_lines.h"
 #include "waveform/canvas_item.h"
+#include "waveform/loading_preview.h"
 
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,13 @@ public:
   // (duration 0), so that the view window never gets a negative or NaN span.
   void load(std::shared_ptr<const SampleBuffer> data, double duration);
   void clear();
+  // While a recording decodes after `clear`: the whole recording of `duration` seconds in the
+  // placeholder's place, its columns drawn as their blocks arrive. `load` and `clear` end it;
+  // the view window, the scrollbar and the wheel keep their empty-timeline behaviour meanwhile.
+  void show_loading(double duration);
+  void add_loaded_blocks(std::size_t first_block, std::span<const BlockExtremes> blocks,
+                         std::size_t decoded_samples);
+  void restart_loading(); // the blocks that have arrived are void
   void set_silences(std::vector<Region> regions);
   // The band drawn over the others in SILENCE_SELECTED; no value draws none. A full repaint
   // when it changes; `clear` forgets it.
@@ -85,6 +94,7 @@ private:
   std::optional<double> _cursor_sec;
   std::optional<double> _marker_sec;
   std::vector<Region> _silences;
+  std::optional<LoadingPreview> _loading;
   std::optional<Region> _selected_silence;
   QScrollBar* _scrollbar = nullptr;
   std::function<double(double, double, double)> _zoom_pivot_fn;

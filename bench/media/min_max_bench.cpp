@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <random>
 
 namespace silences {
@@ -49,6 +50,31 @@ void BM_Scan(benchmark::State& state) {
   }
 }
 
+// Building the block index of an hour of samples, as a load does once all its pieces are in,
+// against one plain scan of the same samples.
+void BM_IndexOfAnHour(benchmark::State& state) {
+  const std::span<const float> hour = buffer().samples().first(std::size_t{3600} * SR);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::optional<SampleBuffer> built;
+    SampleStorage samples(hour.begin(), hour.end());
+    state.ResumeTiming();
+    built.emplace(SampleBuffer::adopt(std::move(samples)));
+    state.PauseTiming();
+    built.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ScanOfAnHour(benchmark::State& state) {
+  const std::span<const float> hour = buffer().samples().first(std::size_t{3600} * SR);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(scan(hour));
+  }
+}
+
+BENCHMARK(BM_IndexOfAnHour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanOfAnHour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinMax)->Arg(1)->Arg(1'000)->Arg(1'000'000)->Arg(100'000'000);
 BENCHMARK(BM_Scan)
     ->Arg(1)

@@ -1,5 +1,6 @@
 #include "media/sample_chunks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -29,7 +30,7 @@ TEST(SampleChunks, JoinsPiecesOfAnySizeAcrossBlockEdgesInOrder) {
     SampleChunks chunks(3);
     feed(chunks, bytes, samples.size() * sizeof(float), piece);
     EXPECT_EQ(chunks.size_bytes(), samples.size() * sizeof(float));
-    EXPECT_EQ(chunks.take(), samples) << "pieces of " << piece;
+    EXPECT_TRUE(std::ranges::equal(chunks.take(), samples)) << "pieces of " << piece;
     EXPECT_EQ(chunks.size_bytes(), 0u);
   }
 }

@@ -1,0 +1,36 @@
+#include "app/act_loader.h"
+
+#include "media/recording_files.h"
+#include "ranges/path_text.h"
+
+#include <exception>
+#include <new>
+
+namespace silences {
+
+void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
+                  const PieceRule& rule, const std::atomic<bool>& stop,
+                  const ActLoadEvents& events) {
+  const std::optional<std::filesystem::path> file = find_recording(work_dir, act);
+  if (!file) {
+    return;
+  }
+  events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
+  try {
+    std::optional<SampleBuffer> samples = decode_recording(*file, rule, stop, events.decode);
+    if (samples && !stop) {
+      events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
+    }
+  } catch (const std::bad_alloc&) {
+    if (!stop) {
+      events.log("❌ Mémoire insuffisante pour le chargement de " + utf8_of(file->filename()),
+                 "err");
+    }
+  } catch (const std::exception& error) {
+    if (!stop) {
+      events.log(std::string("❌ Chargement audio : ") + error.what(), "err");
+    }
+  }
+}
+
+} // namespace silences

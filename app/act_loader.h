@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/generation_job.h"
+#include "media/decode_plan.h"
+#include "media/piece_decoding.h"
+#include "media/sample_buffer.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace silences {
+
+// The window's hold on a running load: raising stop ends it; finished is set once the load's
+// thread has returned, its ffmpeg processes ended and its memory freed.
+struct ActLoadHandle {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> finished{false};
+};
+
+// What a load reports, each called on the load's own threads.
+struct ActLoadEvents {
+  JobLog log;
+  DecodeEvents decode; // the recording's length, then the blocks as they are decoded
+  std::function<void(std::shared_ptr<const SampleBuffer> samples)> loaded;
+};
+
+// The body of one act load: finds the act's recording (the first of RECORDING_EXTENSIONS that
+// exists in work_dir), logs "Chargement de la forme d'onde ({file})…", and decodes it in the
+// pieces that `rule` allows. Every failure is logged once, with the tag "err": as
+// "❌ Mémoire insuffisante pour le chargement de {file}" when memory runs out, else as
+// "❌ Chargement audio : {error}"; nothing is thrown. No recording: nothing happens. Once stop is
+// raised, from any thread, its ffmpeg processes are killed at once; no failure is logged and no
+// samples are delivered after that. Blocks until done.
+void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
+                  const PieceRule& rule, const std::atomic<bool>& stop,
+                  const ActLoadEvents& events);
+
+} // namespace silences

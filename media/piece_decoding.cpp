@@ -1,0 +1,355 @@
+#include "media/piece_decoding.h"
+
+#include "media/child_process.h"
+#include "media/ffmpeg_tool.h"
+#include "media/sample_chunks.h"
+#include "ranges/path_text.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
+namespace silences {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kReportEvery = std::chrono::milliseconds(40);
+constexpr auto kPoll = std::chrono::milliseconds(2);
+
+// Shared by the pieces of one decode.
+struct DecodeState {
+  DecodeState(const std::atomic<bool>& stop_flag, const DecodeProgressFn& progress_fn)
+      : stop(stop_flag), progress(progress_fn) {}
+
+  const std::atomic<bool>& stop;
+  const DecodeProgressFn& progress;
+  std::atomic<bool> halt{false}; // raised on stop or on the first failure: ends every ffmpeg
+  std::atomic<std::size_t> decoded{0};
+  std::mutex mutex; // guards failure and the progress calls
+  std::exception_ptr failure;
+
+  void fail(std::exception_ptr error) {
+    const std::lock_guard lock(mutex);
+    if (!failure) {
+      failure = std::move(error);
+    }
+    halt = true;
+  }
+};
+
+// Where the bytes of one piece's ffmpeg go: the lead-in is dropped, the kept samples are
+// written into the final storage in place, the tail is kept aside for the check, and what the
+// last piece writes past the storage's end is gathered apart. A first piece that runs the
+// plain decode from the start, with no end of its own, raises `enough` once it has its samples
+// and its tail.
+class PieceOutput {
+public:
+  PieceOutput(const Piece& piece, SampleStorage& storage, bool last, DecodeState& state,
+              std::atomic<bool>* enough)
+      : piece_(piece), state_(state), last_(last), enough_(enough),
+        kept_(storage.data() + std::min(piece.begin, storage.size())),
+        kept_count_(piece.end ? *piece.end - piece.begin
+                              : storage.size() - std::min(piece.begin, storage.size())),
+        tail_(piece.tail * sizeof(float)) {}
+
+  void read(QIODevice& device) {
+    while (device.bytesAvailable() > 0) {
+      const Room room = next_room();
+      const qint64 count = device.read(room.bytes.data(), static_cast<qint64>(room.bytes.size()));
+      if (count <= 0) {
+        break;
+      }
+      (room.excess ? excess_ : received_) += static_cast<std::size_t>(count);
+      if (room.spill) {
+        spill_.commit(static_cast<std::size_t>(count));
+      }
+    }
+    if (enough_ && piece_.end && received_ == planned_bytes()) {
+      *enough_ = true;
+    }
+    fold_preview(false);
+  }
+
+  void finish() { fold_preview(true); }
+
+  // Bytes that went where the plan has room for them, and those past it.
+  std::size_t received_bytes() const { return received_; }
+  std::size_t excess_bytes() const { return excess_; }
+  std::size_t planned_bytes() const {
+    return (piece_.lead + (piece_.end ? *piece_.end - piece_.begin : 0) + piece_.tail) *
+           sizeof(float);
+  }
+  // Samples written into the final storage.
+  std::size_t kept_samples() const {
+    const std::size_t lead = piece_.lead * sizeof(float);
+    return std::min(kept_count_, (std::max(received_, lead) - lead) / sizeof(float));
+  }
+  const std::vector<char>& tail() const { return tail_; }
+  SampleChunks& spill() { return spill_; }
+
+private:
+  struct Room {
+    std::span<char> bytes;
+    bool spill = false;
+    bool excess = false;
+  };
+
+  Room next_room() {
+    const std::size_t lead = piece_.lead * sizeof(float);
+    if (received_ < lead) {
+      return {std::span<char>(scratch_).first(std::min(scratch_.size(), lead - received_))};
+    }
+    std::size_t at = received_ - lead;
+    const std::size_t kept = kept_count_ * sizeof(float);
+    if (at < kept) {
+      return {std::span<char>(reinterpret_cast<char*>(kept_) + at, kept - at)};
+    }
+    if (last_) {
+      return {spill_.free_space(), true};
+    }
+    at -= kept;
+    if (at < tail_.size()) {
+      return {std::span<char>(tail_).subspan(at)};
+    }
+    return {std::span<char>(scratch_), false, true};
+  }
+
+  // Folds the samples written since the last call into the blocks, and reports them now and
+  // then; at the end, the last partial block is reported too.
+  void fold_preview(bool at_end) {
+    const std::size_t written = kept_samples();
+    const std::size_t before = folded_;
+    while (folded_ < written) {
+      const std::size_t at = piece_.begin + folded_;
+      const std::size_t block_end = (at / PREVIEW_BLOCK + 1) * PREVIEW_BLOCK - piece_.begin;
+      const std::size_t stop = std::min(written, block_end);
+      for (; folded_ < stop; ++folded_) {
+        current_.add(kept_[folded_]);
+      }
+      if (folded_ == block_end) {
+        push_current();
+      }
+    }
+    state_.decoded += folded_ - before;
+    if (at_end && !current_.empty()) {
+      push_current();
+    }
+    const auto now = Clock::now();
+    if (!state_.progress || pending_.empty() || (!at_end && now - last_report_ < kReportEvery)) {
+      return;
+    }
+    last_report_ = now;
+    const std::lock_guard lock(state_.mutex);
+    state_.progress({pending_first_, std::move(pending_), state_.decoded.load(), false});
+    pending_.clear();
+  }
+
+  void push_current() {
+    const std::size_t block = (piece_.begin + folded_ - 1) / PREVIEW_BLOCK;
+    if (pending_.empty()) {
+      pending_first_ = block;
+    }
+    pending_.push_back(current_);
+    current_ = {};
+  }
+
+  const Piece& piece_;
+  DecodeState& state_;
+  const bool last_;
+  std::atomic<bool>* const enough_;
+  float* const kept_;
+  const std::size_t kept_count_;
+  std::size_t received_ = 0;
+  std::size_t excess_ = 0;
+  std::vector<char> tail_;
+  std::vector<char> scratch_ = std::vector<char>(1 << 16);
+  SampleChunks spill_;
+  std::size_t folded_ = 0;
+  BlockExtremes current_;
+  std::vector<BlockExtremes> pending_;
+  std::size_t pending_first_ = 0;
+  Clock::time_point last_report_ = Clock::now();
+};
+
+// One piece's ffmpeg: killed when `kill` is raised, by the decode on a halt or by the output
+// once it has enough. Its output is set before its first bytes are read; until then ffmpeg
+// waits on the full pipe.
+struct PieceRun {
+  std::atomic<bool> kill{false};
+  std::atomic<PieceOutput*> output{nullptr};
+  std::unique_ptr<PieceOutput> owned;
+  std::thread thread;
+};
+
+void run_piece(std::vector<std::string> cmd, PieceRun& run, DecodeState& state) {
+  try {
+    const auto read = [&run, &state](QIODevice& device) {
+      while (!run.output && !run.kill && !state.halt) {
+        std::this_thread::sleep_for(kPoll);
+      }
+      if (PieceOutput* output = run.output) {
+        output->read(device);
+      }
+    };
+    const ChildResult result = run_child(cmd, read, &run.kill);
+    PieceOutput* output = run.output;
+    if (state.halt || !output) {
+      return;
+    }
+    if (!result.stopped && !result.succeeded()) {
+      state.fail(std::make_exception_ptr(decoding_failure(result)));
+      return;
+    }
+    output->finish();
+  } catch (...) {
+    state.fail(std::current_exception());
+  }
+}
+
+// Whether the stitched pieces are the decode from the start: every piece but the last wrote
+// its planned count (the plain first piece at least that, as it is stopped), and its tail
+// equals the next piece's first samples.
+bool pieces_agree(const std::vector<Piece>& pieces, const std::deque<PieceRun>& runs,
+                  const SampleStorage& storage) {
+  for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+    const PieceOutput& output = *runs[k].owned;
+    const bool counted =
+        output.received_bytes() == output.planned_bytes() && (k == 0 || output.excess_bytes() == 0);
+    if (!counted || runs[k + 1].owned->kept_samples() < pieces[k].tail ||
+        std::memcmp(output.tail().data(), storage.data() + *pieces[k].end,
+                    pieces[k].tail * sizeof(float)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> command(const std::string& ffmpeg, const Piece& piece) {
+  std::vector<std::string> cmd{ffmpeg};
+  cmd.insert(cmd.end(), piece.arguments.begin(), piece.arguments.end());
+  return cmd;
+}
+
+} // namespace
+
+RecordingProbe probe_recording(const std::filesystem::path& recording,
+                               const std::atomic<bool>& stop) {
+  const ChildResult result =
+      run_child({utf8_of(_find_ffmpeg()), "-hide_banner", "-i", utf8_of(recording)}, {}, &stop);
+  // Without an output ffmpeg ends with an error after its report: the report alone counts.
+  return result.stopped ? RecordingProbe{} : parse_probe_report(result.standard_error);
+}
+
+std::optional<SampleBuffer> decode_recording(const std::filesystem::path& recording,
+                                             const PieceRule& rule, const std::atomic<bool>& stop,
+                                             const DecodeEvents& events) {
+  const std::string ffmpeg = utf8_of(_find_ffmpeg());
+  const std::string file = utf8_of(recording);
+  DecodeState state{stop, events.progress};
+  std::deque<PieceRun> runs;
+  std::atomic<std::size_t> running{0};
+  const auto start = [&](const Piece& piece) {
+    PieceRun* run = &runs.emplace_back();
+    run->thread = std::thread([run, &state, &running, cmd = command(ffmpeg, piece)] {
+      run_piece(cmd, *run, state);
+      --running;
+    });
+    ++running; // only for a thread that runs; nothing waits for `running` before the loop
+  };
+  // The plain decode is the first piece of every plan: it starts while ffmpeg's report on
+  // the recording is read, which takes as long as starting it.
+  const std::vector<Piece> plain = plan_pieces({}, rule, file);
+  start(plain.front());
+  std::vector<Piece> pieces;
+  SampleStorage storage;
+  try {
+    RecordingProbe probe = probe_recording(recording, stop);
+    // The report quotes the file's name: one with a line break could pass for report lines.
+    if (file.find_first_of("\r\n") != std::string::npos) {
+      probe = {};
+    }
+    if (!stop) {
+      // Room for the whole recording and a second more, never initialised: ffmpeg's bytes
+      // are the first to touch it. Without a duration, or room for one that a broken header
+      // gives, the recording is decoded in one pass into the last piece's spill.
+      try {
+        if (probe.duration) {
+          storage.resize(static_cast<std::size_t>(std::llround(*probe.duration * SR)) + SR);
+        }
+      } catch (const std::bad_alloc&) {
+        probe.duration.reset();
+      }
+      if (probe.duration && events.duration) {
+        events.duration(*probe.duration);
+      }
+      pieces = plan_pieces(probe, rule, file);
+      for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (k > 0) {
+          start(pieces[k]);
+        }
+        runs[k].owned = std::make_unique<PieceOutput>(pieces[k], storage, k + 1 == pieces.size(),
+                                                      state, k == 0 ? &runs[k].kill : nullptr);
+        runs[k].output = runs[k].owned.get();
+      }
+    }
+  } catch (...) {
+    state.fail(std::current_exception());
+  }
+  while (running > 0) {
+    if (stop) {
+      state.halt = true;
+    }
+    if (state.halt) {
+      for (PieceRun& run : runs) {
+        run.kill = true;
+      }
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  for (PieceRun& run : runs) {
+    if (run.thread.joinable()) {
+      run.thread.join();
+    }
+  }
+
+  if (stop) {
+    return std::nullopt;
+  }
+  if (state.failure) {
+    std::rethrow_exception(state.failure);
+  }
+  PieceOutput& last = *runs.back().owned;
+  const std::size_t lead = pieces.back().lead * sizeof(float);
+  const std::size_t last_bytes = last.received_bytes() - std::min(last.received_bytes(), lead);
+  if (last_bytes % sizeof(float) != 0) {
+    throw std::runtime_error(partial_sample_text(pieces.back().begin * sizeof(float) + last_bytes));
+  }
+  if (pieces.size() > 1 && !pieces_agree(pieces, runs, storage)) {
+    runs.clear();
+    SampleStorage().swap(storage); // the pieces' samples go before the pass begins
+    if (events.progress) {
+      events.progress({0, {}, 0, true});
+    }
+    return decode_recording(recording, {1, rule.min_piece_seconds}, stop, events);
+  }
+
+  const std::size_t in_place = pieces.back().begin + last.kept_samples();
+  if (last.spill().size_bytes() == 0) {
+    storage.resize(in_place);
+  } else {
+    const SampleStorage spilled = last.spill().take();
+    storage.resize(in_place + spilled.size());
+    std::copy(spilled.begin(), spilled.end(), storage.begin() + static_cast<long>(in_place));
+  }
+  return SampleBuffer::adopt(std::move(storage));
+}
+
+} // namespace silences

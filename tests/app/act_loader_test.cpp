@@ -1,0 +1,78 @@
+#include "app/act_loader.h"
+#include "media/ffmpeg_tool.h"
+#include "media_test_support.h"
+
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace silences {
+namespace {
+
+struct LoggedLine {
+  std::string text, tag;
+  bool operator==(const LoggedLine&) const = default;
+};
+
+// Runs a load of acte1 in dir with the rule, gathering what it reports.
+struct LoadRecord {
+  std::vector<LoggedLine> lines;
+  std::optional<double> duration;
+  std::shared_ptr<const SampleBuffer> samples;
+
+  LoadRecord(const std::filesystem::path& dir, const PieceRule& rule) {
+    std::mutex mutex;
+    ActLoadEvents events;
+    events.log = [&](const std::string& text, const std::string& tag) {
+      const std::lock_guard lock(mutex);
+      lines.push_back({text, tag});
+    };
+    events.decode.duration = [&](double seconds) { duration = seconds; };
+    events.loaded = [&](std::shared_ptr<const SampleBuffer> s) { samples = std::move(s); };
+    const std::atomic<bool> stop{false};
+    run_act_load(dir, "acte1", rule, stop, events);
+  }
+};
+
+TEST(ActLoader, LoadsTheMp3InPiecesAndAnnouncesItsLength) {
+  test::TempDir dir;
+  test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=6");
+  test::write_file(dir.path() / "acte1.mp4", "never read");
+  const LoadRecord load(dir.path(), {3, 2.0});
+  EXPECT_EQ(load.lines,
+            (std::vector<LoggedLine>{{"Chargement de la forme d'onde (acte1.mp3)…", ""}}));
+  ASSERT_TRUE(load.samples);
+  EXPECT_NEAR(load.duration.value_or(0.0), 6.0, 0.1);
+  EXPECT_TRUE(std::ranges::equal(load.samples->samples(),
+                                 _load_audio_data(dir.path() / "acte1.mp3").samples()));
+}
+
+TEST(ActLoader, NoRecordingReportsNothing) {
+  test::TempDir dir;
+  const LoadRecord load(dir.path(), {3, 2.0});
+  EXPECT_TRUE(load.lines.empty());
+  EXPECT_FALSE(load.samples);
+}
+
+// Three of the four pieces of a minute's MP3 fail; the first would run for half a minute.
+TEST(ActLoader, FailingPiecesGiveOneErrorLine) {
+  test::TempDir dir;
+  test::write_file(dir.path() / "acte1.mp3", "stand-in");
+  test::write_script(dir.path() / "ffmpeg",
+                     "case \"$*\" in\n"
+                     "-hide_banner*) printf \"Input #0, mp3, from 'a':\\n  Duration: "
+                     "00:01:00.00, start: 0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\" >&2;"
+                     " exit 1;;\n"
+                     "'-ss '*) echo 'Invalid data found when processing input' >&2; exit 1;;\n"
+                     "*) exec sleep 30;;\n"
+                     "esac");
+  test::ScopedPath path(dir.path(), test::ScopedPath::Mode::First);
+  const LoadRecord load(dir.path(), {4, 2.0});
+  EXPECT_EQ(load.lines,
+            (std::vector<LoggedLine>{
+                {"Chargement de la forme d'onde (acte1.mp3)…", ""},
+                {"❌ Chargement audio : Invalid data found when processing input\n", "err"}}));
+  EXPECT_FALSE(load.samples);
+}
+
+} // namespace
+} // namespace silences

@@ -1,0 +1,222 @@
+#include "media/ffmpeg_tool.h"
+#include "media/piece_decoding.h"
+#include "media_test_support.h"
+#include "ranges/path_text.h"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+namespace silences {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Short recordings split into four pieces, as a long one is split into eight.
+constexpr PieceRule kFourPieces{4, 2.0};
+
+class PieceDecoding : public ::testing::Test {
+protected:
+  test::TempDir tmp;
+  std::atomic<bool> stop{false};
+};
+
+// Noise changes every sample, so a piece shifted by one sample or decoded from a wrong seek
+// cannot pass for the right one. AAC is decoded in one pass (its noise substitution, which
+// pink noise brings out, makes pieces differ), and must still come out identical.
+TEST_F(PieceDecoding, StitchedPiecesAreTheOnePassDecodeSampleForSample) {
+  const struct {
+    const char* name;
+    std::vector<std::string> codec;
+    std::size_t pieces;
+  } kinds[] = {
+      {"cbr.mp3", {"-ac", "2", "-b:a", "128k"}, 4},
+      {"vbr.mp3", {"-ac", "2", "-q:a", "4"}, 4},
+      {"aac.mp4", {"-ac", "2", "-c:a", "aac", "-b:a", "96k"}, 1},
+  };
+  for (const auto& kind : kinds) {
+    const fs::path file = tmp.path() / kind.name;
+    std::vector<std::string> args{"-f", "lavfi", "-i", "anoisesrc=d=12.3:a=0.3:c=pink"};
+    args.insert(args.end(), kind.codec.begin(), kind.codec.end());
+    test::make_recording(file, args);
+
+    const RecordingProbe probe = probe_recording(file, stop);
+    ASSERT_EQ(plan_pieces(probe, kFourPieces, utf8_of(file)).size(), kind.pieces) << kind.name;
+    bool restarted = false;
+    DecodeEvents events;
+    events.progress = [&](const DecodeProgress& progress) {
+      restarted = restarted || progress.restart;
+    };
+    const std::optional<SampleBuffer> pieces = decode_recording(file, kFourPieces, stop, events);
+    const SampleBuffer reference = _load_audio_data(file);
+    ASSERT_TRUE(pieces) << kind.name;
+    EXPECT_FALSE(restarted) << kind.name << ": the pieces disagreed";
+    ASSERT_EQ(pieces->samples().size(), reference.samples().size()) << kind.name;
+    EXPECT_TRUE(std::ranges::equal(pieces->samples(), reference.samples())) << kind.name;
+  }
+}
+
+TEST_F(PieceDecoding, ProgressBlocksAreTheExtremesOfTheFinalSamples) {
+  const fs::path file = tmp.path() / "acte1.mp3";
+  test::make_lavfi_recording(file, "anoisesrc=d=9:a=0.5");
+  std::vector<BlockExtremes> blocks;
+  std::size_t decoded = 0;
+  std::optional<double> duration;
+  DecodeEvents events;
+  events.duration = [&](double seconds) { duration = seconds; };
+  events.progress = [&](const DecodeProgress& progress) {
+    for (std::size_t i = 0; i < progress.blocks.size(); ++i) {
+      const std::size_t b = progress.first_block + i;
+      blocks.resize(std::max(blocks.size(), b + 1));
+      blocks[b].add(progress.blocks[i]);
+    }
+    decoded = std::max(decoded, progress.decoded_samples);
+  };
+  const auto samples = decode_recording(file, kFourPieces, stop, events);
+  ASSERT_TRUE(samples);
+  EXPECT_NEAR(duration.value_or(0.0), 9.0, 0.1);
+  const std::span<const float> all = samples->samples();
+  EXPECT_EQ(decoded, all.size());
+  ASSERT_EQ(blocks.size(), (all.size() + PREVIEW_BLOCK - 1) / PREVIEW_BLOCK);
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const auto [lo, hi] = samples->min_max(b * PREVIEW_BLOCK, (b + 1) * PREVIEW_BLOCK);
+    ASSERT_EQ(blocks[b].min, lo) << "block " << b;
+    ASSERT_EQ(blocks[b].max, hi) << "block " << b;
+  }
+}
+
+// A fake ffmpeg whose report announces a minute of MP3, so that it is split in four: the
+// first piece runs until it is killed and writes its process id, the others fail at once.
+class FailingPiece : public PieceDecoding {
+protected:
+  void SetUp() override {
+    test::write_script(tmp.path() / "ffmpeg",
+                       "case \"$*\" in\n"
+                       "-hide_banner*) printf \"Input #0, mp3, from 'a':\\n  Duration: "
+                       "00:01:00.00, start: 0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\" >&2;"
+                       " exit 1;;\n"
+                       "'-ss '*) printf 'piece %s failed\\n' \"$2\" >&2; exit 1;;\n"
+                       "*) echo $$ > \"$(dirname \"$0\")/first.pid\"; exec sleep 30;;\n"
+                       "esac");
+  }
+  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+};
+
+TEST_F(FailingPiece, FailsOnceWithOnePiecesTextAndStopsTheOthers) {
+  const fs::path file = tmp.path() / "acte1.mp3";
+  const RecordingProbe probe = probe_recording(file, stop);
+  ASSERT_EQ(plan_pieces(probe, kFourPieces, utf8_of(file)).size(), 4u);
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    decode_recording(file, kFourPieces, stop, {});
+    FAIL() << "a failing piece must fail the decode";
+  } catch (const ToolFailure& failure) {
+    const std::string text = failure.what();
+    EXPECT_TRUE(text == "piece 14.80 failed\n" || text == "piece 29.80 failed\n" ||
+                text == "piece 44.80 failed\n")
+        << text;
+  }
+  // The first piece would have slept for 30 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+// Pieces of the planned lengths whose edges disagree (zeros, then bytes 0x01) are thrown away
+// for one pass, which here gives the two floats 1.0 and -2.0.
+TEST_F(PieceDecoding, PiecesThatDisagreeAreDecodedAgainInOnePass) {
+  const auto bytes = [](std::size_t samples) { return std::to_string(samples * 4); };
+  const std::size_t piece = 15 * SR;
+  const std::string marker = utf8_of(tmp.path() / "first-pass-done");
+  test::write_script(
+      tmp.path() / "ffmpeg",
+      "case \"$*\" in\n"
+      "-hide_banner*) printf \"Input #0, mp3, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
+      "  Stream #0:0: Audio: mp3, 44100 Hz\\n\" >&2; exit 1;;\n"
+      "'-ss 44.80 '*) head -c " +
+          bytes(LEAD_SAMPLES + piece) +
+          " /dev/zero | tr '\\0' '\\1';;\n"
+          "'-ss '*) head -c " +
+          bytes(LEAD_SAMPLES + piece + TAIL_SAMPLES) +
+          " /dev/zero | tr '\\0' '\\1';;\n"
+          "*) if [ -e '" +
+          marker +
+          "' ]; then printf '\\000\\000\\200\\077\\000\\000\\000\\300';"
+          " else touch '" +
+          marker + "'; head -c " + bytes(piece + TAIL_SAMPLES) +
+          " /dev/zero; fi;;\n"
+          "esac");
+  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+  bool restarted = false;
+  DecodeEvents events;
+  events.progress = [&](const DecodeProgress& progress) {
+    restarted = restarted || progress.restart;
+  };
+  const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, events);
+  ASSERT_TRUE(samples);
+  EXPECT_TRUE(restarted);
+  EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
+}
+
+// One pass whose output is longer or shorter than the reported duration, or has none: the
+// samples are exactly what ffmpeg wrote.
+TEST_F(PieceDecoding, OnePassKeepsWhatFfmpegWroteWhateverTheReportSaid) {
+  std::vector<float> written(4 * SR + 123);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    written[i] = static_cast<float>(i % 1000) * 1e-3f - 0.5f;
+  }
+  const fs::path data = tmp.path() / "samples.f32";
+  test::write_file(data, std::string_view(reinterpret_cast<const char*>(written.data()),
+                                          written.size() * sizeof(float)));
+  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+  for (const char* duration : {"00:00:02.00", "N/A", "00:00:04.01", "00:00:09.00"}) {
+    test::write_script(tmp.path() / "ffmpeg",
+                       std::string("case \"$*\" in\n"
+                                   "-hide_banner*) printf \"Input #0, wav, from 'a':\\n"
+                                   "  Duration: ") +
+                           duration +
+                           ", start: 0\\n  Stream #0:0: Audio: pcm_f32le, 22050 Hz\\n\" >&2;"
+                           " exit 1;;\n"
+                           "*) cat '" +
+                           utf8_of(data) +
+                           "';;\n"
+                           "esac");
+    const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, {});
+    ASSERT_TRUE(samples) << duration;
+    EXPECT_TRUE(std::ranges::equal(samples->samples(), written)) << duration;
+  }
+}
+
+// ffmpeg's report quotes the file's name, which here holds a report line of its own.
+TEST_F(PieceDecoding, ANameWithALineBreakIsDecodedInOnePass) {
+  test::write_script(tmp.path() / "ffmpeg",
+                     "case \"$*\" in\n"
+                     "-hide_banner*) printf \"Input #0, mp3, from '%s':\\n  Duration: "
+                     "00:01:00.00, start: 0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\" \"$3\" >&2;"
+                     " exit 1;;\n"
+                     "'-ss '*) exit 1;;\n"
+                     "*) printf '\\000\\000\\200\\077';;\n"
+                     "esac");
+  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+  const fs::path name = tmp.path() / "acte\n  Duration: 00:10:00.00, start: 0\n.mp3";
+  const auto samples = decode_recording(name, kFourPieces, stop, {});
+  ASSERT_TRUE(samples);
+  EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f}));
+}
+
+TEST_F(PieceDecoding, StopEndsTheDecodeWithoutAValue) {
+  test::write_script(tmp.path() / "ffmpeg", "exec sleep 30");
+  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+  std::thread raise([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop = true;
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, {});
+  raise.join();
+  EXPECT_FALSE(samples);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+} // namespace
+} // namespace silences
