@@ -36,4 +36,17 @@ void make_tone(const std::filesystem::path& output, double seconds);
 // The codec types of the streams of a recording, as ffprobe names them ("audio", "video").
 std::vector<std::string> stream_types(const std::filesystem::path& recording);
 
+// ffprobe's values of the given entries ("stream=sample_rate,channels", "format_tags=title"),
+// one per line.
+std::vector<std::string> probe_entries(const std::filesystem::path& recording,
+                                       const std::string& entries);
+
+// The first audio stream of a recording decoded by the real ffmpeg at its own rate and
+// channels, as interleaved float samples.
+std::vector<float> decode_native(const std::filesystem::path& recording);
+
+// Root mean square level of interleaved samples at `rate` frames per second of `channels`,
+// from t0 to t1 seconds.
+double rms_native(const std::vector<float>& samples, int rate, int channels, double t0, double t1);
+
 } // namespace silences::test
