@@ -4,6 +4,7 @@
 #include "media/duration_probe.h"
 #include "media/ffmpeg_tool.h"
 #include "media/pending_output.h"
+#include "media/recording_files.h"
 #include "media/sample_muting.h"
 #include "ranges/path_text.h"
 #include "ranges/time_text.h"
@@ -126,12 +127,12 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
 fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
                       const std::function<void(const std::string&)>& log,
                       const RenderProgress& progress) {
-  const fs::path mp3 = work_dir / path_of_utf8(act + ".mp3");
+  const fs::path mp3 = recording_path(work_dir, act, "mp3");
   std::error_code error;
   if (fs::exists(mp3, error)) {
     return mp3;
   }
-  const fs::path mp4 = work_dir / path_of_utf8(act + ".mp4");
+  const fs::path mp4 = recording_path(work_dir, act, "mp4");
   if (!fs::exists(mp4, error)) {
     throw std::runtime_error("Aucun fichier " + act + ".mp3 ou " + act + ".mp4 trouvé.");
   }
