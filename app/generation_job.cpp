@@ -11,7 +11,7 @@
 namespace silences {
 
 void run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
-                        const JobLog& log) {
+                        const JobLog& log, const JobProgress& progress) {
   try {
     const std::filesystem::path file = ranges_file_path(work_dir, act);
     std::error_code ec;
@@ -19,10 +19,26 @@ void run_generation_job(const std::filesystem::path& work_dir, const std::string
       log("❌ Erreur : " + utf8_of(file.filename()) + " introuvable.", "err");
       return;
     }
+    if (progress) {
+      progress(0.0);
+    }
     const nlohmann::json ranges = read_ranges_pairs(file);
-    const std::filesystem::path mp3 =
-        _resolve_mp3(work_dir, act, [&log](const std::string& line) { log(line, ""); });
-    const std::filesystem::path copy = _apply_silence(work_dir, mp3, ranges);
+    // A conversion, when one is needed, takes the first half of the progress.
+    bool converting = false;
+    const auto report = [&progress](double fraction) {
+      if (progress) {
+        progress(fraction);
+      }
+    };
+    const std::filesystem::path mp3 = _resolve_mp3(
+        work_dir, act, [&log](const std::string& line) { log(line, ""); },
+        [&](double fraction) {
+          converting = true;
+          report(fraction / 2);
+        });
+    const std::filesystem::path copy = _apply_silence(work_dir, mp3, ranges, [&](double fraction) {
+      report(converting ? 0.5 + fraction / 2 : fraction);
+    });
     log("✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
             utf8_of(copy.filename()),
         "ok");

@@ -9,10 +9,15 @@ namespace silences {
 // Receives one log line and its tag ("ok", "err" or empty); called from the job's thread.
 using JobLog = std::function<void(const std::string& text, const std::string& tag)>;
 
+// Receives the fraction of the job done, 0 to 1, a conversion from MP4 taking the first half
+// when one is needed; called from the job's thread.
+using JobProgress = std::function<void(double fraction)>;
+
 // The body of one generation: reads the act's ranges file, makes sure the act has an MP3
 // (converting its MP4 when needed) and renders the muted copy into the output folder. Every
-// outcome is reported through log; nothing is thrown. Blocks while ffmpeg runs.
+// outcome is reported through log; nothing is thrown. Blocks while ffmpeg runs. progress, when
+// given, hears 0 once the ranges file has been found, then the render's advance.
 void run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
-                        const JobLog& log);
+                        const JobLog& log, const JobProgress& progress = {});
 
 } // namespace silences

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -111,6 +112,9 @@ public:
   // Generation and the output folder.
   void _run_silence();
   void _open_generes();
+  // The status bar's line of a running job: "Génération de {act} : {p} %", one per job.
+  void _show_generation_progress(std::uint64_t job, const std::string& act, double fraction);
+  void _end_generation_progress(std::uint64_t job);
 
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
@@ -187,6 +191,8 @@ private:
   QPointer<App> _self; // copied into posted steps, which run only while it lives
   // Keeps two generations of one act apart.
   std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
+  std::uint64_t _job_number = 0;                     // number of the latest generation job
+  std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
 };
 
 } // namespace silences

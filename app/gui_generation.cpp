@@ -2,8 +2,12 @@
 #include "app/generation_job.h"
 #include "app/gui.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
+#include <QStatusBar>
 #include <QUrl>
+#include <algorithm>
 
 namespace silences {
 
@@ -15,14 +19,51 @@ void App::_run_silence() {
   _save_json();
   const std::string act = acte_var();
   _log("$ Traitement de " + act + " ...");
-  // The worker holds copies only and reaches the window through the log poster. A job for an
-  // act whose previous job still runs waits for it: both would write the same files.
-  const auto worker = [work_dir = WORK_DIR, act, log = _log_poster()] {
-    run_generation_job(work_dir, act, log);
+  // The worker holds copies only and reaches the window through posted steps, which are
+  // dropped once the window is gone. A job for an act whose previous job still runs waits for
+  // it: both would write the same files.
+  const std::uint64_t job = ++_job_number;
+  const auto post = [target = _self](std::function<void(App&)> step) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [target, step = std::move(step)] {
+          if (target) {
+            step(*target);
+          }
+        },
+        Qt::QueuedConnection);
+  };
+  const auto worker = [work_dir = WORK_DIR, act, job, post, log = _log_poster()] {
+    run_generation_job(work_dir, act, log, [&](double fraction) {
+      post([=](App& app) { app._show_generation_progress(job, act, fraction); });
+    });
+    post([job](App& app) { app._end_generation_progress(job); });
   };
   if (const auto refused = _jobs->start(act, worker, _start_thread)) {
     _log("❌ " + *refused, "err");
   }
+}
+
+void App::_show_generation_progress(std::uint64_t job, const std::string& act, double fraction) {
+  QLabel*& label = _progress_labels[job];
+  if (label == nullptr) {
+    label = new QLabel(this);
+    label->setObjectName(QStringLiteral("generation_progress"));
+    statusBar()->addWidget(label);
+  }
+  const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100.0);
+  label->setText(
+      QString::fromStdString("Génération de " + act + " : " + std::to_string(percent) + " %"));
+}
+
+void App::_end_generation_progress(std::uint64_t job) {
+  const auto found = _progress_labels.find(job);
+  if (found == _progress_labels.end()) {
+    return;
+  }
+  statusBar()->removeWidget(found->second);
+  delete found->second;
+  _progress_labels.erase(found);
 }
 
 void App::_open_generes() {

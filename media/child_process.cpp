@@ -15,22 +15,57 @@ namespace silences {
 
 namespace {
 
+constexpr int kStdin = 0;
+constexpr int kStdout = 1;
 // How long one wait lasts when the caller may ask for the child to be stopped.
 constexpr int kStopPollMs = 10;
+
+QStringList arguments_of(const std::vector<std::string>& cmd) {
+  QStringList arguments;
+  for (auto it = cmd.begin() + 1; it != cmd.end(); ++it) {
+    arguments.append(QString::fromStdString(*it));
+  }
+  return arguments;
+}
+
+void start(QProcess& process, const std::vector<std::string>& cmd, QIODevice::OpenMode mode) {
+  if (cmd.empty()) {
+    throw std::runtime_error("Commande vide : aucun programme à lancer.");
+  }
+  process.start(QString::fromStdString(cmd.front()), arguments_of(cmd), mode);
+  if (!process.waitForStarted(-1)) {
+    throw std::runtime_error("Impossible de lancer " + cmd.front() + " : " +
+                             process.errorString().toStdString());
+  }
+}
+
+ChildResult result_of(QProcess& process, bool stopped = false) {
+  const QByteArray error = process.readAllStandardError();
+  return ChildResult{process.exitStatus() == QProcess::NormalExit && !stopped, process.exitCode(),
+                     stopped,
+                     std::string(error.constData(), static_cast<std::size_t>(error.size()))};
+}
+
+#if defined(__linux__)
+// ffmpeg writes and reads in pieces of a few kilobytes; waking this thread for each one slows
+// it down by half. With a pipe of 1 MiB (the unprivileged maximum) the reader takes large
+// batches and ffmpeg rarely waits. The child sets the size on its end of the pipe before the
+// program starts; where the system refuses it, the program waits now and then, which is slower
+// but passes the same bytes.
+void enlarge_pipe(QProcess& process, int fd) {
+  process.setChildProcessModifier([fd] { fcntl(fd, F_SETPIPE_SZ, 1 << 20); });
+}
+constexpr std::chrono::milliseconds kBatchPause{2};
+#else
+void enlarge_pipe(QProcess&, int) {}
+constexpr std::chrono::milliseconds kBatchPause{0};
+#endif
 
 } // namespace
 
 ChildResult run_child(const std::vector<std::string>& cmd,
                       const std::function<void(QIODevice& output)>& on_output,
                       const std::atomic<bool>* stop) {
-  if (cmd.empty()) {
-    throw std::runtime_error("Commande vide : aucun programme à lancer.");
-  }
-  QStringList arguments;
-  for (auto it = cmd.begin() + 1; it != cmd.end(); ++it) {
-    arguments.append(QString::fromStdString(*it));
-  }
-
   QProcess process;
   process.setStandardInputFile(QProcess::nullDevice());
   // A pause between reads of standard output, so that it is taken in large batches.
@@ -38,21 +73,10 @@ ChildResult run_child(const std::vector<std::string>& cmd,
   if (!on_output) {
     process.setStandardOutputFile(QProcess::nullDevice());
   } else {
-#if defined(__linux__)
-    // ffmpeg writes raw samples in pieces of a few kilobytes; waking this thread for each one
-    // slows the decoding down by half. With the pipe enlarged to 1 MiB (the unprivileged
-    // maximum, about 12 ms of decoding) the reader pauses 2 ms between reads and ffmpeg never
-    // waits. The child sets the size on its end of the pipe before ffmpeg starts; where the
-    // system refuses it, ffmpeg waits now and then, which is slower but gives the same bytes.
-    process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); });
-    batch_pause = std::chrono::milliseconds(2);
-#endif
+    enlarge_pipe(process, kStdout);
+    batch_pause = kBatchPause;
   }
-  process.start(QString::fromStdString(cmd.front()), arguments, QIODevice::ReadOnly);
-  if (!process.waitForStarted(-1)) {
-    throw std::runtime_error("Impossible de lancer " + cmd.front() + " : " +
-                             process.errorString().toStdString());
-  }
+  start(process, cmd, QIODevice::ReadOnly);
 
   const int wait_ms = stop ? kStopPollMs : -1;
   const auto stop_asked = [stop] { return stop && stop->load(std::memory_order_relaxed); };
@@ -90,11 +114,65 @@ ChildResult run_child(const std::vector<std::string>& cmd,
     kill_if_asked();
   }
   drain();
+  return result_of(process, stopped);
+}
 
-  const QByteArray error = process.readAllStandardError();
-  return ChildResult{process.exitStatus() == QProcess::NormalExit && !stopped, process.exitCode(),
-                     stopped,
-                     std::string(error.constData(), static_cast<std::size_t>(error.size()))};
+PipedResults run_piped(const std::vector<std::string>& producer_cmd,
+                       const std::vector<std::string>& consumer_cmd,
+                       const std::function<void(std::span<char> block)>& on_block) {
+  // Destroying a QProcess that still runs kills it, so an exception ends both programs.
+  QProcess producer;
+  QProcess consumer;
+  producer.setStandardInputFile(QProcess::nullDevice());
+  enlarge_pipe(producer, kStdout);
+  consumer.setStandardOutputFile(QProcess::nullDevice());
+  enlarge_pipe(consumer, kStdin);
+  start(producer, producer_cmd, QIODevice::ReadOnly);
+  // Open for reading too, so that its standard error can be read.
+  start(consumer, consumer_cmd, QIODevice::ReadWrite);
+
+  // Passes a block on; false when the consumer has ended and takes no more.
+  const auto pass_on = [&consumer](std::span<char> block) {
+    consumer.write(block.data(), static_cast<qint64>(block.size()));
+    while (consumer.bytesToWrite() > 0) {
+      if (!consumer.waitForBytesWritten(-1)) {
+        return false;
+      }
+    }
+    return true;
+  };
+
+  std::vector<char> block(1 << 20);
+  bool consumer_open = true;
+  const auto take_available = [&] {
+    while (consumer_open && producer.bytesAvailable() > 0) {
+      const qint64 count = producer.read(block.data(), static_cast<qint64>(block.size()));
+      if (count <= 0) {
+        break;
+      }
+      const std::span<char> bytes(block.data(), static_cast<std::size_t>(count));
+      on_block(bytes);
+      consumer_open = pass_on(bytes);
+    }
+  };
+  while (consumer_open && producer.waitForReadyRead(-1)) {
+    take_available();
+  }
+  PipedResults results;
+  if (consumer_open) {
+    producer.waitForFinished(-1);
+    take_available(); // whatever it wrote last
+  }
+  if (producer.state() != QProcess::NotRunning) {
+    producer.kill();
+    producer.waitForFinished(-1);
+    results.producer_stopped = true;
+  }
+  consumer.closeWriteChannel();
+  consumer.waitForFinished(-1);
+  results.producer = result_of(producer);
+  results.consumer = result_of(consumer);
+  return results;
 }
 
 } // namespace silences

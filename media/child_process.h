@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,24 @@ struct ChildResult {
 ChildResult run_child(const std::vector<std::string>& cmd,
                       const std::function<void(QIODevice& output)>& on_output = {},
                       const std::atomic<bool>* stop = nullptr);
+
+// The two ends of run_piped.
+struct PipedResults {
+  ChildResult producer;
+  ChildResult consumer;
+  bool producer_stopped = false; // the producer was killed because the consumer had ended
+};
+
+// Runs two programs side by side, the producer's standard output going through on_block to
+// the consumer's standard input: on_block is called on this thread with each block as it
+// arrives, in order, and may change its bytes in place before they are passed on. Once the
+// producer has ended and its output is passed on, the consumer's input is closed and it is
+// waited for. A consumer that ends early stops the producer. The producer's input and the
+// consumer's output are the null device; both standard errors are collected. Blocking waits
+// only, so it works on any thread. Throws std::runtime_error when a program cannot be started;
+// an exception from on_block ends both programs and goes up to the caller.
+PipedResults run_piped(const std::vector<std::string>& producer,
+                       const std::vector<std::string>& consumer,
+                       const std::function<void(std::span<char> block)>& on_block);
 
 } // namespace silences

@@ -70,17 +70,21 @@ SampleBuffer _load_audio_data(const std::filesystem::path& recording) {
 
 void _run_ffmpeg(const std::vector<std::string>& cmd) {
   const ChildResult result = run_child(cmd);
-  if (result.succeeded()) {
-    return;
+  if (!result.succeeded()) {
+    throw ffmpeg_failure(result);
   }
+}
+
+ToolFailure ffmpeg_failure(const ChildResult& result) {
   // Standard error in the system's text encoding, its line breaks unified.
   const std::string text =
       unify_line_breaks(QString::fromLocal8Bit(result.standard_error.data(),
                                                static_cast<qsizetype>(result.standard_error.size()))
                             .toStdString());
   const std::string_view report = trim_blanks(text);
-  throw ToolFailure("Erreur FFmpeg :\n" +
-                    std::string(report.empty() && !result.exited_normally ? kCrashedText : report));
+  return ToolFailure("Erreur FFmpeg :\n" + std::string(report.empty() && !result.exited_normally
+                                                           ? kCrashedText
+                                                           : report));
 }
 
 } // namespace silences

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/child_process.h"
 #include "media/sample_buffer.h"
 
 #include <filesystem>
@@ -28,5 +29,9 @@ SampleBuffer _load_audio_data(const std::filesystem::path& recording);
 
 // Runs an ffmpeg command (cmd[0] is the program) to completion.
 void _run_ffmpeg(const std::vector<std::string>& cmd);
+
+// The failure of an ffmpeg run that did not succeed: "Erreur FFmpeg :", a line break and
+// ffmpeg's report (standard error in the system's encoding), or a word that it crashed.
+ToolFailure ffmpeg_failure(const ChildResult& result);
 
 } // namespace silences

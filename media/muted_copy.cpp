@@ -1,12 +1,16 @@
 #include "media/muted_copy.h"
 
+#include "media/child_process.h"
+#include "media/duration_probe.h"
 #include "media/ffmpeg_tool.h"
-#include "media/number_text.h"
+#include "media/pending_output.h"
+#include "media/recording_files.h"
+#include "media/sample_muting.h"
 #include "ranges/path_text.h"
 #include "ranges/time_text.h"
 
-#include <cstdint>
-#include <optional>
+#include <QIODevice>
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -17,44 +21,91 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What tells one state of a file from another: its size and modification time.
-struct FileStamp {
-  fs::file_time_type time;
-  std::uintmax_t size = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> stamp_of(const fs::path& file) {
-  std::error_code error;
-  if (!fs::is_regular_file(file, error)) {
-    return std::nullopt;
-  }
-  const fs::file_time_type time = fs::last_write_time(file, error);
-  const std::uintmax_t size = error ? 0 : fs::file_size(file, error);
-  if (error) {
-    return std::nullopt;
-  }
-  return FileStamp{time, size};
-}
-
-// Runs an ffmpeg command that writes output. When it fails, an output that this run created or
-// changed is removed, so that a truncated file is never taken later for a finished one; an
-// output the run left untouched stays as it was.
-void run_writing(const std::vector<std::string>& cmd, const fs::path& output) {
-  const std::optional<FileStamp> before = stamp_of(output);
-  try {
-    _run_ffmpeg(cmd);
-  } catch (...) {
-    if (const std::optional<FileStamp> after = stamp_of(output); after && after != before) {
-      std::error_code ignored;
-      fs::remove(output, ignored);
-    }
-    throw;
-  }
-}
-
 double time_of(const nlohmann::json& text) {
   return parse_time(text.get_ref<const std::string&>());
+}
+
+// The ranges file's pairs of time texts as regions, in their order.
+std::vector<Region> regions_of(const nlohmann::json& ranges) {
+  if (!ranges.is_array()) {
+    throw std::runtime_error("Les pauses doivent être une liste de paires de temps, pas : " +
+                             ranges.dump());
+  }
+  std::vector<Region> regions;
+  regions.reserve(ranges.size());
+  for (const nlohmann::json& range : ranges) {
+    if (!range.is_array() || range.size() != 2 || !range[0].is_string() || !range[1].is_string()) {
+      throw std::runtime_error("Pause invalide : " + range.dump() +
+                               " (une paire de deux temps est attendue).");
+    }
+    regions.emplace_back(time_of(range[0]), time_of(range[1]));
+  }
+  return regions;
+}
+
+// Calls progress with the fraction done each time its whole percent changes.
+class PercentSteps {
+public:
+  PercentSteps(const RenderProgress& progress, double total) : progress_(progress), total_(total) {}
+  void reach(double done) {
+    if (!progress_ || total_ <= 0.0) {
+      return;
+    }
+    const double fraction = std::clamp(done / total_, 0.0, 1.0);
+    if (const int percent = static_cast<int>(fraction * 100.0); percent != percent_) {
+      percent_ = percent;
+      progress_(fraction);
+    }
+  }
+
+private:
+  const RenderProgress& progress_;
+  double total_;
+  int percent_ = -1;
+};
+
+// One ffmpeg decodes the first audio stream to 32-bit float WAV at its own rate and channels,
+// the program zeroes the muted frames on their way, and a second ffmpeg encodes them with its
+// MP3 defaults, taking the tags (and a cover picture) from the recording. The float samples
+// carry the decoder's output exactly, so outside the ranges the encoder receives what a plain
+// re-encode would; the cost does not depend on the number of ranges. The encoder reads its
+// pipe in packets of 256 KiB (the WAV reader's default of 4 KiB costs a tenth of its time),
+// queued up to 64 deep (16 MiB): with two inputs ffmpeg reads each on a thread of its own, and
+// the default queue of 8 packets makes it wait.
+void render_muted(const fs::path& recording, std::vector<Region> ranges, const fs::path& output,
+                  double duration, const RenderProgress& progress) {
+  const std::string ffmpeg = utf8_of(_find_ffmpeg());
+  const std::string source = utf8_of(recording);
+  const std::vector<std::string> decoder{
+      ffmpeg, "-nostdin", "-nostats", "-loglevel", "error",
+      // the recording's first audio stream, without its tags, as float WAV on standard output
+      "-i", source, "-map", "0:a:0", "-map_metadata", "-1", "-fflags", "+bitexact", "-c:a",
+      "pcm_f32le", "-f", "wav", "-"};
+  const std::vector<std::string> encoder{
+      ffmpeg, "-y", "-nostats", "-loglevel", "error",
+      // first input: the muted samples on standard input
+      "-thread_queue_size", "64", "-max_size", "262144", "-f", "wav", "-i", "-",
+      // second input: the recording, for its tags and cover picture
+      "-i", source, "-map", "0:a", "-map", "1:v?", "-c:v", "copy", "-map_metadata", "1", "-f",
+      "mp3", utf8_of(output)};
+
+  WavStreamMuter muter(std::move(ranges));
+  std::optional<PercentSteps> steps;
+  const PipedResults results = run_piped(decoder, encoder, [&](std::span<char> block) {
+    muter.mute(block);
+    if (const auto& layout = muter.layout()) {
+      if (!steps) {
+        steps.emplace(progress, duration * layout->sample_rate);
+      }
+      steps->reach(static_cast<double>(muter.frames_seen()));
+    }
+  });
+  if (!results.producer.succeeded() && !results.producer_stopped) {
+    throw ffmpeg_failure(results.producer);
+  }
+  if (!results.consumer.succeeded()) {
+    throw ffmpeg_failure(results.consumer);
+  }
 }
 
 } // namespace
@@ -68,47 +119,54 @@ fs::path _out_dir(const fs::path& work_dir) {
   return work_dir / "generated";
 }
 
-std::string _build_silence_filter(const nlohmann::json& ranges) {
-  if (!ranges.is_array()) {
-    throw std::runtime_error("Les pauses doivent être une liste de paires de temps, pas : " +
-                             ranges.dump());
-  }
-  std::string terms;
-  for (const nlohmann::json& range : ranges) {
-    if (!range.is_array() || range.size() != 2 || !range[0].is_string() || !range[1].is_string()) {
-      throw std::runtime_error("Pause invalide : " + range.dump() +
-                               " (une paire de deux temps est attendue).");
-    }
-    if (!terms.empty()) {
-      terms += '+';
-    }
-    terms += "between(t," + decimal_text(time_of(range[0])) + "," +
-             decimal_text(time_of(range[1])) + ")";
-  }
-  return "volume=enable='" + terms + "':volume=0";
+fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
+                      const std::function<void(const std::string&)>& log) {
+  return _resolve_mp3(work_dir, act, log, {});
 }
 
 fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
-                      const std::function<void(const std::string&)>& log) {
-  const fs::path mp3 = work_dir / path_of_utf8(act + ".mp3");
+                      const std::function<void(const std::string&)>& log,
+                      const RenderProgress& progress) {
+  const fs::path mp3 = recording_path(work_dir, act, "mp3");
   std::error_code error;
   if (fs::exists(mp3, error)) {
     return mp3;
   }
-  const fs::path mp4 = work_dir / path_of_utf8(act + ".mp4");
+  const fs::path mp4 = recording_path(work_dir, act, "mp4");
   if (!fs::exists(mp4, error)) {
     throw std::runtime_error("Aucun fichier " + act + ".mp3 ou " + act + ".mp4 trouvé.");
   }
   log("Conversion de " + utf8_of(mp4.filename()) + " en MP3...");
-  run_writing(
-      {utf8_of(_find_ffmpeg()), "-y", "-i", utf8_of(mp4), "-q:a", "0", "-map", "a", utf8_of(mp3)},
-      mp3);
+  PendingOutput pending(mp3);
+  const double duration = read_duration(mp4);
+  // ffmpeg's progress report on standard output: only its unfinished last line is kept.
+  PercentSteps steps(progress, duration);
+  std::string report;
+  const ChildResult result = run_child(
+      {utf8_of(_find_ffmpeg()), "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
+       utf8_of(mp4), "-q:a", "0", "-map", "a", "-f", "mp3", utf8_of(pending.path())},
+      [&](QIODevice& output) {
+        report += output.readAll().toStdString();
+        if (const std::optional<double> done = last_out_time(report)) {
+          steps.reach(*done);
+        }
+        report.erase(0, report.rfind('\n') + 1);
+      });
+  if (!result.succeeded()) {
+    throw ffmpeg_failure(result);
+  }
+  pending.publish([duration] { return duration; });
   log("Converti : " + utf8_of(mp3.filename()));
   return mp3;
 }
 
 fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3,
                         const nlohmann::json& ranges) {
+  return _apply_silence(work_dir, mp3, ranges, {});
+}
+
+fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlohmann::json& ranges,
+                        const RenderProgress& progress) {
   const fs::path folder = _out_dir(work_dir);
   std::error_code error;
   fs::create_directory(folder, error);
@@ -117,9 +175,11 @@ fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3,
                              error.message());
   }
   const fs::path output = folder / mp3.filename();
-  const std::string filter = _build_silence_filter(ranges);
-  run_writing({utf8_of(_find_ffmpeg()), "-y", "-i", utf8_of(mp3), "-af", filter, utf8_of(output)},
-              output);
+  std::vector<Region> regions = regions_of(ranges);
+  PendingOutput pending(output);
+  const double duration = read_duration(mp3);
+  render_muted(mp3, std::move(regions), pending.path(), duration, progress);
+  pending.publish([duration] { return duration; });
   return output;
 }
 

@@ -10,16 +10,32 @@ namespace silences {
 // "générés" in the work folder when it is a directory, else "generated"; not created.
 std::filesystem::path _out_dir(const std::filesystem::path& work_dir);
 
-// volume=enable='between(t,S1,E1)+...':volume=0 from the pairs of time texts, in their order.
-std::string _build_silence_filter(const nlohmann::json& ranges);
+// Called from the rendering thread with the fraction of the recording done, 0 to 1.
+using RenderProgress = std::function<void(double fraction)>;
 
-// The act's MP3 in the work folder, converted from its MP4 first when there is none.
+// The act's MP3 in the work folder, converted from its MP4 first when there is none (progress,
+// when given, hears the conversion's advance). The conversion is written under a temporary
+// name and takes the MP3's name only once it is complete, so a failed or interrupted one never
+// leaves a partial MP3. Blocks while ffmpeg runs.
 std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const std::string& act,
                                    const std::function<void(const std::string&)>& log);
+std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const std::string& act,
+                                   const std::function<void(const std::string&)>& log,
+                                   const RenderProgress& progress);
 
-// Renders the muted copy of mp3 into the output folder and returns its path.
+// Renders the muted copy of mp3 into the output folder (created, one level, when missing) and
+// returns its path. ranges is the ranges file's array of [start, end] time texts, in any order;
+// overlapping ranges mute their union and a range that ends before it starts mutes nothing.
+// The copy is the recording's first audio stream at its own sample rate and channels, encoded
+// with ffmpeg's MP3 defaults and carrying the recording's tags, with every sample whose time
+// lies inside a range, both ends included, set to zero before encoding, and every other sample
+// unchanged. It replaces an earlier copy only once it is complete (see PendingOutput). Blocks
+// while ffmpeg runs. Throws std::runtime_error (ToolFailure for ffmpeg's failures).
 std::filesystem::path _apply_silence(const std::filesystem::path& work_dir,
                                      const std::filesystem::path& mp3,
                                      const nlohmann::json& ranges);
+std::filesystem::path _apply_silence(const std::filesystem::path& work_dir,
+                                     const std::filesystem::path& mp3, const nlohmann::json& ranges,
+                                     const RenderProgress& progress);
 
 } // namespace silences

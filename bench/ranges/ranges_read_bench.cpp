@@ -11,19 +11,26 @@ namespace {
 
 constexpr std::size_t kBytes = (std::size_t{64} << 20) - 16;
 
-// Elements of one kind, repeated up to just under the size limit, then a closing pair.
+// Copies of unit up to just under the size limit, in an array closed by one more pair.
+std::string make_text(const std::string& unit) {
+  std::string text;
+  text.reserve(kBytes + unit.size() + 32);
+  text.push_back('[');
+  while (text.size() + unit.size() < kBytes) {
+    text += unit;
+  }
+  text += R"(["0:00:000","0:00:001"]])";
+  return text;
+}
+
+// The text of one kind of element, made at its first use.
 const std::string& ranges_text(int kind) {
   static const std::string units[] = {R"(["0:00:000","0:00:001"],)", "[],", "1,"};
   static std::string texts[3];
-  std::string& text = texts[kind];
-  if (text.empty()) {
-    text = "[";
-    while (text.size() + units[kind].size() < kBytes) {
-      text += units[kind];
-    }
-    text += R"(["0:00:000","0:00:001"]])";
+  if (texts[kind].empty()) {
+    texts[kind] = make_text(units[kind]);
   }
-  return text;
+  return texts[kind];
 }
 
 void label(benchmark::State& state, const std::string& text) {

@@ -3,6 +3,7 @@
 #include "media/ffmpeg_tool.h"
 #include "ranges/ranges_file.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -15,11 +16,13 @@ using Lines = std::vector<std::pair<std::string, std::string>>;
 struct GenerationJob : ::testing::Test {
   test::TempDir dir;
   Lines log;
+  std::vector<double> fractions; // the progress heard
 
   void run(const std::string& act = "acte1") {
-    run_generation_job(dir.path(), act, [this](const std::string& text, const std::string& tag) {
-      log.emplace_back(text, tag);
-    });
+    run_generation_job(
+        dir.path(), act,
+        [this](const std::string& text, const std::string& tag) { log.emplace_back(text, tag); },
+        [this](double fraction) { fractions.push_back(fraction); });
   }
   void write_ranges(const Lines& pairs) {
     write_ranges_file(dir.path() / "json" / "acte1.json", pairs);
@@ -40,6 +43,11 @@ TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
   EXPECT_LT(test::rms(copy, 1.1, 1.9), 1e-3);
   EXPECT_GT(test::rms(copy, 2.2, 2.8), 0.05);
   EXPECT_LT(test::rms(copy, 3.1, 3.4), 1e-3);
+  // The conversion takes the first half of the progress, the render the second.
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+  EXPECT_TRUE(std::any_of(fractions.begin(), fractions.end(),
+                          [](double f) { return f > 0.0 && f <= 0.5; }));
+  EXPECT_GE(fractions.back(), 0.99);
 }
 
 TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
@@ -73,20 +81,18 @@ TEST_F(GenerationJob, UnreadableTimeTextWritesNoCopy) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "generated" / "acte1.mp3"));
 }
 
-TEST_F(GenerationJob, EmptyListGoesToFfmpegAndItsVerdictIsReported) {
-  test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
+TEST_F(GenerationJob, EmptyListRendersAnUnmutedCopyAndReportsProgress) {
+  test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=3.0");
   write_ranges({});
   run();
-  ASSERT_EQ(log.size(), 1u);
-  const bool made = std::filesystem::exists(dir.path() / "generated" / "acte1.mp3");
-  if (log[0].second == "ok") {
-    EXPECT_TRUE(made);
-  } else {
-    // ffmpeg rejects the empty enable expression: its own report names it.
-    EXPECT_EQ(log[0].first.rfind("❌ Erreur FFmpeg :\n", 0), 0u) << log[0].first;
-    EXPECT_NE(log[0].first.find("enable"), std::string::npos) << log[0].first;
-    EXPECT_EQ(log[0].second, "err");
-  }
+  EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./generated/acte1.mp3", "ok"}}));
+  const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
+  EXPECT_NEAR(copy.duration(), 3.0, 0.06);
+  EXPECT_GT(test::rms(copy, 0.2, 2.8), 0.05);
+  ASSERT_GE(fractions.size(), 2u);
+  EXPECT_EQ(fractions.front(), 0.0);
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+  EXPECT_GE(fractions.back(), 0.99);
 }
 
 TEST_F(GenerationJob, InvalidJsonAndMissingRecordingAreReported) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,35 @@ TEST_F(WindowGeneration, Mp4OnlyActLogsTheFiveLinesAndGivesASilentCopy) {
   EXPECT_LT(test::rms(copy, 1.1, 1.9), 1e-3);
   EXPECT_GT(test::rms(copy, 2.2, 2.8), 0.05);
   EXPECT_LT(test::rms(copy, 3.1, 3.4), 1e-3);
+}
+
+TEST_F(WindowGeneration, ProgressLineShowsInTheStatusBarWhileTheJobRunsAndGoes) {
+  test::make_lavfi_recording(dir_.path() / "acte1.mp3",
+                             "sine=frequency=440:sample_rate=44100:duration=120");
+  open();
+  set_lines({"0:01:000  ->  0:02:000"});
+  const auto progress_line = [&]() -> std::optional<QString> {
+    const auto* label = app_->findChild<QLabel*>("generation_progress");
+    return label != nullptr ? std::optional(label->text()) : std::nullopt;
+  };
+  EXPECT_EQ(progress_line(), std::nullopt);
+
+  app_->btn_generate->click();
+  QStringList seen;
+  ASSERT_TRUE(test::wait_until([&] {
+    if (const std::optional<QString> line = progress_line(); line && !seen.contains(*line)) {
+      seen << *line;
+    }
+    return results() == 1;
+  }));
+  ASSERT_FALSE(seen.isEmpty());
+  for (const QString& line : seen) {
+    EXPECT_TRUE(QRegularExpression("^Génération de acte1 : \\d{1,3} %$").match(line).hasMatch())
+        << line.toStdString();
+  }
+  test::drain_events();
+  EXPECT_EQ(progress_line(), std::nullopt);
+  EXPECT_EQ(new_log().back(), "✅ Fichier généré : ./generated/acte1.mp3");
 }
 
 TEST_F(WindowGeneration, TwoPressesForOneActRunOneAfterTheOther) {

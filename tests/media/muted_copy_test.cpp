@@ -1,10 +1,16 @@
 #include "media/ffmpeg_tool.h"
 #include "media/muted_copy.h"
+#include "media/pending_output.h"
+#include "media/wav_header.h"
 #include "media_test_support.h"
 #include "ranges/path_text.h"
+#include "ranges/time_text.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace silences {
 namespace {
@@ -14,26 +20,73 @@ using nlohmann::json;
 using test::ScopedPath;
 
 const fs::path kGeneres = path_of_utf8("générés");
+constexpr int kRate = 44100; // the rate of test::make_tone, stereo
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    names.push_back(utf8_of(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+#ifndef _WIN32 // for the tests with a shell stand-in (wrap_ffmpeg)
+// The float samples of a WAV file.
+std::vector<float> wav_samples(const fs::path& file) {
+  const std::string bytes = test::read_file(file);
+  const std::optional<WavLayout> layout = read_wav_header(bytes);
+  if (!layout) {
+    throw std::runtime_error("no WAV header in " + utf8_of(file));
+  }
+  std::vector<float> samples((bytes.size() - layout->header_bytes) / sizeof(float));
+  std::memcpy(samples.data(), bytes.data() + layout->header_bytes, samples.size() * sizeof(float));
+  return samples;
+}
+
+double decibels(double level, double reference) {
+  return 20.0 * std::log10(level / reference);
+}
+#endif
 
 class MutedCopyTest : public ::testing::Test {
 protected:
   // The work folder, with a fake ffmpeg beside it first on PATH when a test asks for one.
   fs::path work() const { return tmp.path() / "travail d'acte $1"; }
   fs::path fakes() const { return tmp.path() / "fakes"; }
+  fs::path copy() const { return work() / "generated" / "acte1.mp3"; }
   void SetUp() override {
     fs::create_directory(work());
     fs::create_directory(fakes());
   }
-  fs::path fake_ffmpeg(const std::string& script) {
-    return test::write_fake_program(fakes(), "ffmpeg", script);
+  // An ffmpeg that runs the real one, except for the command whose arguments contain `match`,
+  // which runs `body` instead (with "$REAL" naming the real ffmpeg).
+  // POSIX only for now: the stand-in is a shell pipeline around the real ffmpeg.
+#ifndef _WIN32
+  void wrap_ffmpeg(const std::string& match, const std::string& body) {
+    test::write_shell_script(fakes() / "ffmpeg", "REAL='" + utf8_of(real_ffmpeg) +
+                                                     "'\ncase \" $* \" in *\"" + match + "\"*) " +
+                                                     body + " ;; esac\nexec \"$REAL\" \"$@\"");
   }
+#endif
   std::function<void(const std::string&)> logger() {
     return [this](const std::string& line) { log.push_back(line); };
   }
+  void plain_reencode(const fs::path& source, const fs::path& output) const {
+    _run_ffmpeg(
+        {utf8_of(real_ffmpeg), "-y", "-loglevel", "error", "-i", utf8_of(source), utf8_of(output)});
+  }
 
   test::TempDir tmp;
+  const fs::path real_ffmpeg = _find_ffmpeg();
   std::vector<std::string> log;
 };
+
+// The command that encodes the muted samples, and the one that decodes the recording.
+constexpr const char* kEncoder = " -f wav -i - ";
+constexpr const char* kDecoder = " -c:a pcm_f32le -f wav - ";
+// The MP4 to MP3 conversion.
+constexpr const char* kConversion = " -q:a 0 ";
 
 TEST_F(MutedCopyTest, OutputFolderIsGeneresWhenItIsADirectoryElseGenerated) {
   EXPECT_EQ(_out_dir(work()), work() / "generated");
@@ -46,27 +99,9 @@ TEST_F(MutedCopyTest, OutputFolderIsGeneresWhenItIsADirectoryElseGenerated) {
   EXPECT_EQ(_out_dir(work()), work() / kGeneres);
 }
 
-TEST_F(MutedCopyTest, FilterTextJoinsTheRangesInFileOrder) {
-  const struct {
-    json ranges;
-    std::string filter;
-  } cases[] = {
-      {json::array({{"0:01:500", "0:03:000"}, {"1:00:000", "1:02:500"}}),
-       "volume=enable='between(t,1.5,3.0)+between(t,60.0,62.5)':volume=0"},
-      {json::array({{"0:05:000", "0:06:000"}, {"0:01:000", "0:02:000"}}),
-       "volume=enable='between(t,5.0,6.0)+between(t,1.0,2.0)':volume=0"},
-      {json::array({{"0:01:118", "1:01:118"}}),
-       "volume=enable='between(t,1.1179999999999999,61.118)':volume=0"},
-      {json::array({{"0:09:000", "0:00:001"}}), "volume=enable='between(t,9.0,0.001)':volume=0"},
-      {json::array({{" -1:30:000 ", "0:00:000"}}), "volume=enable='between(t,-30.0,0.0)':volume=0"},
-      {json::array(), "volume=enable='':volume=0"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(_build_silence_filter(c.ranges), c.filter) << c.ranges.dump();
-  }
-}
-
-TEST_F(MutedCopyTest, FilterTextRefusesWhatIsNotPairsOfTimeTexts) {
+TEST_F(MutedCopyTest, WhatIsNotPairsOfTimeTextsIsRefusedBeforeFfmpegRuns) {
+  ScopedPath first(fakes(), ScopedPath::Mode::First);
+  test::write_argument_printer(fakes());
   const json bad[] = {
       json::object(),
       json::array({{"0:01:000"}}),
@@ -77,8 +112,11 @@ TEST_F(MutedCopyTest, FilterTextRefusesWhatIsNotPairsOfTimeTexts) {
       json::array({{"0:01:000", "0:02:000"}, {"1:2", "0:03:000"}}),
   };
   for (const json& ranges : bad) {
-    EXPECT_THROW(_build_silence_filter(ranges), std::runtime_error) << ranges.dump();
+    EXPECT_THROW(_apply_silence(work(), work() / "acte1.mp3", ranges), std::runtime_error)
+        << ranges.dump();
   }
+  EXPECT_TRUE(fs::is_directory(work() / "generated"));
+  EXPECT_FALSE(fs::exists(fakes() / "args.txt"));
 }
 
 TEST_F(MutedCopyTest, ResolveTakesAnExistingMp3WithoutConverting) {
@@ -110,74 +148,84 @@ TEST_F(MutedCopyTest, ResolveConvertsAVideoToAnAudioOnlyMp3Once) {
                                            "Converti : acte 2.mp3"}));
   EXPECT_EQ(test::stream_types(mp3), (std::vector<std::string>{"audio"}));
   EXPECT_NEAR(_load_audio_data(mp3).duration(), 1.0, 0.06);
+  EXPECT_EQ(names_in(work()), (std::vector<std::string>{"acte 2.mp3", "acte 2.mp4"}));
 
   log.clear();
   EXPECT_EQ(_resolve_mp3(work(), "acte 2", logger()), mp3);
   EXPECT_TRUE(log.empty());
 }
 
-TEST_F(MutedCopyTest, CommandLinesAreExactlyTheConversionAndTheMuting) {
+TEST_F(MutedCopyTest, NamesWithBlanksQuotesAndALeadingDashReachFfmpegWhole) {
+  const std::string act = "-acte l'\"un\" $x é";
+  test::make_lavfi_recording(work() / path_of_utf8(act + ".mp4"),
+                             "sine=frequency=440:sample_rate=44100:duration=1");
+  const fs::path mp3 = _resolve_mp3(work(), act, logger());
+  EXPECT_EQ(mp3, work() / path_of_utf8(act + ".mp3"));
+  const fs::path output = _apply_silence(work(), mp3, json::array({{"0:00:200", "0:00:400"}}));
+  EXPECT_EQ(output, work() / "generated" / path_of_utf8(act + ".mp3"));
+  EXPECT_NEAR(_load_audio_data(output).duration(), 1.0, 0.06);
+}
+
+#ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
+TEST_F(MutedCopyTest, ConversionCommandAsksForTheBestQualityAudioOnly) {
+  test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=1");
+  wrap_ffmpeg(kConversion,
+              "printf '%s\\n' \"$@\" > '" + utf8_of(fakes() / "args.txt") + "'; exit 0");
   ScopedPath first(fakes(), ScopedPath::Mode::First);
-  test::write_argument_printer(fakes());
-  test::write_file(work() / "acte1.mp4", "mp4");
-  const fs::path mp3 = _resolve_mp3(work(), "acte1", logger());
+  // The printer writes no MP3: the conversion is taken for incomplete.
+  EXPECT_THROW(_resolve_mp3(work(), "acte1", logger()), std::runtime_error);
   EXPECT_EQ(test::lines_of(test::read_file(fakes() / "args.txt")),
-            (std::vector<std::string>{"-y", "-i", utf8_of(work() / "acte1.mp4"), "-q:a", "0",
-                                      "-map", "a", utf8_of(mp3)}));
-
-  const fs::path output = _apply_silence(
-      work(), mp3, json::array({{"0:01:500", "0:03:000"}, {"0:04:000", "0:05:000"}}));
-  EXPECT_EQ(output, work() / "generated" / "acte1.mp3");
-  EXPECT_EQ(
-      test::lines_of(test::read_file(fakes() / "args.txt")),
-      (std::vector<std::string>{"-y", "-i", utf8_of(mp3), "-af",
-                                "volume=enable='between(t,1.5,3.0)+between(t,4.0,5.0)':volume=0",
-                                utf8_of(output)}));
+            (std::vector<std::string>{
+                "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
+                utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "a", "-f", "mp3",
+                utf8_of(PendingOutput::temporary_for(work() / "acte1.mp3"))}));
 }
+#endif
 
-TEST_F(MutedCopyTest, FailedConversionLeavesNoMp3Behind) {
+#ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
+TEST_F(MutedCopyTest, ConversionThatFailsIsKilledOrWritesNothingLeavesNoMp3) {
+  test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=1");
   ScopedPath first(fakes(), ScopedPath::Mode::First);
-  // Writes the start of an MP3 to its last argument, then fails.
-  fake_ffmpeg("last ID3 partial\nerr Conversion failed!\\n\nexit 1");
-  test::write_file(work() / "acte1.mp4", "mp4");
-  try {
-    _resolve_mp3(work(), "acte1", logger());
-    FAIL() << "the conversion should fail";
-  } catch (const ToolFailure& failure) {
-    EXPECT_STREQ(failure.what(), "Erreur FFmpeg :\nConversion failed!");
+  const struct {
+    std::string fake;
+    std::string error;
+  } cases[] = {
+      {R"(for last; do :; done; printf 'ID3 partial' > "$last"; echo 'Conversion failed!' >&2; exit 1)",
+       "Erreur FFmpeg :\nConversion failed!"},
+      {R"(for last; do :; done; printf 'ID3 partial' > "$last"; kill -9 $$)",
+       "Erreur FFmpeg :\nFFmpeg s'est arrêté anormalement."},
+      {R"(for last; do :; done; : > "$last"; exit 0)",
+       "Le fichier produit est incomplet : acte1.mp3"},
+      {R"(exec "$REAL" -t 0.3 "$@")", "Le fichier produit est incomplet : acte1.mp3"},
+  };
+  for (const auto& c : cases) {
+    wrap_ffmpeg(kConversion, c.fake);
+    log.clear();
+    try {
+      _resolve_mp3(work(), "acte1", logger());
+      ADD_FAILURE() << "the conversion should fail: " << c.fake;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), c.error);
+    }
+    EXPECT_EQ(names_in(work()), (std::vector<std::string>{"acte1.mp4"})) << c.fake;
+    EXPECT_EQ(log, (std::vector<std::string>{"Conversion de acte1.mp4 en MP3..."}));
   }
-  EXPECT_FALSE(fs::exists(work() / "acte1.mp3"));
-  EXPECT_EQ(log, (std::vector<std::string>{"Conversion de acte1.mp4 en MP3..."}));
+}
+#endif
+
+TEST_F(MutedCopyTest, ConversionReportsItsProgress) {
+  test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=30");
+  std::vector<double> fractions;
+  _resolve_mp3(work(), "acte1", logger(), [&](double f) { fractions.push_back(f); });
+  ASSERT_GE(fractions.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+  EXPECT_GE(fractions.back(), 0.95);
+  EXPECT_LE(fractions.back(), 1.0);
 }
 
-TEST_F(MutedCopyTest, FailedMutingRemovesOnlyACopyItWrote) {
-  ScopedPath first(fakes(), ScopedPath::Mode::First);
+TEST_F(MutedCopyTest, OutputFolderIsCreatedOneLevelOnly) {
   const fs::path mp3 = work() / "acte1.mp3";
-  const fs::path copy = work() / "generated" / "acte1.mp3";
-  const json ranges = json::array({{"0:01:000", "0:02:000"}});
-
-  // An earlier muted copy, and a muting that fails before it opens its output: the copy stays.
-  fs::create_directory(work() / "generated");
-  test::write_file(copy, "earlier copy");
-  fake_ffmpeg("err acte1.mp3: Invalid data found when processing input\\n\nexit 1");
-  EXPECT_THROW(_apply_silence(work(), mp3, ranges), ToolFailure);
-  EXPECT_EQ(test::read_file(copy), "earlier copy");
-
-  // A muting that fails half-way through writing: the truncated copy goes.
-  fake_ffmpeg("last half\nexit 1");
-  EXPECT_THROW(_apply_silence(work(), mp3, ranges), ToolFailure);
-  EXPECT_FALSE(fs::exists(copy));
-}
-
-TEST_F(MutedCopyTest, OutputFolderIsCreatedOneLevelOnlyBeforeTheFilterIsBuilt) {
-  ScopedPath first(fakes(), ScopedPath::Mode::First);
-  const fs::path mp3 = work() / "acte1.mp3";
-  test::write_argument_printer(fakes());
-
-  // A time text that does not read: the folder exists, ffmpeg never ran.
-  EXPECT_THROW(_apply_silence(work(), mp3, json::array({{"0:01:000", "x"}})), std::runtime_error);
-  EXPECT_TRUE(fs::is_directory(work() / "generated"));
-  EXPECT_FALSE(fs::exists(fakes() / "args.txt"));
+  test::make_tone(mp3, 0.5);
 
   // "générés" as a file is passed over; both folders: "générés" wins.
   test::write_file(work() / kGeneres, "file");
@@ -202,23 +250,202 @@ TEST_F(MutedCopyTest, OutputFolderIsCreatedOneLevelOnlyBeforeTheFilterIsBuilt) {
   }
 }
 
-TEST_F(MutedCopyTest, MutedCopyIsSilentInsideEachRangeAndUnchangedOutside) {
+#ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
+TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroAndEveryOtherUnchanged) {
   const fs::path mp3 = work() / "acte1.mp3";
   test::make_tone(mp3, 4.0);
-  const fs::path output = _apply_silence(
-      work(), mp3, json::array({{"0:02:000", "0:03:000"}, {"0:00:500", "0:01:000"}}));
-  ASSERT_EQ(output, work() / "generated" / "acte1.mp3");
+  // Keeps what the encoder is fed.
+  wrap_ffmpeg(kEncoder, "tee '" + utf8_of(fakes() / "fed.wav") + "' | \"$REAL\" \"$@\"; exit $?");
+  ScopedPath first(fakes(), ScopedPath::Mode::First);
+  // As a hand-edited file may hold them: a 9 ms range, unsorted, overlapping, one reversed.
+  const json ranges = json::array({{"0:02:500", "0:03:200"},
+                                   {"0:01:000", "0:01:009"},
+                                   {"0:00:800", "0:00:500"},
+                                   {"0:02:000", "0:03:000"}});
+  const fs::path output = _apply_silence(work(), mp3, ranges);
+  ASSERT_EQ(output, copy());
 
-  const SampleBuffer muted = _load_audio_data(output);
-  EXPECT_NEAR(muted.duration(), 4.0, 0.06);
-  const double tone = 0.125 / std::sqrt(2.0);
-  const double edge = 0.03; // the codec smears each edge over a few milliseconds
-  for (const auto& [t0, t1] : {std::pair{0.5, 1.0}, std::pair{2.0, 3.0}}) {
-    EXPECT_LT(test::rms(muted.samples(), t0 + edge, t1 - edge), 0.001) << t0;
+  const std::vector<float> source = test::decode_native(mp3);
+  const std::vector<float> fed = wav_samples(fakes() / "fed.wav");
+  ASSERT_EQ(fed.size(), source.size());
+  const double edges[][2] = {{parse_time("0:01:000"), parse_time("0:01:009")},
+                             {parse_time("0:02:000"), parse_time("0:03:200")}};
+  std::size_t muted = 0;
+  for (std::size_t i = 0; i < fed.size(); ++i) {
+    const double t = double(i / 2) / kRate;
+    const bool inside = std::any_of(std::begin(edges), std::end(edges),
+                                    [t](const double* e) { return e[0] <= t && t <= e[1]; });
+    muted += inside;
+    ASSERT_EQ(fed[i], inside ? 0.0f : source[i]) << "sample " << i << " at " << t << " s";
   }
-  for (const auto& [t0, t1] : {std::pair{0.0, 0.5}, std::pair{1.0, 2.0}, std::pair{3.0, 4.0}}) {
-    EXPECT_NEAR(test::rms(muted.samples(), t0 + edge, t1 - edge), tone, 0.01) << t0;
+  EXPECT_EQ(muted, 2u * ((44100 + 396) - 44100 + 1 + (141120 - 88200 + 1)));
+
+  // And in the encoded copy, against a plain re-encode of the recording.
+  plain_reencode(mp3, fakes() / "plain.mp3");
+  const std::vector<float> plain = test::decode_native(fakes() / "plain.mp3");
+  const std::vector<float> muted_copy = test::decode_native(output);
+  const auto level = [](const std::vector<float>& s, double t0, double t1) {
+    return test::rms_native(s, kRate, 2, t0, t1);
+  };
+  EXPECT_LT(decibels(level(muted_copy, 2.05, 3.15), level(plain, 2.05, 3.15)), -40.0);
+  for (const auto& [t0, t1] : {std::pair{1.90, 1.97}, std::pair{3.23, 3.30}}) {
+    EXPECT_NEAR(decibels(level(muted_copy, t0, t1), level(plain, t0, t1)), 0.0, 0.5) << t0;
   }
+}
+#endif
+
+TEST_F(MutedCopyTest, EmptyListGivesAPlainReencodeWithTheRecordingsRateChannelsTagsAndPicture) {
+  const fs::path mp3 = work() / "acte1.mp3";
+  test::make_recording(mp3, {"-f",
+                             "lavfi",
+                             "-i",
+                             "sine=frequency=300:sample_rate=48000:duration=2",
+                             "-f",
+                             "lavfi",
+                             "-i",
+                             "color=c=red:s=32x32:d=1",
+                             "-frames:v",
+                             "1",
+                             "-map",
+                             "0",
+                             "-map",
+                             "1",
+                             "-c:v",
+                             "mjpeg",
+                             "-disposition:v",
+                             "attached_pic",
+                             "-ac",
+                             "1",
+                             "-metadata",
+                             "title=Acte un, été",
+                             "-metadata",
+                             "artist=Compagnie"});
+  // A leftover of an interrupted render is cleaned up.
+  fs::create_directory(work() / "generated");
+  test::write_file(PendingOutput::temporary_for(copy()), "leftover");
+
+  ASSERT_EQ(_apply_silence(work(), mp3, json::array()), copy());
+  EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"}));
+  plain_reencode(mp3, fakes() / "plain.mp3");
+  EXPECT_EQ(test::decode_native(copy()), test::decode_native(fakes() / "plain.mp3"));
+  EXPECT_EQ(test::probe_entries(copy(), "stream=codec_type,sample_rate,channels"),
+            (std::vector<std::string>{"audio", "48000", "1", "video"}));
+  EXPECT_EQ(test::probe_entries(copy(), "format_tags=title,artist"),
+            (std::vector<std::string>{"Acte un, été", "Compagnie"}));
+}
+
+TEST_F(MutedCopyTest, TenThousandRangesAndTheProgressOfTheRender) {
+  const fs::path mp3 = work() / "acte1.mp3";
+  test::make_tone(mp3, 21.0);
+  json ranges = json::array();
+  for (int i = 0; i < 10000; ++i) { // 1 ms out of every 2 ms, from 0:00:000 to 0:19:999
+    ranges.push_back({format_time(i * 0.002), format_time(i * 0.002 + 0.001)});
+  }
+  std::vector<double> fractions;
+  ASSERT_EQ(_apply_silence(work(), mp3, ranges, [&](double f) { fractions.push_back(f); }), copy());
+  const std::vector<float> samples = test::decode_native(copy());
+  EXPECT_NEAR(double(samples.size()) / 2 / kRate, 21.0, 0.06);
+  ASSERT_GE(fractions.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+  EXPECT_LT(fractions.front(), 0.2);
+  EXPECT_GE(fractions.back(), 0.99);
+  EXPECT_LE(fractions.back(), 1.0);
+}
+
+#ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
+TEST_F(MutedCopyTest, FailedOrKilledRendersKeepTheEarlierCopyByteForByte) {
+  const fs::path mp3 = work() / "acte1.mp3";
+  test::make_tone(mp3, 4.0);
+  fs::create_directory(work() / "generated");
+  test::write_file(copy(), "earlier copy");
+  ScopedPath first(fakes(), ScopedPath::Mode::First);
+  const std::string incomplete = "Le fichier produit est incomplet : acte1.mp3";
+  const struct {
+    const char* match;
+    std::string body;
+    std::string error;
+  } cases[] = {
+      {kEncoder, "cat > /dev/null; echo 'pipe:: Invalid data' >&2; exit 1",
+       "Erreur FFmpeg :\npipe:: Invalid data"},
+      {kEncoder,
+       R"(head -c 200000 > /dev/null; for last; do :; done; printf 'ID3 partial' > "$last"; kill -9 $$)",
+       "Erreur FFmpeg :\nFFmpeg s'est arrêté anormalement."},
+      {kEncoder, R"(cat > /dev/null; for last; do :; done; : > "$last"; exit 0)", incomplete},
+      {kEncoder, R"(exec "$REAL" -t 1 "$@")", incomplete}, // a short copy
+      {kDecoder, R"("$REAL" "$@" 2> /dev/null | head -c 200000; kill -9 $$)",
+       "Erreur FFmpeg :\nFFmpeg s'est arrêté anormalement."},
+  };
+  for (const auto& c : cases) {
+    wrap_ffmpeg(c.match, c.body);
+    try {
+      _apply_silence(work(), mp3, json::array({{"0:01:000", "0:02:000"}}));
+      ADD_FAILURE() << "the render should fail: " << c.body;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), c.error) << c.body;
+    }
+    EXPECT_EQ(test::read_file(copy()), "earlier copy") << c.body;
+    EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"})) << c.body;
+  }
+}
+#endif
+
+TEST_F(MutedCopyTest, ProcessEndingDuringARenderLeavesTheEarlierCopy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the death test must share this test's folder, which needs fork";
+#endif
+  const fs::path mp3 = work() / "acte1.mp3";
+  test::make_tone(mp3, 120.0);
+  fs::create_directory(work() / "generated");
+  test::write_file(copy(), "earlier copy");
+  const fs::path temporary = PendingOutput::temporary_for(copy());
+  // As when the window is closed: the process ends at once while the render's thread runs.
+  EXPECT_EXIT(
+      {
+        std::thread([&] {
+          try {
+            _apply_silence(work(), mp3, json::array());
+          } catch (...) {
+          }
+        }).detach();
+        std::error_code ec;
+        while (!(fs::file_size(temporary, ec) > 0 && !ec)) {
+          if (test::read_file(copy()) != "earlier copy") {
+            std::_Exit(1); // finished before it could be interrupted
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(test::read_file(copy()), "earlier copy");
+  // The next render takes the leftover away.
+  ASSERT_EQ(_apply_silence(work(), mp3, json::array()), copy());
+  EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"}));
+  EXPECT_NEAR(double(test::decode_native(copy()).size()) / 2 / kRate, 120.0, 0.06);
+}
+
+TEST_F(MutedCopyTest, TemporaryNamesAreHiddenNeverTakenForActsAndFitTheFileSystem) {
+  const std::string long_stem(250, 'a');
+  const struct {
+    std::string name;
+    std::string temporary;
+  } cases[] = {
+      {"acte1.mp3", ".acte1.mp3.en-cours"},
+      {"acte été.mp3", ".acte été.mp3.en-cours"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PendingOutput::temporary_for(work() / path_of_utf8(c.name)),
+              work() / path_of_utf8(c.temporary));
+  }
+  const fs::path one = PendingOutput::temporary_for(work() / (long_stem + "1.mp3"));
+  const fs::path two = PendingOutput::temporary_for(work() / (long_stem + "2.mp3"));
+  EXPECT_NE(one, two);
+  for (const fs::path& name : {one.filename(), two.filename()}) {
+    EXPECT_LE(utf8_of(name).size(), 255u);
+    EXPECT_EQ(utf8_of(name).rfind(".aaaa", 0), 0u);
+    EXPECT_TRUE(utf8_of(name).ends_with(".en-cours"));
+  }
+  test::write_file(one, "fits");
 }
 
 } // namespace

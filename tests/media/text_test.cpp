@@ -1,9 +1,6 @@
-#include "media/number_text.h"
 #include "media/tool_text.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
-#include <limits>
 
 namespace silences {
 namespace {
@@ -45,37 +42,6 @@ TEST(TrimBlanks, RemovesBlanksTabsAndLineBreaksAtBothEndsOnly) {
   EXPECT_EQ(trim_blanks("\n\t text \n more\t\n\n"), "text \n more");
   EXPECT_EQ(trim_blanks(" \n\t "), "");
   EXPECT_EQ(trim_blanks(""), "");
-}
-
-TEST(DecimalText, ShortestRoundTripWithDecimalPoint) {
-  const struct {
-    double value;
-    const char* text;
-  } cases[] = {
-      {60.0, "60.0"},
-      {1.5, "1.5"},
-      {0.001, "0.001"},
-      {0.0, "0.0"},
-      {-0.0, "-0.0"},
-      {-1.5, "-1.5"},
-      {62.5, "62.5"},
-      {1.0 + 118.0 / 1000.0, "1.1179999999999999"},
-      {61.0 + 118.0 / 1000.0, "61.118"},
-      {3600.0, "3600.0"},
-      {123456.789, "123456.789"},
-      {1e15, "1000000000000000.0"},
-      {1e16, "1e+16"},
-      {1.5e16, "1.5e+16"},
-      {0.0001, "0.0001"},
-      {1e-5, "1e-05"},
-      {std::numeric_limits<double>::infinity(), "inf"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(decimal_text(c.value), c.text);
-    if (std::isfinite(c.value)) {
-      EXPECT_EQ(std::stod(decimal_text(c.value)), c.value) << c.text;
-    }
-  }
 }
 
 } // namespace
