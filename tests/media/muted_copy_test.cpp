@@ -156,7 +156,11 @@ TEST_F(MutedCopyTest, ResolveConvertsAVideoToAnAudioOnlyMp3Once) {
 }
 
 TEST_F(MutedCopyTest, NamesWithBlanksQuotesAndALeadingDashReachFfmpegWhole) {
+#ifdef _WIN32
+  const std::string act = "-acte l'un' $x %PATH% é"; // no Windows file name holds a '"'
+#else
   const std::string act = "-acte l'\"un\" $x é";
+#endif
   test::make_lavfi_recording(work() / path_of_utf8(act + ".mp4"),
                              "sine=frequency=440:sample_rate=44100:duration=1");
   const fs::path mp3 = _resolve_mp3(work(), act, logger());
