@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace silences {
@@ -10,5 +11,21 @@ namespace silences {
 // family instead would make fontconfig substitute the emoji font for the whole text, whose
 // blanks and letters look out of place.
 QStringList emoji_font_families();
+
+// Whether a colour emoji font is installed: "Segoe UI Emoji" on Windows, "Noto Color Emoji"
+// elsewhere.
+bool colour_emoji_installed();
+
+// The pictograms of the buttons that only an emoji font holds.
+enum class Pictogram { Pause, Stop, Folder };
+
+// A pictogram's text: its emoji ("⏸", "⏹", "📂") with a colour emoji font, else a stand-in
+// from the geometric shapes that common text fonts draw ("❚❚", "■"; the folder has none), so that
+// no button shows an empty box.
+QString pictogram_text(Pictogram which, bool colour_emoji);
+QString pictogram(Pictogram which); // for the fonts of this system
+
+// The label preceded by the pictogram and a blank, or alone when the pictogram has no stand-in.
+QString with_pictogram(Pictogram which, const QString& label);
 
 } // namespace silences

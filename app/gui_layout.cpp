@@ -126,7 +126,7 @@ void App::_build_ui() {
   QWidget* ctrl = frame(wave_frame, ctrl_layout);
   btn_play = button(QStringLiteral("▶"), "btn_play", ctrl, STYLE_PLAY_BTN);
   btn_play->setEnabled(false);
-  btn_stop = button(QStringLiteral("⏹"), "btn_stop", ctrl, STYLE_PLAY_BTN);
+  btn_stop = button(pictogram(Pictogram::Stop), "btn_stop", ctrl, STYLE_PLAY_BTN);
   btn_stop->setEnabled(false);
   ctrl_layout->addWidget(btn_play);
   ctrl_layout->addSpacing(4);
@@ -237,8 +237,8 @@ void App::_build_ui() {
   QWidget* btn_frame = frame(main, btn_layout);
   btn_save = button(QStringLiteral("Sauvegarder les pauses"), "btn_save", btn_frame);
   btn_generate = button(QStringLiteral("Générer le fichier"), "btn_generate", btn_frame);
-  btn_open_generes =
-      button(QStringLiteral("📂 Ouvrir générés"), "btn_open_generes", btn_frame, STYLE_EMOJI_BTN);
+  btn_open_generes = button(with_pictogram(Pictogram::Folder, QStringLiteral("Ouvrir générés")),
+                            "btn_open_generes", btn_frame, STYLE_EMOJI_BTN);
   btn_layout->addWidget(btn_save);
   btn_layout->addSpacing(8);
   btn_layout->addWidget(btn_generate);

@@ -1,3 +1,4 @@
+#include "app/emoji_font.h"
 #include "app/gui.h"
 #include "app/transport_rules.h"
 #include "ranges/time_text.h"
@@ -38,7 +39,7 @@ void App::_play_pause() {
   }
   _play_start_time = _now();
   _is_playing = true;
-  btn_play->setText(QStringLiteral("⏸"));
+  btn_play->setText(pictogram(Pictogram::Pause));
   _tick();
 }
 

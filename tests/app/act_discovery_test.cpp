@@ -21,8 +21,8 @@ TEST(ActNames, OrderAndStems) {
       {{"acte.mp3", "acte1.final.mp3"}, {"acte", "acte1.final"}},
       // Names that do not match the pattern.
       {{"notes.txt", "acte1.wav", "act1.mp3", "xacte1.mp3", "acte1.mp3.bak", "acte1mp3"}, {}},
-      // Code-point order: upper case before lower case, a digit before a letter.
-      {{"acteb.mp3", "acteB.mp3", "acte9.mp3"}, {"acte9", "acteB", "acteb"}},
+      // Code-point order: a digit before a letter.
+      {{"acteb.mp3", "acte9.mp3"}, {"acte9", "acteb"}},
       {{"acte\xc3\xa9.mp3", "actez.mp3"}, {"actez", "acte\xc3\xa9"}},
   };
   for (const Case& c : cases) {
@@ -33,8 +33,12 @@ TEST(ActNames, OrderAndStems) {
 TEST(ActNames, LetterCaseFollowsThePlatform) {
 #ifdef _WIN32
   EXPECT_EQ(act_names({"Acte3.MP3", "acte1.mp3"}), (Names{"acte1", "Acte3"}));
+  // Windows orders without case, too.
+  EXPECT_EQ(act_names({"acteB.mp3", "actea.mp3", "acte9.mp3"}), (Names{"acte9", "actea", "acteB"}));
 #else
   EXPECT_EQ(act_names({"Acte3.MP3", "acte1.MP3", "acte1.mp3"}), (Names{"acte1"}));
+  // Code-point order: upper case before lower case.
+  EXPECT_EQ(act_names({"acteB.mp3", "actea.mp3", "acte9.mp3"}), (Names{"acte9", "acteB", "actea"}));
 #endif
 }
 

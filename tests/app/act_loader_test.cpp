@@ -57,14 +57,16 @@ TEST(ActLoader, NoRecordingReportsNothing) {
 TEST(ActLoader, FailingPiecesGiveOneErrorLine) {
   test::TempDir dir;
   test::write_file(dir.path() / "acte1.mp3", "stand-in");
-  test::write_script(dir.path() / "ffmpeg",
-                     "case \"$*\" in\n"
-                     "-hide_banner*) printf \"Input #0, mp3, from 'a':\\n  Duration: "
-                     "00:01:00.00, start: 0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\" >&2;"
-                     " exit 1;;\n"
-                     "'-ss '*) echo 'Invalid data found when processing input' >&2; exit 1;;\n"
-                     "*) exec sleep 30;;\n"
-                     "esac");
+  test::write_fake_program(dir.path(), "ffmpeg",
+                           "case -hide_banner*\n"
+                           "err Input #0, mp3, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
+                           "  Stream #0:0: Audio: mp3, 44100 Hz\\n\n"
+                           "exit 1\n"
+                           "case -ss *\n"
+                           "err Invalid data found when processing input\\n\n"
+                           "exit 1\n"
+                           "case *\n"
+                           "sleep 30");
   test::ScopedPath path(dir.path(), test::ScopedPath::Mode::First);
   const LoadRecord load(dir.path(), {4, 2.0});
   EXPECT_EQ(load.lines,

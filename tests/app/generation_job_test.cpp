@@ -52,12 +52,13 @@ TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
 
 TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
-  std::filesystem::create_directory(dir.path() / "générés");
+  std::filesystem::create_directory(dir.path() / std::filesystem::path(u8"générés"));
   std::filesystem::create_directory(dir.path() / "generated");
   write_ranges({{"0:00:100", "0:00:200"}});
   run();
   EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./générés/acte1.mp3", "ok"}}));
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "générés" / "acte1.mp3"));
+  EXPECT_TRUE(
+      std::filesystem::exists(dir.path() / std::filesystem::path(u8"générés") / "acte1.mp3"));
 }
 
 TEST_F(GenerationJob, MissingRangesFile) {

@@ -37,7 +37,11 @@ TEST(RangeSaving, EmptyListIsAnEmptyArray) {
 TEST(RangeSaving, PathIsAbsoluteWithLinksResolved) {
   test::TempDir dir;
   std::filesystem::create_directory(dir.path() / "real");
-  std::filesystem::create_directory_symlink(dir.path() / "real", dir.path() / "link");
+  std::error_code linked;
+  std::filesystem::create_directory_symlink(dir.path() / "real", dir.path() / "link", linked);
+  if (linked) {
+    GTEST_SKIP() << "no symbolic links here: " << linked.message();
+  }
   const SaveResult result = save_range_lines(dir.path() / "link", "acte1", {});
   ASSERT_FALSE(result.error);
   EXPECT_EQ(result.path, std::filesystem::canonical(dir.path()) / "real" / "json" / "acte1.json");

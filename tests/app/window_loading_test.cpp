@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "app_test_support.h"
+#include "child_program.h"
 #include "media/ffmpeg_tool.h"
 #include "media_test_support.h"
 #include "ranges/path_text.h"
@@ -130,26 +131,17 @@ TEST_F(WindowLoading, RapidChangesEndOnTheSelectedAct) {
 // acte1 goes to a fake ffmpeg that reports two seconds of MP3, writes the first second of
 // samples and then hangs until it is killed, leaving its process id; acte2 goes to the real one.
 TEST_F(WindowLoading, ShowsTheProgressAndAnActChangeEndsTheOlderDecode) {
-  if (!std::filesystem::exists("/proc/self")) {
-    GTEST_SKIP() << "processes are looked up in /proc";
-  }
   test::make_lavfi_recording(dir_.path() / "acte2.mp3", "sine=frequency=440:duration=1");
   dir_.write("acte1.mp3", "stand-in");
   test::TempDir tools;
   const std::filesystem::path pid_file = tools.path() / "decoder.pid";
-  test::write_script(
-      tools.path() / "ffmpeg",
-      "case \"$*\" in\n"
-      "*acte2.mp3*) exec '" +
-          utf8_of(_find_ffmpeg()) +
-          "' \"$@\";;\n"
-          "-hide_banner*) printf \"Input #0, mp3, from 'a':\\n  Duration: 00:00:02.00,"
-          " start: 0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\" >&2; exit 1;;\n"
-          "*) echo $$ > '" +
-          utf8_of(pid_file) +
-          "'; head -c 88200 /dev/zero;"
-          " exec sleep 30;;\n"
-          "esac");
+  test::write_fake_program(tools.path(), "ffmpeg",
+                           "case *acte2.mp3*\nrun " + utf8_of(_find_ffmpeg()) +
+                               "\ncase -hide_banner*\n"
+                               "err Input #0, mp3, from 'a':\\n  Duration: 00:00:02.00, start: "
+                               "0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\nexit 1\n"
+                               "case *\npid " +
+                               utf8_of(pid_file) + "\nfill 88200\nsleep 30");
   test::ScopedPath path(tools.path(), test::ScopedPath::Mode::First);
   auto app = open();
   app->show();
@@ -160,31 +152,26 @@ TEST_F(WindowLoading, ShowsTheProgressAndAnActChangeEndsTheOlderDecode) {
   EXPECT_FALSE(loaded(*app));
   EXPECT_FALSE(app->btn_play->isEnabled());
   EXPECT_EQ(app->lbl_current_ts->text(), "--:--:---");
-  const std::string pid = test::lines_of(test::read_file(pid_file)).at(0);
-  const std::filesystem::path process = "/proc/" + pid;
-  EXPECT_TRUE(std::filesystem::exists(process));
+  const long pid = std::stol(test::lines_of(test::read_file(pid_file)).at(0));
+  EXPECT_TRUE(test::process_running(pid));
 
   choose(*app, "acte2");
-  EXPECT_TRUE(test::wait_until([&] { return !std::filesystem::exists(process); }, 2000));
+  EXPECT_TRUE(test::wait_until([&] { return !test::process_running(pid); }, 2000));
   ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
   EXPECT_NEAR(app->_audio_duration, 1.0, 0.1);
 }
 
 TEST_F(WindowLoading, ClosingTheWindowEndsItsDecode) {
-  if (!std::filesystem::exists("/proc/self")) {
-    GTEST_SKIP() << "processes are looked up in /proc";
-  }
   dir_.write("acte1.mp3", "stand-in");
   test::TempDir tools;
   const std::filesystem::path pid_file = tools.path() / "decoder.pid";
-  test::write_script(tools.path() / "ffmpeg",
-                     "echo $$ >> '" + utf8_of(pid_file) + "'; exec sleep 30");
+  test::write_fake_program(tools.path(), "ffmpeg", "pid " + utf8_of(pid_file) + "\nsleep 30");
   test::ScopedPath path(tools.path(), test::ScopedPath::Mode::First);
   auto app = open();
   ASSERT_TRUE(test::wait_until([&] { return std::filesystem::exists(pid_file); }));
-  const std::filesystem::path process = "/proc/" + test::lines_of(test::read_file(pid_file)).at(0);
+  const long pid = std::stol(test::lines_of(test::read_file(pid_file)).at(0));
   app.reset();
-  EXPECT_FALSE(std::filesystem::exists(process));
+  EXPECT_FALSE(test::process_running(pid));
 }
 
 } // namespace

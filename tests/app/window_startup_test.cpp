@@ -125,7 +125,7 @@ TEST_F(WindowStartup, WindowGeometryTitleAndStyles) {
   EXPECT_EQ(app->btn_open_generes->property("buttonStyle").toString(), App::STYLE_EMOJI_BTN);
   EXPECT_FALSE(app->btn_pan_right->property("buttonStyle").isValid());
   EXPECT_EQ(app->btn_play->text(), "▶");
-  EXPECT_EQ(app->btn_stop->text(), "⏹");
+  EXPECT_EQ(app->btn_stop->text(), pictogram(Pictogram::Stop));
   EXPECT_TRUE(app->console->isReadOnly());
 
   // Extra height goes to the range list and the console; the waveform keeps its height.

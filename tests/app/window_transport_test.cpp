@@ -1,3 +1,4 @@
+#include "app/emoji_font.h"
 #include "app/gui.h"
 #include "app_test_support.h"
 #include "waveform/canvas_drawing.h"
@@ -61,7 +62,7 @@ TEST_F(Transport, StartsAtTheMarkerOrAtZero) {
     EXPECT_EQ(output_->starts.back().first, c.first);
     EXPECT_EQ(output_->starts.back().buffer, buffer_);
     EXPECT_TRUE(app_->_is_playing);
-    EXPECT_EQ(app_->btn_play->text(), "⏸");
+    EXPECT_EQ(app_->btn_play->text(), pictogram(Pictogram::Pause));
     EXPECT_EQ(current(), c.shown); // the first tick runs at once
     EXPECT_EQ(app_->_get_play_position(), c.marker.value_or(0.0));
     stop();

@@ -12,16 +12,19 @@ namespace {
 namespace fs = std::filesystem;
 using test::ScopedPath;
 
-// Recording names that a shell would split, expand or take for options.
+// Recording names that a shell would split, expand or take for options, all valid file names
+// on every platform.
 const std::vector<std::string> kAwkwardNames = {
-    "acte 1.mp3", "l'acte \"deux\".mp3", "acte$HOME.mp3", "acte;3.mp3", "-acte4.mp3",
+    "acte 1.mp3", "l'acte deux.mp3", "acte$HOME.mp3", "acte;3.mp3", "-acte4.mp3", "acte%PATH%.mp3",
 };
+// And arguments that no Windows file name may hold, but a command line must carry all the same.
+const std::vector<std::string> kAwkwardArguments = {"l'acte \"deux\"", "a\\\"b", "fin\\"};
 
 class FfmpegToolTest : public ::testing::Test {
 protected:
-  // A fake ffmpeg in the temporary folder, first on PATH.
-  fs::path fake_ffmpeg(const std::string& body) {
-    return test::write_script(tmp.path() / "ffmpeg", body);
+  // A fake ffmpeg in the temporary folder, acting out `script` (see fake_program.h).
+  fs::path fake_ffmpeg(const std::string& script) {
+    return test::write_fake_program(tmp.path(), "ffmpeg", script);
   }
 
   test::TempDir tmp;
@@ -38,23 +41,38 @@ TEST_F(FfmpegToolTest, FindsAnExecutableFfmpegOnPathAtEveryCall) {
   }
   const fs::path fake = fake_ffmpeg("exit 0");
   EXPECT_EQ(_find_ffmpeg(), fake);
+  fs::remove(fake);
+  EXPECT_THROW(_find_ffmpeg(), std::runtime_error);
 }
 
 TEST_F(FfmpegToolTest, FfmpegBesideAFolderMustBeAnExecutableFile) {
+  const fs::path candidate = tmp.path() / test::program_file_name("ffmpeg");
   EXPECT_EQ(ffmpeg_in(tmp.path()), std::nullopt);
-  fs::create_directory(tmp.path() / "ffmpeg");
+  fs::create_directory(candidate);
   EXPECT_EQ(ffmpeg_in(tmp.path()), std::nullopt);
-  fs::remove(tmp.path() / "ffmpeg");
-  test::write_file(tmp.path() / "ffmpeg", "not a program");
+  fs::remove(candidate);
+  test::write_file(candidate, "not a program");
+#ifndef _WIN32
+  // Windows knows a program by its name alone; elsewhere it needs the permission to run.
   EXPECT_EQ(ffmpeg_in(tmp.path()), std::nullopt);
-  fs::permissions(tmp.path() / "ffmpeg", fs::perms::owner_exec, fs::perm_options::add);
-  EXPECT_EQ(ffmpeg_in(tmp.path()), tmp.path() / "ffmpeg");
+  fs::permissions(candidate, fs::perms::owner_exec, fs::perm_options::add);
+#endif
+  EXPECT_EQ(ffmpeg_in(tmp.path()), candidate);
+}
+
+TEST_F(FfmpegToolTest, FfmpegInAFolderWithNonAsciiLettersIsFoundAndRuns) {
+  const fs::path dir = tmp.path() / path_of_utf8("Spectacle é");
+  fs::create_directory(dir);
+  const fs::path fake = test::write_fake_program(dir, "ffmpeg", "args args.txt");
+  EXPECT_EQ(ffmpeg_in(dir), fake);
+  _run_ffmpeg({utf8_of(fake), utf8_of(dir / path_of_utf8("acte1 été.mp3"))});
+  EXPECT_EQ(test::read_file(dir / "args.txt"), utf8_of(dir / path_of_utf8("acte1 été.mp3")) + "\n");
 }
 
 TEST_F(FfmpegToolTest, ExecutableDirIsTheFolderOfThisProgram) {
   const auto dir = executable_dir();
   ASSERT_TRUE(dir.has_value());
-  EXPECT_TRUE(fs::exists(*dir / "media_tests"));
+  EXPECT_TRUE(fs::exists(*dir / test::program_file_name("media_tests")));
 }
 
 TEST_F(FfmpegToolTest, OneSecondOf44kStereoDecodesToOneSecondMonoAtSR) {
@@ -82,7 +100,14 @@ TEST_F(FfmpegToolTest, DecodingFailureIsFfmpegsErrorTextExactlyAsWritten) {
     _load_audio_data(missing);
     FAIL() << "decoding a missing file should fail";
   } catch (const ToolFailure& failure) {
-    EXPECT_EQ(std::string(failure.what()), utf8_of(missing) + ": No such file or directory\n");
+    // ffmpeg writes its error as text: Windows ends the line with CR LF.
+#ifdef _WIN32
+    const std::string line_end = "\r\n";
+#else
+    const std::string line_end = "\n";
+#endif
+    EXPECT_EQ(std::string(failure.what()),
+              utf8_of(missing) + ": No such file or directory" + line_end);
   }
 }
 
@@ -91,7 +116,7 @@ TEST_F(FfmpegToolTest, DecodingIsJudgedByExitCodeAndByteCount) {
   const fs::path recording = tmp.path() / "acte1.mp3";
 
   // 1.0f and -2.0f, little-endian, with chatter on standard error.
-  fake_ffmpeg(R"(printf '\000\000\200\077\000\000\000\300'; echo 'just a warning' >&2)");
+  fake_ffmpeg("out \\000\\000\\200\\077\\000\\000\\000\\300\nerr just a warning\\n");
   const SampleBuffer two = _load_audio_data(recording);
   EXPECT_EQ(std::vector<float>(two.samples().begin(), two.samples().end()),
             (std::vector<float>{1.0f, -2.0f}));
@@ -101,10 +126,10 @@ TEST_F(FfmpegToolTest, DecodingIsJudgedByExitCodeAndByteCount) {
   EXPECT_TRUE(empty.samples().empty());
   EXPECT_EQ(empty.duration(), 0.0);
 
-  fake_ffmpeg("printf '0123456789'");
+  fake_ffmpeg("out 0123456789");
   EXPECT_THROW(_load_audio_data(recording), std::runtime_error);
 
-  fake_ffmpeg(R"(printf '\000\000\200\077'; printf ' Erreur \351trange\r\n\n' >&2; exit 1)");
+  fake_ffmpeg("out \\000\\000\\200\\077\nerr  Erreur \\351trange\\r\\n\\n\nexit 1");
   try {
     _load_audio_data(recording);
     FAIL() << "exit code 1 should fail";
@@ -112,7 +137,7 @@ TEST_F(FfmpegToolTest, DecodingIsJudgedByExitCodeAndByteCount) {
     EXPECT_EQ(std::string(failure.what()), " Erreur \xEF\xBF\xBDtrange\r\n\n");
   }
 
-  fake_ffmpeg("kill -9 $$");
+  fake_ffmpeg("crash");
   try {
     _load_audio_data(recording);
     FAIL() << "a killed decoder should fail";
@@ -138,11 +163,11 @@ TEST_F(FfmpegToolTest, RunnerFailureIsHeadLineAndTrimmedErrorWithUnifiedLineBrea
     std::string body;
     std::string message;
   } cases[] = {
-      {"printf '\\ntext\\n\\n\\n' >&2; exit 1", "Erreur FFmpeg :\ntext"},
-      {"printf ' one\\r\\ntwo\\rthree\\r\\n' >&2; exit 1", "Erreur FFmpeg :\none\ntwo\nthree"},
-      {"echo 'only on output'; exit 3", "Erreur FFmpeg :\n"},
-      {"echo 'killed' >&2; kill -9 $$", "Erreur FFmpeg :\nkilled"},
-      {"kill -9 $$", "Erreur FFmpeg :\nFFmpeg s'est arrêté anormalement."},
+      {"err \\ntext\\n\\n\\n\nexit 1", "Erreur FFmpeg :\ntext"},
+      {"err  one\\r\\ntwo\\rthree\\r\\n\nexit 1", "Erreur FFmpeg :\none\ntwo\nthree"},
+      {"out only on output\\n\nexit 3", "Erreur FFmpeg :\n"},
+      {"err killed\\n\ncrash", "Erreur FFmpeg :\nkilled"},
+      {"crash", "Erreur FFmpeg :\nFFmpeg s'est arrêté anormalement."},
   };
   for (const auto& c : cases) {
     const fs::path fake = fake_ffmpeg(c.body);
@@ -156,13 +181,14 @@ TEST_F(FfmpegToolTest, RunnerFailureIsHeadLineAndTrimmedErrorWithUnifiedLineBrea
 }
 
 TEST_F(FfmpegToolTest, RunnerSucceedsOnExitZeroWhateverStandardErrorSays) {
-  const fs::path fake = fake_ffmpeg("echo 'Error: something' >&2; echo output; exit 0");
+  const fs::path fake = fake_ffmpeg("err Error: something\\n\nout output\\n\nexit 0");
   EXPECT_NO_THROW(_run_ffmpeg({utf8_of(fake)}));
 }
 
 TEST_F(FfmpegToolTest, RunnerPassesEveryElementAsOneArgument) {
   const fs::path fake = test::write_argument_printer(tmp.path());
   std::vector<std::string> args = kAwkwardNames;
+  args.insert(args.end(), kAwkwardArguments.begin(), kAwkwardArguments.end());
   args.insert(args.end(), {"", "volume=enable='between(t,1.5,3.0)':volume=0", "*", "`id`", "é"});
   std::vector<std::string> cmd{utf8_of(fake)};
   cmd.insert(cmd.end(), args.begin(), args.end());
@@ -187,10 +213,11 @@ TEST_F(FfmpegToolTest, AProgramThatCannotStartGivesThePlatformsReason) {
     }
   }
 
-  // Found on PATH, but its interpreter does not exist.
+  // Found on PATH, but no program the system can start.
   ScopedPath first(tmp.path(), ScopedPath::Mode::First);
-  test::write_file(tmp.path() / "ffmpeg", "#!/nonexistent/interpreter\n");
-  fs::permissions(tmp.path() / "ffmpeg", fs::perms::owner_all, fs::perm_options::add);
+  const fs::path broken = tmp.path() / test::program_file_name("ffmpeg");
+  test::write_file(broken, "#!/nonexistent/interpreter\n");
+  fs::permissions(broken, fs::perms::owner_all, fs::perm_options::add);
   EXPECT_THROW(_load_audio_data(tmp.path() / "acte1.mp3"), std::runtime_error);
 }
 

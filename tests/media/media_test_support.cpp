@@ -4,6 +4,7 @@
 #include "media/ffmpeg_tool.h"
 #include "ranges/path_text.h"
 
+#include <QDir>
 #include <QIODevice>
 #include <QtGlobal>
 #include <algorithm>
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 ScopedPath::ScopedPath(const fs::path& dir, Mode mode) : saved_(qgetenv("PATH").toStdString()) {
   std::string value = utf8_of(dir);
   if (mode == Mode::First) {
-    value += ":" + saved_;
+    value += QDir::listSeparator().toLatin1() + saved_;
   }
   qputenv("PATH", QByteArray::fromStdString(value));
 }
@@ -30,20 +31,26 @@ ScopedPath::~ScopedPath() {
   qputenv("PATH", QByteArray::fromStdString(saved_));
 }
 
-fs::path write_script(const fs::path& file, const std::string& body) {
+#ifndef _WIN32
+fs::path write_shell_script(const fs::path& file, const std::string& body) {
   write_file(file, "#!/bin/sh\n" + body + "\n");
   fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
   return file;
 }
+#endif
 
 fs::path write_argument_printer(const fs::path& dir) {
-  return write_script(dir / "ffmpeg", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"");
+  return write_fake_program(dir, "ffmpeg", "args args.txt");
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
+    // Windows programs end their lines of text with CR LF.
+    if (line.ends_with('\r')) {
+      line.pop_back();
+    }
     lines.push_back(line);
   }
   return lines;
@@ -61,7 +68,7 @@ std::vector<std::string> stream_types(const fs::path& recording) {
 }
 
 std::vector<std::string> probe_entries(const fs::path& recording, const std::string& entries) {
-  const fs::path ffprobe = _find_ffmpeg().parent_path() / "ffprobe";
+  const fs::path ffprobe = _find_ffmpeg().parent_path() / program_file_name("ffprobe");
   std::string output;
   const ChildResult result =
       run_child({utf8_of(ffprobe), "-v", "error", "-show_entries", entries, "-of",

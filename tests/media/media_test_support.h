@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_program.h"
 #include "recordings.h"
 #include "temp_dir.h"
 
@@ -22,12 +23,17 @@ private:
   std::string saved_;
 };
 
-// Writes an executable /bin/sh script with this body and returns its path.
-std::filesystem::path write_script(const std::filesystem::path& file, const std::string& body);
+#ifndef _WIN32
+// Writes an executable /bin/sh script with this body and returns its path: for the stand-ins
+// that wrap the real ffmpeg in a shell pipeline, which the fake program cannot do yet.
+std::filesystem::path write_shell_script(const std::filesystem::path& file,
+                                         const std::string& body);
+#endif
 
 // A fake ffmpeg in dir that writes its arguments, one per line, to dir/args.txt.
 std::filesystem::path write_argument_printer(const std::filesystem::path& dir);
 
+// The lines of a text, ended by LF or CR LF.
 std::vector<std::string> lines_of(const std::string& text);
 
 // A 440 Hz tone, 44.1 kHz stereo, of the given length.

@@ -31,6 +31,7 @@ std::vector<std::string> names_in(const fs::path& dir) {
   return names;
 }
 
+#ifndef _WIN32 // for the tests with a shell stand-in (wrap_ffmpeg)
 // The float samples of a WAV file.
 std::vector<float> wav_samples(const fs::path& file) {
   const std::string bytes = test::read_file(file);
@@ -46,6 +47,7 @@ std::vector<float> wav_samples(const fs::path& file) {
 double decibels(double level, double reference) {
   return 20.0 * std::log10(level / reference);
 }
+#endif
 
 class MutedCopyTest : public ::testing::Test {
 protected:
@@ -57,15 +59,16 @@ protected:
     fs::create_directory(work());
     fs::create_directory(fakes());
   }
-  fs::path fake_ffmpeg(const std::string& body) {
-    return test::write_script(fakes() / "ffmpeg", body);
-  }
   // An ffmpeg that runs the real one, except for the command whose arguments contain `match`,
   // which runs `body` instead (with "$REAL" naming the real ffmpeg).
+  // POSIX only for now: the stand-in is a shell pipeline around the real ffmpeg.
+#ifndef _WIN32
   void wrap_ffmpeg(const std::string& match, const std::string& body) {
-    fake_ffmpeg("REAL='" + utf8_of(real_ffmpeg) + "'\ncase \" $* \" in *\"" + match + "\"*) " +
-                body + " ;; esac\nexec \"$REAL\" \"$@\"");
+    test::write_shell_script(fakes() / "ffmpeg", "REAL='" + utf8_of(real_ffmpeg) +
+                                                     "'\ncase \" $* \" in *\"" + match + "\"*) " +
+                                                     body + " ;; esac\nexec \"$REAL\" \"$@\"");
   }
+#endif
   std::function<void(const std::string&)> logger() {
     return [this](const std::string& line) { log.push_back(line); };
   }
@@ -153,7 +156,11 @@ TEST_F(MutedCopyTest, ResolveConvertsAVideoToAnAudioOnlyMp3Once) {
 }
 
 TEST_F(MutedCopyTest, NamesWithBlanksQuotesAndALeadingDashReachFfmpegWhole) {
+#ifdef _WIN32
+  const std::string act = "-acte l'un' $x %PATH% é"; // no Windows file name holds a '"'
+#else
   const std::string act = "-acte l'\"un\" $x é";
+#endif
   test::make_lavfi_recording(work() / path_of_utf8(act + ".mp4"),
                              "sine=frequency=440:sample_rate=44100:duration=1");
   const fs::path mp3 = _resolve_mp3(work(), act, logger());
@@ -163,6 +170,7 @@ TEST_F(MutedCopyTest, NamesWithBlanksQuotesAndALeadingDashReachFfmpegWhole) {
   EXPECT_NEAR(_load_audio_data(output).duration(), 1.0, 0.06);
 }
 
+#ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
 TEST_F(MutedCopyTest, ConversionCommandAsksForTheBestQualityAudioOnly) {
   test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=1");
   wrap_ffmpeg(kConversion,
@@ -176,7 +184,9 @@ TEST_F(MutedCopyTest, ConversionCommandAsksForTheBestQualityAudioOnly) {
                 utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "a", "-f", "mp3",
                 utf8_of(PendingOutput::temporary_for(work() / "acte1.mp3"))}));
 }
+#endif
 
+#ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
 TEST_F(MutedCopyTest, ConversionThatFailsIsKilledOrWritesNothingLeavesNoMp3) {
   test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=1");
   ScopedPath first(fakes(), ScopedPath::Mode::First);
@@ -205,6 +215,7 @@ TEST_F(MutedCopyTest, ConversionThatFailsIsKilledOrWritesNothingLeavesNoMp3) {
     EXPECT_EQ(log, (std::vector<std::string>{"Conversion de acte1.mp4 en MP3..."}));
   }
 }
+#endif
 
 TEST_F(MutedCopyTest, ConversionReportsItsProgress) {
   test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=30");
@@ -243,6 +254,7 @@ TEST_F(MutedCopyTest, OutputFolderIsCreatedOneLevelOnly) {
   }
 }
 
+#ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
 TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroAndEveryOtherUnchanged) {
   const fs::path mp3 = work() / "acte1.mp3";
   test::make_tone(mp3, 4.0);
@@ -284,6 +296,7 @@ TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroAndEveryOtherUnchanged) {
     EXPECT_NEAR(decibels(level(muted_copy, t0, t1), level(plain, t0, t1)), 0.0, 0.5) << t0;
   }
 }
+#endif
 
 TEST_F(MutedCopyTest, EmptyListGivesAPlainReencodeWithTheRecordingsRateChannelsTagsAndPicture) {
   const fs::path mp3 = work() / "acte1.mp3";
@@ -343,6 +356,7 @@ TEST_F(MutedCopyTest, TenThousandRangesAndTheProgressOfTheRender) {
   EXPECT_LE(fractions.back(), 1.0);
 }
 
+#ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
 TEST_F(MutedCopyTest, FailedOrKilledRendersKeepTheEarlierCopyByteForByte) {
   const fs::path mp3 = work() / "acte1.mp3";
   test::make_tone(mp3, 4.0);
@@ -377,6 +391,7 @@ TEST_F(MutedCopyTest, FailedOrKilledRendersKeepTheEarlierCopyByteForByte) {
     EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"})) << c.body;
   }
 }
+#endif
 
 TEST_F(MutedCopyTest, ProcessEndingDuringARenderLeavesTheEarlierCopy) {
 #ifdef _WIN32

@@ -92,14 +92,17 @@ TEST_F(PieceDecoding, ProgressBlocksAreTheExtremesOfTheFinalSamples) {
 class FailingPiece : public PieceDecoding {
 protected:
   void SetUp() override {
-    test::write_script(tmp.path() / "ffmpeg",
-                       "case \"$*\" in\n"
-                       "-hide_banner*) printf \"Input #0, mp3, from 'a':\\n  Duration: "
-                       "00:01:00.00, start: 0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\" >&2;"
-                       " exit 1;;\n"
-                       "'-ss '*) printf 'piece %s failed\\n' \"$2\" >&2; exit 1;;\n"
-                       "*) echo $$ > \"$(dirname \"$0\")/first.pid\"; exec sleep 30;;\n"
-                       "esac");
+    test::write_fake_program(tmp.path(), "ffmpeg",
+                             "case -hide_banner*\n"
+                             "err Input #0, mp3, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
+                             "  Stream #0:0: Audio: mp3, 44100 Hz\\n\n"
+                             "exit 1\n"
+                             "case -ss *\n"
+                             "err piece $2 failed\\n\n"
+                             "exit 1\n"
+                             "case *\n"
+                             "pid first.pid\n"
+                             "sleep 30");
   }
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
 };
@@ -128,24 +131,24 @@ TEST_F(PieceDecoding, PiecesThatDisagreeAreDecodedAgainInOnePass) {
   const auto bytes = [](std::size_t samples) { return std::to_string(samples * 4); };
   const std::size_t piece = 15 * SR;
   const std::string marker = utf8_of(tmp.path() / "first-pass-done");
-  test::write_script(
-      tmp.path() / "ffmpeg",
-      "case \"$*\" in\n"
-      "-hide_banner*) printf \"Input #0, mp3, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
-      "  Stream #0:0: Audio: mp3, 44100 Hz\\n\" >&2; exit 1;;\n"
-      "'-ss 44.80 '*) head -c " +
-          bytes(LEAD_SAMPLES + piece) +
-          " /dev/zero | tr '\\0' '\\1';;\n"
-          "'-ss '*) head -c " +
-          bytes(LEAD_SAMPLES + piece + TAIL_SAMPLES) +
-          " /dev/zero | tr '\\0' '\\1';;\n"
-          "*) if [ -e '" +
-          marker +
-          "' ]; then printf '\\000\\000\\200\\077\\000\\000\\000\\300';"
-          " else touch '" +
-          marker + "'; head -c " + bytes(piece + TAIL_SAMPLES) +
-          " /dev/zero; fi;;\n"
-          "esac");
+  test::write_fake_program(tmp.path(), "ffmpeg",
+                           "case -hide_banner*\n"
+                           "err Input #0, mp3, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
+                           "  Stream #0:0: Audio: mp3, 44100 Hz\\n\n"
+                           "exit 1\n"
+                           "case -ss 44.80 *\n"
+                           "fill " +
+                               bytes(LEAD_SAMPLES + piece) +
+                               " \\001\n"
+                               "case -ss *\n"
+                               "fill " +
+                               bytes(LEAD_SAMPLES + piece + TAIL_SAMPLES) +
+                               " \\001\n"
+                               "case-new " +
+                               marker + "\nfill " + bytes(piece + TAIL_SAMPLES) +
+                               "\n"
+                               "case *\n"
+                               "out \\000\\000\\200\\077\\000\\000\\000\\300");
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
   bool restarted = false;
   DecodeEvents events;
@@ -170,17 +173,15 @@ TEST_F(PieceDecoding, OnePassKeepsWhatFfmpegWroteWhateverTheReportSaid) {
                                           written.size() * sizeof(float)));
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
   for (const char* duration : {"00:00:02.00", "N/A", "00:00:04.01", "00:00:09.00"}) {
-    test::write_script(tmp.path() / "ffmpeg",
-                       std::string("case \"$*\" in\n"
-                                   "-hide_banner*) printf \"Input #0, wav, from 'a':\\n"
-                                   "  Duration: ") +
-                           duration +
-                           ", start: 0\\n  Stream #0:0: Audio: pcm_f32le, 22050 Hz\\n\" >&2;"
-                           " exit 1;;\n"
-                           "*) cat '" +
-                           utf8_of(data) +
-                           "';;\n"
-                           "esac");
+    test::write_fake_program(tmp.path(), "ffmpeg",
+                             std::string("case -hide_banner*\n"
+                                         "err Input #0, wav, from 'a':\\n  Duration: ") +
+                                 duration +
+                                 ", start: 0\\n  Stream #0:0: Audio: pcm_f32le, 22050 Hz\\n\n"
+                                 "exit 1\n"
+                                 "case *\n"
+                                 "copy " +
+                                 utf8_of(data));
     const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, {});
     ASSERT_TRUE(samples) << duration;
     EXPECT_TRUE(std::ranges::equal(samples->samples(), written)) << duration;
@@ -189,14 +190,15 @@ TEST_F(PieceDecoding, OnePassKeepsWhatFfmpegWroteWhateverTheReportSaid) {
 
 // ffmpeg's report quotes the file's name, which here holds a report line of its own.
 TEST_F(PieceDecoding, ANameWithALineBreakIsDecodedInOnePass) {
-  test::write_script(tmp.path() / "ffmpeg",
-                     "case \"$*\" in\n"
-                     "-hide_banner*) printf \"Input #0, mp3, from '%s':\\n  Duration: "
-                     "00:01:00.00, start: 0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\" \"$3\" >&2;"
-                     " exit 1;;\n"
-                     "'-ss '*) exit 1;;\n"
-                     "*) printf '\\000\\000\\200\\077';;\n"
-                     "esac");
+  test::write_fake_program(tmp.path(), "ffmpeg",
+                           "case -hide_banner*\n"
+                           "err Input #0, mp3, from '$3':\\n  Duration: 00:01:00.00, start: 0\\n"
+                           "  Stream #0:0: Audio: mp3, 44100 Hz\\n\n"
+                           "exit 1\n"
+                           "case -ss *\n"
+                           "exit 1\n"
+                           "case *\n"
+                           "out \\000\\000\\200\\077");
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
   const fs::path name = tmp.path() / "acte\n  Duration: 00:10:00.00, start: 0\n.mp3";
   const auto samples = decode_recording(name, kFourPieces, stop, {});
@@ -205,7 +207,7 @@ TEST_F(PieceDecoding, ANameWithALineBreakIsDecodedInOnePass) {
 }
 
 TEST_F(PieceDecoding, StopEndsTheDecodeWithoutAValue) {
-  test::write_script(tmp.path() / "ffmpeg", "exec sleep 30");
+  test::write_fake_program(tmp.path(), "ffmpeg", "sleep 30");
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
   std::thread raise([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

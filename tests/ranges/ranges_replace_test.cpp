@@ -1,10 +1,15 @@
+#include "child_program.h"
 #include "folder_names.h"
+#include "ranges/path_text.h"
 #include "ranges/ranges_file.h"
+#include "saving_pairs.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,10 +20,8 @@
 namespace silences {
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-const Pairs kOld = {{"0:01:000", "0:02:000"}};
-const Pairs kNew = {{"0:03:000", "0:04:000"}, {"1:00:000", "1:05:500"}};
+using test::kNew;
+using test::kOld;
 
 // A folder "json" holding an old ranges file.
 class ReplaceRangesFile : public testing::Test {
@@ -98,17 +101,6 @@ TEST_F(ReplaceRangesFile, LongestActNameStillFits) {
             (std::vector<std::string>{longest.filename().string(), "acte1.json"}));
 }
 
-TEST_F(ReplaceRangesFile, KeepsThePermissionBitsOfTheOldFile) {
-  using std::filesystem::perms;
-  for (const perms bits : {perms::owner_read | perms::owner_write | perms::group_read,
-                           perms::owner_read | perms::group_read | perms::others_read}) {
-    std::filesystem::permissions(file_, bits);
-    write_ranges_file(file_, kNew);
-    EXPECT_EQ(std::filesystem::status(file_).permissions(), bits);
-    EXPECT_EQ(test::read_file(file_), ranges_json_text(kNew));
-  }
-}
-
 TEST_F(ReplaceRangesFile, KeepingAsideTakesTheFirstFreeNumberedName) {
   const std::vector<std::string> kept_names = {"acte1.json.illisible", "acte1.json.illisible.2",
                                                "acte1.json.illisible.3"};
@@ -129,7 +121,21 @@ TEST_F(ReplaceRangesFile, KeepingAsideWithoutAFileKeepsNothing) {
   EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
 }
 
+// POSIX only: permission bits (Windows keeps a read-only flag alone),
+// links moved aside, named pipes, and a limit on the size of the files a process writes. On
+// Windows the sharing test below makes a save fail instead.
 #ifndef _WIN32
+
+TEST_F(ReplaceRangesFile, KeepsThePermissionBitsOfTheOldFile) {
+  using std::filesystem::perms;
+  for (const perms bits : {perms::owner_read | perms::owner_write | perms::group_read,
+                           perms::owner_read | perms::group_read | perms::others_read}) {
+    std::filesystem::permissions(file_, bits);
+    write_ranges_file(file_, kNew);
+    EXPECT_EQ(std::filesystem::status(file_).permissions(), bits);
+    EXPECT_EQ(test::read_file(file_), ranges_json_text(kNew));
+  }
+}
 
 TEST_F(ReplaceRangesFile, KeepingAsideMovesALinkNotItsTarget) {
   const auto target = folder_.path() / "ailleurs.json";
@@ -243,46 +249,13 @@ TEST_F(ReplaceRangesFile, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(code, 0) << "10 setrlimit, 11 no error, 12 message, 13 old file, 14 temporary left";
 }
 
-// A child process that saves in a loop until it is killed, also when an assertion ends the test.
-class SavingChild {
-public:
-  explicit SavingChild(const std::filesystem::path& file) : pid_(fork()) {
-    if (pid_ == 0) {
-      try {
-        for (long i = 0;; ++i) {
-          write_ranges_file(file, i % 2 == 0 ? kNew : kOld);
-        }
-      } catch (...) {
-        _exit(1); // never return into the test runner's copy
-      }
-    }
-  }
-  ~SavingChild() { kill_now(); }
-  SavingChild(const SavingChild&) = delete;
-  SavingChild& operator=(const SavingChild&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  // Kills the child with SIGKILL and tells whether that is how it ended.
-  bool kill_now() {
-    if (pid_ <= 0) {
-      return false;
-    }
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  }
-
-private:
-  pid_t pid_;
-};
+#endif
 
 TEST_F(ReplaceRangesFile, KilledWriterNeverLeavesAHalfFile) {
   const std::string old_text = ranges_json_text(kOld);
   const std::string new_text = ranges_json_text(kNew);
   for (int round = 0; round < 10; ++round) {
-    SavingChild child(file_);
+    test::ChildProgram child(SILENCES_SAVING_CHILD, {utf8_of(file_)});
     ASSERT_TRUE(child.started());
     // Read while the child saves, then kill it in the middle of its loop.
     for (int read = 0; read < 20 * (round + 1); ++read) {
@@ -296,6 +269,25 @@ TEST_F(ReplaceRangesFile, KilledWriterNeverLeavesAHalfFile) {
     write_ranges_file(file_, kOld);
     EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
   }
+}
+
+#ifdef _WIN32
+
+TEST_F(ReplaceRangesFile, FileOpenElsewhereWithoutSharingKeepsTheOldFileAndSaysWhy) {
+  // Another program (or thread) reads the file and lets nobody delete or rename it meanwhile.
+  const HANDLE reader = CreateFileW(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  try {
+    write_ranges_file(file_, kNew);
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const std::runtime_error& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("impossible de remplacer l'ancien fichier : ", 0), 0u) << message;
+  }
+  CloseHandle(reader);
+  EXPECT_EQ(test::read_file(file_), old_bytes_);
+  EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
 }
 
 #endif

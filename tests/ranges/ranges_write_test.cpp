@@ -126,6 +126,23 @@ TEST(WriteRangesFile, CreatesTheFolderWithItsParents) {
   EXPECT_EQ(test::names_in(file.parent_path()), std::vector<std::string>{"acte1.json"});
 }
 
+TEST(WriteRangesFile, WritesThePlatformsLineBreaksInAFolderWithNonAsciiLetters) {
+  // Windows programs expect CR LF in a text file; elsewhere LF alone.
+#ifdef _WIN32
+  const std::string newline = "\r\n";
+#else
+  const std::string newline = "\n";
+#endif
+  test::TempDir folder;
+  const auto work = folder.path() / std::filesystem::path(u8"Spectacle é");
+  const auto file = ranges_file_path(work, "acte1");
+  EXPECT_EQ(file, work / "json" / "acte1.json");
+  write_ranges_file(file, kExamplePairs);
+  EXPECT_EQ(test::read_file(file), example_text(newline));
+  EXPECT_EQ(read_ranges_file(file).lines,
+            (std::vector<std::string>{"0:01:250  ->  0:02:000", "1:00:000  ->  1:05:500"}));
+}
+
 TEST(WriteRangesFile, WritesNonAsciiFileNames) {
   test::TempDir folder;
   const auto file = ranges_file_path(folder.path(), "acte été");

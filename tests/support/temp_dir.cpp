@@ -23,7 +23,7 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& name, std::string_view content) const {
-  const fs::path file = path_ / name;
+  const fs::path file = path_ / fs::path(std::u8string(name.begin(), name.end()));
   fs::create_directories(file.parent_path());
   write_file(file, content);
 }

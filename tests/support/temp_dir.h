@@ -15,7 +15,7 @@ public:
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
-  // Writes a file below the folder, creating the folders on its way.
+  // Writes a file below the folder, creating the folders on its way; `name` is UTF-8.
   void write(const std::string& name, std::string_view content) const;
 
 private:

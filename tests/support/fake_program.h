@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace silences::test {
+
+// The file name of a program called `stem` on this platform: "ffmpeg.exe" on Windows.
+std::filesystem::path program_file_name(std::string_view stem);
+
+// Puts in dir a program named `stem` (see program_file_name) that stands in for a real tool, and
+// returns its path. When run, it does the steps of `script`, one per line, in order:
+//   out TEXT     writes TEXT to standard output
+//   fill N TEXT  writes N times the first byte of TEXT (a zero byte without TEXT) to standard
+//                output
+//   copy NAME    writes the bytes of the file NAME (beside it when relative) to standard output
+//   err TEXT     writes TEXT to standard error
+//   last TEXT    writes TEXT to the file named by its last argument
+//   args NAME    writes its arguments, one per line, to the file NAME (beside it when relative)
+//   pid NAME     adds its process id as a line to the file NAME (beside it when relative)
+//   sleep S      waits S seconds (long enough for a test to kill it)
+//   run PROGRAM  runs PROGRAM with the same arguments and ends with its exit code
+//   exit N       ends with exit code N (after the last step it ends with 0)
+//   crash        ends the way a killed or crashed program does
+//   case PATTERN starts the steps done only when the arguments, joined by blanks, match PATTERN
+//                ('*' for any run of characters)
+//   case-new NAME starts the steps done only when the file NAME (beside it when relative) does
+//                not exist yet, and makes it; of all cases only the first that holds runs
+// TEXT may hold the escapes \n \r \t \\ and \ooo (a byte in octal); a NAME, PATTERN or PROGRAM
+// is taken as written. All may hold $1 ... $9 for the arguments. Writing the program again
+// replaces the script.
+std::filesystem::path write_fake_program(const std::filesystem::path& dir, std::string_view stem,
+                                         std::string_view script);
+
+} // namespace silences::test
