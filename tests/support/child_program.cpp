@@ -1,6 +1,8 @@
 #include "child_program.h"
 
 #ifdef _WIN32
+#include "windows_quoting.h"
+
 #include <windows.h>
 #else
 #include <csignal>
@@ -17,32 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One argument as CommandLineToArgvW reads it back: quoted, with the backslashes before a quote
-// doubled.
-std::wstring quoted(const std::wstring& arg) {
-  std::wstring text = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    text.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    text += c;
-  }
-  text.append(2 * backslashes, L'\\');
-  return text + L"\"";
-}
-
 constexpr UINT kKilledCode = 137;
 
 } // namespace
 
 ChildProgram::ChildProgram(const fs::path& program, const std::vector<std::string>& args) {
-  std::wstring command = quoted(program.wstring());
+  std::wstring command = quoted_argument(program.wstring());
   for (const std::string& arg : args) {
-    command += L" " + quoted(fs::path(std::u8string(arg.begin(), arg.end())).wstring());
+    command += L" " + quoted_argument(fs::path(std::u8string(arg.begin(), arg.end())).wstring());
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "windows_quoting.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -152,31 +154,12 @@ long process_id() {
 #endif
 }
 
-#ifdef _WIN32
-// One argument as CommandLineToArgvW reads it back.
-std::wstring quoted(const std::wstring& arg) {
-  std::wstring text = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    text.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    text += c;
-  }
-  text.append(2 * backslashes, L'\\');
-  return text + L"\"";
-}
-#endif
-
 // Runs `program` with these arguments and the same standard streams, and gives its exit code.
 int run(const fs::path& program, const std::vector<std::string>& args) {
 #ifdef _WIN32
-  std::wstring command = quoted(program.wstring());
+  std::wstring command = silences::test::quoted_argument(program.wstring());
   for (const std::string& arg : args) {
-    command += L" " + quoted(path_of_utf8(arg).wstring());
+    command += L" " + silences::test::quoted_argument(path_of_utf8(arg).wstring());
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
