@@ -76,7 +76,7 @@ launch() { # number
     tail -n 20 "$out"
     return 1
   fi
-  echo "[launch $n] window ${width}x at ($x, $y), waveform share $share, exit status 0"
+  echo "[launch $n] window ${width} px wide at ($x, $y), waveform share $share, exit status 0"
 }
 
 passed=0
