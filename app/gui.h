@@ -175,6 +175,9 @@ private:
   void _place_window();
   void _refresh_actes();
   void _append_log(const std::string& text, const std::string& tag);
+  // Posts step to the UI thread from any thread; it runs, in posting order, only while the
+  // window still exists.
+  static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
   double _now() const;
   WaveView _wave_view() const;

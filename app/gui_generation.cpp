@@ -2,7 +2,6 @@
 #include "app/generation_job.h"
 #include "app/gui.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QStatusBar>
@@ -23,21 +22,11 @@ void App::_run_silence() {
   // dropped once the window is gone. A job for an act whose previous job still runs waits for
   // it: both would write the same files.
   const std::uint64_t job = ++_job_number;
-  const auto post = [target = _self](std::function<void(App&)> step) {
-    QMetaObject::invokeMethod(
-        qApp,
-        [target, step = std::move(step)] {
-          if (target) {
-            step(*target);
-          }
-        },
-        Qt::QueuedConnection);
-  };
-  const auto worker = [work_dir = WORK_DIR, act, job, post, log = _log_poster()] {
+  const auto worker = [work_dir = WORK_DIR, act, job, target = _self, log = _log_poster()] {
     run_generation_job(work_dir, act, log, [&](double fraction) {
-      post([=](App& app) { app._show_generation_progress(job, act, fraction); });
+      _post_step(target, [=](App& app) { app._show_generation_progress(job, act, fraction); });
     });
-    post([job](App& app) { app._end_generation_progress(job); });
+    _post_step(target, [job](App& app) { app._end_generation_progress(job); });
   };
   if (const auto refused = _jobs->start(act, worker, _start_thread)) {
     _log("❌ " + *refused, "err");

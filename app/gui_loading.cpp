@@ -6,7 +6,6 @@
 #include "ranges/time_text.h"
 #include "waveform/waveform_canvas.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -58,14 +57,11 @@ void App::_load_audio(const std::string& act) {
   // applied only when the window still exists and no later load has started since.
   const std::uint64_t number = ++_load_number;
   const auto post = [target = _self, number](auto step) {
-    QMetaObject::invokeMethod(
-        qApp,
-        [target, number, step = std::move(step)] {
-          if (target && target->_load_number == number) {
-            step(*target);
-          }
-        },
-        Qt::QueuedConnection);
+    _post_step(target, [number, step = std::move(step)](App& app) {
+      if (app._load_number == number) {
+        step(app);
+      }
+    });
   };
   ActLoadEvents events;
   events.log = _log_poster();

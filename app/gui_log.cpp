@@ -26,17 +26,23 @@ QTextCharFormat format_of(const std::string& tag) {
 
 } // namespace
 
-void App::_post_log(const QPointer<App>& target, std::string text, std::string tag) {
-  // Posted to the application object, which outlives every window: a line that arrives after
+void App::_post_step(const QPointer<App>& target, std::function<void(App&)> step) {
+  // Posted to the application object, which outlives every window: a step that arrives after
   // its window has closed is dropped.
   QMetaObject::invokeMethod(
       qApp,
-      [target, text = std::move(text), tag = std::move(tag)] {
+      [target, step = std::move(step)] {
         if (target) {
-          target->_append_log(text, tag);
+          step(*target);
         }
       },
       Qt::QueuedConnection);
+}
+
+void App::_post_log(const QPointer<App>& target, std::string text, std::string tag) {
+  _post_step(target, [text = std::move(text), tag = std::move(tag)](App& app) {
+    app._append_log(text, tag);
+  });
 }
 
 void App::_log(const std::string& text, const std::string& tag) const {
