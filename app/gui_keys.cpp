@@ -19,7 +19,7 @@ void App::_build_shortcuts() {
   connect(play, &QShortcut::activated, this, &App::_play_pause);
   btn_play->setToolTip(QStringLiteral("Lecture / pause (Espace)"));
 
-  connect(new QShortcut(QKeySequence::Delete, this), &QShortcut::activated, this,
+  connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this,
           &App::_remove_timestamp);
   btn_remove->setToolTip(QStringLiteral("Supprimer la plage choisie (Suppr)"));
 

@@ -5,8 +5,6 @@
 #include "ranges/utf8_text.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -22,15 +20,6 @@ constexpr double kDurationTolerance = 0.5;
 // File systems limit a name to 255 bytes (UTF-16 units on Windows); a UTF-8 byte never
 // stands for more than one UTF-16 unit, so 255 bytes fit everywhere.
 constexpr std::size_t kMaxName = 255;
-
-// FNV-1a: a fixed hash, so every run of the program finds the same temporary name.
-std::uint64_t fnv1a(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : text) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
-  return hash;
-}
 
 // The longest start of text, cut between code points, that has at most `bytes` bytes.
 std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
@@ -64,10 +53,9 @@ fs::path PendingOutput::temporary_for(const fs::path& final_file) {
     temporary.append(name);
   } else {
     // A long name is cut, and the hash of the whole name keeps two such names apart.
-    char hash[18];
-    std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(fnv1a(name)));
-    const std::size_t room = kMaxName - 1 - (sizeof hash - 1) - kSuffix.size();
-    temporary.append(utf8_prefix(name, room)).append(hash);
+    const std::string tag = "~" + name_tag(name);
+    const std::size_t room = kMaxName - 1 - tag.size() - kSuffix.size();
+    temporary.append(utf8_prefix(name, room)).append(tag);
   }
   temporary.append(kSuffix);
   return final_file.parent_path() / path_of_utf8(temporary);

@@ -1,5 +1,7 @@
 #include "ranges/atomic_file.h"
 
+#include "ranges/path_text.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -39,15 +41,6 @@ bool flush_to_disk(std::FILE* stream) {
 #endif
 }
 
-// FNV-1a over the bytes of the name: a stable 64-bit tag that stands for a name of any length.
-std::uint64_t name_hash(const std::filesystem::path& name) {
-  std::uint64_t hash = 0xcbf29ce484222325;
-  for (const char8_t byte : name.u8string()) {
-    hash = (hash ^ byte) * 0x100000001b3;
-  }
-  return hash;
-}
-
 std::string hex_of(std::uint64_t value, int digits) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%0*llx", digits, static_cast<unsigned long long>(value));
@@ -56,7 +49,7 @@ std::string hex_of(std::uint64_t value, int digits) {
 
 // ".~{hash of the file's name}." starts the name of every temporary file made for that file.
 std::string temporary_prefix(const std::filesystem::path& file) {
-  return ".~" + hex_of(name_hash(file.filename()), 16) + ".";
+  return ".~" + name_tag(utf8_of(file.filename())) + ".";
 }
 
 constexpr std::string_view kTemporarySuffix = ".tmp";

@@ -12,4 +12,8 @@ std::string utf8_of(const std::filesystem::path& path);
 // The path named by UTF-8 text.
 std::filesystem::path path_of_utf8(std::string_view text);
 
+// Sixteen hex digits that stand for a file name of any length (FNV-1a over its UTF-8 bytes).
+// The same in every run, so that a temporary name made from it can be found again.
+std::string name_tag(std::string_view utf8_name);
+
 } // namespace silences
