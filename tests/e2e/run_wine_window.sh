@@ -39,6 +39,26 @@ wave_share() {
     -format "%[fx:mean]" info:
 }
 
+# Waits up to 10 s for a launch to end, then kills it, and gives its exit status, so that a
+# window that never closes fails its launch instead of holding up the run.
+finish() { # pid
+  local pid=$1
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  local status=0
+  wait "$pid" || status=$?
+  return "$status"
+}
+
+# Ends a launch that failed a check.
+abandon() { # pid
+  kill "$1" 2>/dev/null || true
+  finish "$1" || true
+}
+
 launch() { # number
   local n=$1 out="$tmp/launch$1.out"
   (cd "$work" && exec wine ./editeur-silences.exe) >"$out" 2>&1 &
@@ -46,13 +66,13 @@ launch() { # number
   if ! found=$("$tool" find "$title" 60); then
     echo "FAIL [launch $n]: no window titled \"$title\""
     tail -n 20 "$out"
-    kill "$pid" 2>/dev/null || true
+    abandon "$pid"
     return 1
   fi
   read -r wid x y width _ screen_width <<<"$found"
   if ((width != screen_width || x != 0)); then
     echo "FAIL [launch $n]: window at ($x, $y), ${width} wide on a screen ${screen_width} wide"
-    kill "$pid" 2>/dev/null || true
+    abandon "$pid"
     return 1
   fi
   local shot="$tmp/launch$n.png" share=0
@@ -65,12 +85,16 @@ launch() { # number
   ((n == 1)) && cp "$shot" "$artifacts/window.png"
   if ! awk -v s="$share" 'BEGIN { exit !(s > 0.005) }'; then
     echo "FAIL [launch $n]: no waveform on the screen (share of its colour: $share)"
-    kill "$pid" 2>/dev/null || true
+    abandon "$pid"
     return 1
   fi
-  "$tool" close "$wid"
+  if ! "$tool" close "$wid"; then
+    echo "FAIL [launch $n]: the window could not be closed"
+    abandon "$pid"
+    return 1
+  fi
   local status=0
-  wait "$pid" || status=$?
+  finish "$pid" || status=$?
   if ((status != 0)); then
     echo "FAIL [launch $n]: exit status $status"
     tail -n 20 "$out"

@@ -4,9 +4,9 @@
 #include "ranges/path_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <thread>
 
 namespace silences {

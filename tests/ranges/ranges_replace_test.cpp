@@ -184,7 +184,7 @@ template <typename Child> int exit_code_of(Child child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Saves `pairs` to `file` in a child process that the system kills in the middle of writing:
+// Saves kNew to `file` in a child process that the system kills in the middle of writing:
 // a file size limit of 16 bytes with its default signal.
 void save_killed_halfway(const std::filesystem::path& file) {
   const pid_t pid = fork();

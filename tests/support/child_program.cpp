@@ -1,8 +1,8 @@
 #include "child_program.h"
 
-#ifdef _WIN32
-#include "windows_quoting.h"
+#include "command_line.h"
 
+#ifdef _WIN32
 #include <windows.h>
 #else
 #include <csignal>
@@ -72,11 +72,7 @@ bool ChildProgram::kill_now() {
 ChildProgram::ChildProgram(const fs::path& program, const std::vector<std::string>& args) {
   std::vector<std::string> texts{program.string()};
   texts.insert(texts.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& text : texts) {
-    argv.push_back(text.data());
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argv_of(texts);
   pid_t pid = -1;
   if (posix_spawn(&pid, texts[0].c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
     pid_ = pid;

@@ -1,6 +1,8 @@
 // A stand-in for ffmpeg in the tests: acts out the script written beside it, in the file with its
 // own name and the extension ".fake" (see fake_program.h for the steps). A real program rather
 // than a shell script, so that the same tests run where no shell is.
+#include "command_line.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +15,6 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "windows_quoting.h"
-
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -181,11 +181,7 @@ int run(const fs::path& program, const std::vector<std::string>& args) {
 #else
   std::vector<std::string> texts{program.string()};
   texts.insert(texts.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& text : texts) {
-    argv.push_back(text.data());
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv = silences::test::argv_of(texts);
   execv(argv[0], argv.data());
   return 127;
 #endif

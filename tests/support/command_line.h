@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace silences::test {
 
@@ -22,6 +23,17 @@ inline std::wstring quoted_argument(const std::wstring& arg) {
   }
   text.append(2 * backslashes, L'\\');
   return text + L"\"";
+}
+
+// The argument vector of a POSIX exec: texts (the program first), then a null pointer. The
+// pointers point into texts, which must outlive them.
+inline std::vector<char*> argv_of(std::vector<std::string>& texts) {
+  std::vector<char*> argv;
+  for (std::string& text : texts) {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  return argv;
 }
 
 } // namespace silences::test
