@@ -53,9 +53,9 @@ fs::path PendingOutput::temporary_for(const fs::path& final_file) {
     temporary.append(name);
   } else {
     // A long name is cut, and the hash of the whole name keeps two such names apart.
-    const std::string tag = "~" + name_tag(name);
-    const std::size_t room = kMaxName - 1 - tag.size() - kSuffix.size();
-    temporary.append(utf8_prefix(name, room)).append(tag);
+    const std::string tag = name_tag(name);
+    const std::size_t room = kMaxName - 1 - (1 + tag.size()) - kSuffix.size();
+    temporary.append(utf8_prefix(name, room)).append(1, '~').append(tag);
   }
   temporary.append(kSuffix);
   return final_file.parent_path() / path_of_utf8(temporary);

@@ -5,6 +5,7 @@
 //   media_decode_bench [rounds]          runs the comparison (3 rounds by default)
 //   media_decode_bench --decode FILE     one measurement: _load_audio_data
 //   media_decode_bench --null FILE       one measurement: ffmpeg alone, output discarded
+#include "bench/media/wall_time.h"
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
 #include "ranges/path_text.h"
@@ -24,11 +25,10 @@ using namespace silences;
 
 namespace {
 
-constexpr double kSampleBytes = 3600.0 * SR * sizeof(float); // one hour of decoded samples
+using silences::bench::median;
+using silences::bench::seconds_since;
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr double kSampleBytes = 3600.0 * SR * sizeof(float); // one hour of decoded samples
 
 double peak_rss_bytes() {
   rusage usage{};
@@ -87,11 +87,6 @@ Sample run_measurement(const fs::path& self, const std::string& mode, const fs::
   Sample sample{};
   std::istringstream(output) >> sample.wall >> sample.rss >> sample.cpu;
   return sample;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 } // namespace

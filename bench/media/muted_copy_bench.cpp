@@ -4,6 +4,7 @@
 // target. The recordings are generated once beside the program.
 //
 //   media_muted_copy_bench [rounds]      (3 rounds by default)
+#include "bench/media/wall_time.h"
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
 #include "media/muted_copy.h"
@@ -23,14 +24,8 @@ using namespace silences;
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using silences::bench::median;
+using silences::bench::seconds_since;
 
 // Pink noise over a tone, 44.1 kHz stereo at 128 kb/s, like a stage recording's level.
 fs::path recording(const fs::path& dir, const std::string& name, int seconds) {

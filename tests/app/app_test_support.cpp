@@ -1,5 +1,7 @@
 #include "app_test_support.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QThread>
@@ -49,6 +51,20 @@ std::unique_ptr<App> open_window(const std::filesystem::path& dir, AppServices s
   app->_on_audio_loaded(std::make_shared<const SampleBuffer>(std::vector<float>(samples)),
                         static_cast<double>(samples) / SR);
   return app;
+}
+
+QStringList list_lines(const App& app) {
+  QStringList lines;
+  for (int row = 0; row < app.listbox->count(); ++row) {
+    lines << app.listbox->item(row)->text();
+  }
+  return lines;
+}
+
+void add_range(App& app, double marker, double position) {
+  app._set_marker(marker);
+  app._set_playback_pos(position);
+  app.btn_add->click();
 }
 
 void type_key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {

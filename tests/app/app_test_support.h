@@ -46,6 +46,12 @@ QTextCharFormat console_format(const App& app, int line);
 std::unique_ptr<App> open_window(const std::filesystem::path& dir, AppServices services,
                                  double seconds = 60.0);
 
+// The lines of the range list, top to bottom.
+QStringList list_lines(const App& app);
+
+// "Ajouter" pressed with the marker at `marker` and the playback position at `position`.
+void add_range(App& app, double marker, double position);
+
 // A key pressed and released on `target` as the user types it. Its window is made active
 // first: window-level keys reach only the active window, and closing a modal box leaves none
 // active on the offscreen platform.

@@ -25,21 +25,11 @@ protected:
   void open() {
     dir_.write("acte1.mp3", "");
     services_.output = std::make_shared<test::FakeOutput>();
-    app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
-    app_->show();
-    // The placeholder recording does not decode; the samples are handed over directly.
-    ASSERT_TRUE(test::wait_until([&] { return test::console_lines(*app_).size() >= 2; }));
-    app_->_on_audio_loaded(std::make_shared<const SampleBuffer>(std::vector<float>(60 * SR)), 60.0);
+    app_ = test::open_window(dir_.path(), services_);
     log_lines_ = test::console_lines(*app_).size();
   }
 
-  QStringList lines() const {
-    QStringList out;
-    for (int row = 0; row < app_->listbox->count(); ++row) {
-      out << app_->listbox->item(row)->text();
-    }
-    return out;
-  }
+  QStringList lines() const { return test::list_lines(*app_); }
 
   void set_lines(const QStringList& lines) {
     app_->listbox->clear();
@@ -61,11 +51,7 @@ protected:
     return n;
   }
 
-  void add(double marker, double position) {
-    app_->_set_marker(marker);
-    app_->_set_playback_pos(position);
-    app_->btn_add->click();
-  }
+  void add(double marker, double position) { test::add_range(*app_, marker, position); }
 
   test::TempDir dir_;
   AppServices services_;

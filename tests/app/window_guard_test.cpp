@@ -28,19 +28,9 @@ protected:
     app_ = test::open_window(dir_.path(), services_);
   }
 
-  QStringList lines() const {
-    QStringList out;
-    for (int row = 0; row < app_->listbox->count(); ++row) {
-      out << app_->listbox->item(row)->text();
-    }
-    return out;
-  }
+  QStringList lines() const { return test::list_lines(*app_); }
 
-  void add(double marker, double position) {
-    app_->_set_marker(marker);
-    app_->_set_playback_pos(position);
-    app_->btn_add->click();
-  }
+  void add(double marker, double position) { test::add_range(*app_, marker, position); }
 
   // What the user does with the selector: the popup sets the entry, then reports it.
   void choose(int index) {
