@@ -15,6 +15,13 @@
 
 namespace {
 
+// Windows come and go while the tree is walked: a request about one that has just gone fails
+// with BadWindow, which only means that it is not the window looked for. Xlib's default handler
+// would end the program instead; the failed call's own result says what happened.
+int ignore_x_error(Display*, XErrorEvent*) {
+  return 0;
+}
+
 std::optional<std::string> utf8_title(Display* dpy, Window w) {
   const Atom net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
@@ -96,6 +103,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open the X display\n");
     return 2;
   }
+  XSetErrorHandler(ignore_x_error);
   int rc = 2;
   if (cmd == "find" && argc == 4) {
     rc = find(dpy, argv[2], std::atof(argv[3]));
