@@ -1,6 +1,7 @@
 #include "ranges/atomic_file.h"
 
 #include "ranges/path_text.h"
+#include "ranges/system_message.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -19,10 +20,6 @@
 namespace silences {
 
 namespace {
-
-std::string system_message(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
 
 std::FILE* open_for_writing(const std::filesystem::path& file) {
 #ifdef _WIN32
