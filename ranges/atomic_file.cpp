@@ -1,5 +1,6 @@
 #include "ranges/atomic_file.h"
 
+#include "ranges/file_replacement.h"
 #include "ranges/path_text.h"
 #include "ranges/system_message.h"
 
@@ -57,11 +58,6 @@ std::filesystem::path temporary_beside(const std::filesystem::path& file) {
   std::random_device random;
   return file.parent_path() /
          (temporary_prefix(file) + hex_of(random(), 8) + std::string(kTemporarySuffix));
-}
-
-void remove_quietly(const std::filesystem::path& file) {
-  std::error_code ignored;
-  std::filesystem::remove(file, ignored);
 }
 
 // Removes the temporary files that earlier writes of `file` left when they were killed.
