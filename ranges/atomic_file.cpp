@@ -39,12 +39,6 @@ bool flush_to_disk(std::FILE* stream) {
 #endif
 }
 
-std::string hex_of(std::uint64_t value, int digits) {
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%0*llx", digits, static_cast<unsigned long long>(value));
-  return hex;
-}
-
 // ".~{hash of the file's name}." starts the name of every temporary file made for that file.
 std::string temporary_prefix(const std::filesystem::path& file) {
   return ".~" + name_tag(utf8_of(file.filename())) + ".";
@@ -57,7 +51,7 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 std::filesystem::path temporary_beside(const std::filesystem::path& file) {
   std::random_device random;
   return file.parent_path() /
-         (temporary_prefix(file) + hex_of(random(), 8) + std::string(kTemporarySuffix));
+         (temporary_prefix(file) + hex_digits(random(), 8) + std::string(kTemporarySuffix));
 }
 
 // Removes the temporary files that earlier writes of `file` left when they were killed.
