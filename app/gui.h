@@ -4,7 +4,7 @@
 #include "app/app_services.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
-#include "app/range_edit.h"
+#include "ranges/range_edit.h"
 #include "media/sample_buffer.h"
 
 #include <QMainWindow>

@@ -155,7 +155,7 @@ QWidget* App::_build_waveform_area(QWidget* parent) {
 QWidget* App::_build_transport_row(QWidget* parent) {
   auto* layout = new QHBoxLayout;
   QWidget* row = frame(parent, layout);
-  btn_play = button(QStringLiteral("▶"), "btn_play", row, STYLE_PLAY_BTN);
+  btn_play = button(pictogram(Pictogram::Play), "btn_play", row, STYLE_PLAY_BTN);
   btn_play->setEnabled(false);
   btn_stop = button(pictogram(Pictogram::Stop), "btn_stop", row, STYLE_PLAY_BTN);
   btn_stop->setEnabled(false);
