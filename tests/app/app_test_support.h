@@ -2,6 +2,7 @@
 
 #include "app/audio_output.h"
 #include "app/gui.h"
+#include "qt_app.h"
 #include "recordings.h"
 #include "temp_dir.h"
 
@@ -19,15 +20,6 @@
 #include <vector>
 
 namespace silences::test {
-
-// The one QApplication of the test process, never destroyed: detached loaders may still post.
-inline QApplication& qt_app() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
 
 // Runs the event loop until `done` holds; false when it still fails after a generous limit.
 bool wait_until(const std::function<bool()>& done, int limit_ms = 30000);
