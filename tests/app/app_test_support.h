@@ -21,6 +21,10 @@
 
 namespace silences::test {
 
+// Checks the copy generated from a 4 s tone with the ranges 1 to 2 s and 3 to 3.5 s: sound
+// well outside the ranges, near silence well inside them, clear of the encoder's delay.
+void expect_tone_muted_in_its_two_ranges(const SampleBuffer& copy);
+
 // Runs the event loop until `done` holds; false when it still fails after a generous limit.
 bool wait_until(const std::function<bool()>& done, int limit_ms = 30000);
 
