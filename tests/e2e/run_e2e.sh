@@ -19,6 +19,7 @@ for prog in Xvfb ffmpeg; do
   fi
 done
 
+source "$(dirname "$0")/x_session.sh"
 tmp=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
@@ -28,14 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$tmp/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$tmp/display" ]] || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$tmp/display")"
+start_xvfb "$tmp" 1600x900 || { echo "FAIL: Xvfb did not start"; exit 1; }
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$artifacts"
 
