@@ -65,25 +65,15 @@ run_case() {
   fi
   sleep "$settle"
   import -window root "$artifacts/$name.png" 2>/dev/null || echo "[$name] (no screenshot: ImageMagick missing)"
-  "$tool" close "$wid"
-  local waited=0
-  while kill -0 "$pid" 2>/dev/null && ((waited < 30)); do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL [$name]: the process still runs 3 s after the window was closed"
-    kill -9 "$pid"
-    return 1
-  fi
   local status=0
-  wait "$pid" || status=$?
-  if ((status != 0)); then
-    echo "FAIL [$name]: exit status $status"
-    cat "$tmp/$name.out"
-    return 1
-  fi
-  echo "[$name] closed, exit status 0 after $((waited * 100)) ms"
+  close_and_wait "$tool" "$wid" "$pid" 3 || status=$?
+  case $status in
+  0) ;;
+  124) echo "FAIL [$name]: the process still runs 3 s after the window was closed"; return 1 ;;
+  125) echo "FAIL [$name]: the window could not be closed"; return 1 ;;
+  *) echo "FAIL [$name]: exit status $status"; cat "$tmp/$name.out"; return 1 ;;
+  esac
+  echo "[$name] closed, exit status 0 after $closed_after_ms ms"
 }
 
 make_work_dir "$tmp/acts" yes

@@ -1,5 +1,5 @@
 # Shell functions for the runs that drive a real window under Xvfb; sourced by
-# tests/e2e/run_e2e.sh and scripts/windows-tests.
+# tests/e2e/run_e2e.sh, tests/e2e/run_wine_window.sh and scripts/windows-tests.
 
 # Starts an Xvfb server with one screen of SIZE ("1600x900") and exports DISPLAY once the server
 # has named its display; xvfb_pid holds its process id, DIR/xvfb.log its output. Fails, showing
@@ -16,4 +16,39 @@ start_xvfb() { # dir size
     return 1
   fi
   export DISPLAY=":$number"
+}
+
+# Waits for PID, a child of this shell, to end: at most LIMIT seconds, after which it is killed.
+# Returns its exit status, 124 when it still ran at the limit. The wait ends with whichever
+# ends first, the process or a timer beside it.
+end_within() { # pid limit
+  local pid=$1 limit=$2 status=0 timer first=""
+  sleep "$limit" &
+  timer=$!
+  wait -n -p first "$pid" "$timer" || status=$?
+  if [[ "$first" == "$timer" ]]; then
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 124
+  fi
+  kill "$timer" 2>/dev/null || true
+  wait "$timer" 2>/dev/null || true
+  return "$status"
+}
+
+# Closes the window WID with TOOL (tests/e2e/x11_window_tool) and waits for PID, a child of this
+# shell, to end, at most LIMIT seconds (see end_within). Returns the process's exit status, 124
+# when it still ran at the limit, 125 when the window could not be closed (the process is then
+# killed). closed_after_ms holds the time from the close to the end.
+close_and_wait() { # tool wid pid limit
+  local tool=$1 wid=$2 pid=$3 limit=$4 status=0 start
+  if ! "$tool" close "$wid"; then
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 125
+  fi
+  start=$(date +%s%N)
+  end_within "$pid" "$limit" || status=$?
+  closed_after_ms=$((($(date +%s%N) - start) / 1000000))
+  return "$status"
 }
