@@ -65,14 +65,7 @@ run_case() {
   fi
   sleep "$settle"
   import -window root "$artifacts/$name.png" 2>/dev/null || echo "[$name] (no screenshot: ImageMagick missing)"
-  local status=0
-  close_and_wait "$tool" "$wid" "$pid" 3 || status=$?
-  case $status in
-  0) ;;
-  124) echo "FAIL [$name]: the process still runs 3 s after the window was closed"; return 1 ;;
-  125) echo "FAIL [$name]: the window could not be closed"; return 1 ;;
-  *) echo "FAIL [$name]: exit status $status"; cat "$tmp/$name.out"; return 1 ;;
-  esac
+  close_and_wait "$tool" "$wid" "$pid" 3 "[$name]" "$tmp/$name.out" || return 1
   echo "[$name] closed, exit status 0 after $closed_after_ms ms"
 }
 

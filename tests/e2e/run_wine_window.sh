@@ -77,14 +77,7 @@ launch() { # number
     return 1
   fi
   # A window that never closes fails its launch instead of holding up the run.
-  local status=0
-  close_and_wait "$tool" "$wid" "$pid" 10 || status=$?
-  case $status in
-  0) ;;
-  124) echo "FAIL [launch $n]: the process still runs 10 s after the window was closed"; return 1 ;;
-  125) echo "FAIL [launch $n]: the window could not be closed"; return 1 ;;
-  *) echo "FAIL [launch $n]: exit status $status"; tail -n 20 "$out"; return 1 ;;
-  esac
+  close_and_wait "$tool" "$wid" "$pid" 10 "[launch $n]" "$out" || return 1
   echo "[launch $n] window ${width} px wide at ($x, $y), waveform share $share, exit status 0"
 }
 

@@ -37,18 +37,28 @@ end_within() { # pid limit
 }
 
 # Closes the window WID with TOOL (tests/e2e/x11_window_tool) and waits for PID, a child of this
-# shell, to end, at most LIMIT seconds (see end_within). Returns the process's exit status, 124
-# when it still ran at the limit, 125 when the window could not be closed (the process is then
-# killed). closed_after_ms holds the time from the close to the end.
-close_and_wait() { # tool wid pid limit
-  local tool=$1 wid=$2 pid=$3 limit=$4 status=0 start
+# shell, to end, at most LIMIT seconds (see end_within). Succeeds when the process ends with
+# status 0; otherwise says why in a line "FAIL LABEL: ...", with the end of the process's
+# output LOG after a failed exit, and fails. closed_after_ms holds the time from the close to
+# the end.
+close_and_wait() { # tool wid pid limit label log
+  local tool=$1 wid=$2 pid=$3 limit=$4 label=$5 log=$6 status=0 start
   if ! "$tool" close "$wid"; then
+    echo "FAIL $label: the window could not be closed"
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    return 125
+    return 1
   fi
   start=$(date +%s%N)
   end_within "$pid" "$limit" || status=$?
   closed_after_ms=$((($(date +%s%N) - start) / 1000000))
-  return "$status"
+  case $status in
+  0) return 0 ;;
+  124) echo "FAIL $label: the process still runs $limit s after the window was closed" ;;
+  *)
+    echo "FAIL $label: exit status $status"
+    tail -n 20 "$log"
+    ;;
+  esac
+  return 1
 }
