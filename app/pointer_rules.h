@@ -1,16 +1,13 @@
 #pragma once
 
+#include "waveform/time_axis.h"
+
 #include <optional>
 
 namespace silences {
 
-// What the waveform shows at the moment of a pointer event: its view window in seconds and
-// its width in pixels.
-struct WaveView {
-  double start = 0.0;
-  double end = 0.0;
-  int width = 0;
-};
+// The rules take what the waveform shows at the moment of a pointer event: its view window
+// in seconds over its width in pixels, as a time axis.
 
 // Reach of the red playback line and of the orange marker for a press, in pixels, ends
 // included.
@@ -22,18 +19,6 @@ inline constexpr int kMarkerReach = 8;
 inline constexpr double kQuickClickSeconds = 0.3;
 inline constexpr int kQuickClickPixels = 4;
 
-// The column at which a line for time t is drawn: (t - start) / (end - start) * width,
-// truncated toward zero. Kept as a double so that far-off times cannot overflow.
-double column_of_time(double t, const WaveView& view);
-
-// True when a line at time t stands between column 0 and the width, both included, and can
-// therefore be grabbed.
-bool column_in_view(double t, const WaveView& view);
-
-// Time under pointer column x: start + x / width * (end - start), held within 0..duration.
-// A width of 0 or less maps every column to 0.0.
-double waveform_x_to_time(int x, const WaveView& view, double duration);
-
 enum class DragMode { Marker, Playback };
 
 // What a left-button press does: the drag mode it starts and whether the marker jumps to the
@@ -44,10 +29,11 @@ struct PressDecision {
 };
 
 // The press rule for a loaded recording. No value when the view is empty or has no width, in
-// which case the press is ignored. While nothing plays, the red line at play_offset (0
-// included) wins within its reach; then the marker within its reach; otherwise the marker
-// moves to the pressed time.
-std::optional<PressDecision> decide_press(int x, const WaveView& view, bool playing,
+// which case the press is ignored. A line can be grabbed only where it is drawn, its column
+// within [0, width]. While nothing plays, the red line at play_offset (0 included) wins
+// within its reach; then the marker within its reach; otherwise the marker moves to the
+// pressed time.
+std::optional<PressDecision> decide_press(int x, const TimeAxis& view, bool playing,
                                           double play_offset, std::optional<double> marker);
 
 // The quick-click rule for a release that ends a playback drag.

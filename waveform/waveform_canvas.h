@@ -4,6 +4,7 @@
 #include "ranges/range_lines.h"
 #include "waveform/canvas_item.h"
 #include "waveform/loading_preview.h"
+#include "waveform/time_axis.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -31,6 +32,8 @@ public:
   void
       set_zoom_pivot_fn(std::function<double(double new_span, double view_start, double view_end)>);
   std::pair<double, double> get_view() const;
+  // The view window over the current width: how pointer columns and times map.
+  TimeAxis axis() const;
   void scroll_to(double seconds);
   void pan(double fraction);
   // A null buffer, or a duration that is negative or not finite, loads an empty timeline
