@@ -191,7 +191,6 @@ private:
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
   double _now() const;
-  WaveView _wave_view() const;
   std::vector<std::string> _range_lines() const;
 
   std::function<double()> _clock;
