@@ -131,9 +131,8 @@ private:
       const std::size_t at = piece_.begin + folded_;
       const std::size_t block_end = (at / PREVIEW_BLOCK + 1) * PREVIEW_BLOCK - piece_.begin;
       const std::size_t stop = std::min(written, block_end);
-      for (; folded_ < stop; ++folded_) {
-        current_.add(kept_[folded_]);
-      }
+      current_.add(std::span<const float>(kept_ + folded_, stop - folded_));
+      folded_ = stop;
       if (folded_ == block_end) {
         push_current();
       }
