@@ -38,19 +38,14 @@ std::filesystem::path _find_ffmpeg() {
       "FFmpeg est introuvable : installez ffmpeg ou placez ffmpeg à côté de l'éditeur.");
 }
 
+std::vector<std::string> decode_output_arguments() {
+  return {"-f", "f32le", "-ac", "1", "-ar", std::to_string(SR), "-loglevel", "error", "-"};
+}
+
 SampleBuffer _load_audio_data(const std::filesystem::path& recording) {
-  const std::vector<std::string> cmd{utf8_of(_find_ffmpeg()),
-                                     "-i",
-                                     utf8_of(recording),
-                                     "-f",
-                                     "f32le",
-                                     "-ac",
-                                     "1",
-                                     "-ar",
-                                     std::to_string(SR),
-                                     "-loglevel",
-                                     "error",
-                                     "-"};
+  std::vector<std::string> cmd{utf8_of(_find_ffmpeg()), "-i", utf8_of(recording)};
+  const std::vector<std::string> format = decode_output_arguments();
+  cmd.insert(cmd.end(), format.begin(), format.end());
   SampleChunks chunks;
   const ChildResult result = run_child(cmd, [&chunks](QIODevice& output) {
     while (output.bytesAvailable() > 0) {
