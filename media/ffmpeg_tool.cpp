@@ -16,12 +16,16 @@ namespace {
 // The report of a child that was killed or crashed without writing anything to standard error.
 constexpr std::string_view kCrashedText = "FFmpeg s'est arrêté anormalement.";
 
+// ffmpeg's report as the caller has read it, or a word that it crashed when it was killed or
+// crashed with nothing to report.
+std::string report_or_crash(const ChildResult& result, std::string_view report) {
+  return std::string(report.empty() && !result.exited_normally ? kCrashedText : report);
+}
+
 } // namespace
 
 ToolFailure decoding_failure(const ChildResult& result) {
-  return ToolFailure(result.standard_error.empty() && !result.exited_normally
-                         ? std::string(kCrashedText)
-                         : utf8_lossy(result.standard_error));
+  return ToolFailure(report_or_crash(result, utf8_lossy(result.standard_error)));
 }
 
 std::filesystem::path _find_ffmpeg() {
@@ -76,10 +80,7 @@ ToolFailure ffmpeg_failure(const ChildResult& result) {
       unify_line_breaks(QString::fromLocal8Bit(result.standard_error.data(),
                                                static_cast<qsizetype>(result.standard_error.size()))
                             .toStdString());
-  const std::string_view report = trim_blanks(text);
-  return ToolFailure("Erreur FFmpeg :\n" + std::string(report.empty() && !result.exited_normally
-                                                           ? kCrashedText
-                                                           : report));
+  return ToolFailure("Erreur FFmpeg :\n" + report_or_crash(result, trim_blanks(text)));
 }
 
 } // namespace silences
