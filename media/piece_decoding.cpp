@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -22,7 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kReportEvery = std::chrono::milliseconds(40);
-constexpr auto kPoll = std::chrono::milliseconds(2);
 
 // Shared by the pieces of one decode.
 struct DecodeState {
@@ -33,15 +33,27 @@ struct DecodeState {
   const DecodeProgressFn& progress;
   std::atomic<bool> halt{false}; // raised on stop or on the first failure: ends every ffmpeg
   std::atomic<std::size_t> decoded{0};
-  std::mutex mutex; // guards failure and the progress calls
+  std::mutex mutex; // guards failure, running, the pieces' outputs and the progress calls
+  std::condition_variable changed; // a halt, an output handed to a piece, a piece that ended
   std::exception_ptr failure;
+  std::size_t running = 0; // pieces whose thread has not ended
 
   void fail(std::exception_ptr error) {
-    const std::lock_guard lock(mutex);
-    if (!failure) {
-      failure = std::move(error);
+    {
+      const std::lock_guard lock(mutex);
+      if (!failure) {
+        failure = std::move(error);
+      }
+      halt = true;
     }
-    halt = true;
+    changed.notify_all();
+  }
+  void raise_halt() {
+    {
+      const std::lock_guard lock(mutex);
+      halt = true;
+    }
+    changed.notify_all();
   }
 };
 
@@ -178,28 +190,40 @@ private:
   Clock::time_point last_report_ = Clock::now();
 };
 
-// One piece's ffmpeg: killed when `kill` is raised, by the decode on a halt or by the output
-// once it has enough. Its output is set before its first bytes are read; until then ffmpeg
-// waits on the full pipe.
+// One piece's ffmpeg: killed when `kill` is raised, on a halt or by the output once it has
+// enough. Its output is set, under the state's mutex, before its first bytes are read; until
+// then ffmpeg waits on the full pipe.
 struct PieceRun {
   std::atomic<bool> kill{false};
-  std::atomic<PieceOutput*> output{nullptr};
+  PieceOutput* output = nullptr;
   std::unique_ptr<PieceOutput> owned;
   std::thread thread;
 };
 
+// The piece's output once the decode has handed it over; none after a halt.
+PieceOutput* output_of(PieceRun& run, DecodeState& state) {
+  std::unique_lock lock(state.mutex);
+  state.changed.wait(lock, [&] { return run.output != nullptr || state.halt; });
+  return state.halt ? nullptr : run.output;
+}
+
+// Runs on the piece's own thread. The child's waits last a few milliseconds each and call
+// `read` after every one, so a stop or a halt reaches the piece's ffmpeg from there.
 void run_piece(std::vector<std::string> cmd, PieceRun& run, DecodeState& state) {
   try {
     const auto read = [&run, &state](QIODevice& device) {
-      while (!run.output && !run.kill && !state.halt) {
-        std::this_thread::sleep_for(kPoll);
+      if (state.stop && !state.halt) {
+        state.raise_halt();
       }
-      if (PieceOutput* output = run.output) {
-        output->read(device);
+      PieceOutput* output = output_of(run, state);
+      if (!output) {
+        run.kill = true;
+        return;
       }
+      output->read(device);
     };
     const ChildResult result = run_child(cmd, read, &run.kill);
-    PieceOutput* output = run.output;
+    PieceOutput* output = output_of(run, state);
     if (state.halt || !output) {
       return;
     }
@@ -254,14 +278,26 @@ std::optional<SampleBuffer> decode_recording(const std::filesystem::path& record
   const std::string file = utf8_of(recording);
   DecodeState state{stop, events.progress};
   std::deque<PieceRun> runs;
-  std::atomic<std::size_t> running{0};
   const auto start = [&](const Piece& piece) {
     PieceRun* run = &runs.emplace_back();
-    run->thread = std::thread([run, &state, &running, cmd = command(ffmpeg, piece)] {
-      run_piece(cmd, *run, state);
-      --running;
-    });
-    ++running; // only for a thread that runs; nothing waits for `running` before the loop
+    {
+      const std::lock_guard lock(state.mutex);
+      ++state.running;
+    }
+    try {
+      run->thread = std::thread([run, &state, cmd = command(ffmpeg, piece)] {
+        run_piece(cmd, *run, state);
+        {
+          const std::lock_guard lock(state.mutex);
+          --state.running;
+        }
+        state.changed.notify_all();
+      });
+    } catch (...) {
+      const std::lock_guard lock(state.mutex);
+      --state.running;
+      throw;
+    }
   };
   // The plain decode is the first piece of every plan: it starts while ffmpeg's report on
   // the recording is read, which takes as long as starting it.
@@ -296,22 +332,21 @@ std::optional<SampleBuffer> decode_recording(const std::filesystem::path& record
         }
         runs[k].owned = std::make_unique<PieceOutput>(pieces[k], storage, k + 1 == pieces.size(),
                                                       state, k == 0 ? &runs[k].kill : nullptr);
-        runs[k].output = runs[k].owned.get();
+        {
+          const std::lock_guard lock(state.mutex);
+          runs[k].output = runs[k].owned.get();
+        }
+        state.changed.notify_all();
       }
+    } else {
+      state.raise_halt();
     }
   } catch (...) {
     state.fail(std::current_exception());
   }
-  while (running > 0) {
-    if (stop) {
-      state.halt = true;
-    }
-    if (state.halt) {
-      for (PieceRun& run : runs) {
-        run.kill = true;
-      }
-    }
-    std::this_thread::sleep_for(kPoll);
+  {
+    std::unique_lock lock(state.mutex);
+    state.changed.wait(lock, [&state] { return state.running == 0; });
   }
   for (PieceRun& run : runs) {
     if (run.thread.joinable()) {
