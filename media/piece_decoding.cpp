@@ -261,6 +261,154 @@ std::vector<std::string> command(const std::string& ffmpeg, const Piece& piece) 
   return cmd;
 }
 
+// One attempt at decoding a recording: its pieces' threads and outputs and the final storage.
+// The destructor waits for every piece.
+class PieceDecode {
+public:
+  PieceDecode(const std::filesystem::path& recording, const std::atomic<bool>& stop,
+              const DecodeProgressFn& progress)
+      : recording_(recording), ffmpeg_(utf8_of(_find_ffmpeg())), file_(utf8_of(recording)),
+        state_(stop, progress) {}
+  PieceDecode(const PieceDecode&) = delete;
+  PieceDecode& operator=(const PieceDecode&) = delete;
+  ~PieceDecode() {
+    state_.raise_halt();
+    wait();
+  }
+
+  // Starts every piece; a failure halts the decode and is kept for rethrow_failure.
+  void start(const PieceRule& rule, const std::function<void(double)>& on_duration) {
+    try {
+      // The plain decode is the first piece of every plan: it starts while ffmpeg's report
+      // on the recording is read, which takes as long as starting it.
+      start_thread(plan_pieces({}, rule, file_).front());
+      const RecordingProbe probe = probe_and_reserve();
+      if (state_.stop) {
+        state_.raise_halt();
+        return;
+      }
+      if (probe.duration && on_duration) {
+        on_duration(*probe.duration);
+      }
+      pieces_ = plan_pieces(probe, rule, file_);
+      for (std::size_t k = 0; k < pieces_.size(); ++k) {
+        if (k > 0) {
+          start_thread(pieces_[k]);
+        }
+        hand_output(k);
+      }
+    } catch (...) {
+      state_.fail(std::current_exception());
+    }
+  }
+
+  // Returns once every piece's thread has ended.
+  void wait() {
+    {
+      std::unique_lock lock(state_.mutex);
+      state_.changed.wait(lock, [this] { return state_.running == 0; });
+    }
+    for (PieceRun& run : runs_) {
+      if (run.thread.joinable()) {
+        run.thread.join();
+      }
+    }
+  }
+
+  // After wait: the first failure of a piece, or a last piece that wrote a partial sample.
+  void rethrow_failure() const {
+    if (state_.failure) {
+      std::rethrow_exception(state_.failure);
+    }
+    const PieceOutput& last = *runs_.back().owned;
+    const std::size_t lead = pieces_.back().lead * sizeof(float);
+    const std::size_t last_bytes = last.received_bytes() - std::min(last.received_bytes(), lead);
+    if (last_bytes % sizeof(float) != 0) {
+      throw std::runtime_error(
+          partial_sample_text(pieces_.back().begin * sizeof(float) + last_bytes));
+    }
+  }
+
+  bool agree() const {
+    return pieces_.size() == 1 || pieces_agree(pieces_, runs_, storage_);
+  }
+
+  // After wait: the stitched samples, with what the last piece wrote past the room planned.
+  SampleStorage take_samples() {
+    PieceOutput& last = *runs_.back().owned;
+    const std::size_t in_place = pieces_.back().begin + last.kept_samples();
+    if (last.spill().size_bytes() == 0) {
+      storage_.resize(in_place);
+    } else {
+      const SampleStorage spilled = last.spill().take();
+      storage_.resize(in_place + spilled.size());
+      std::copy(spilled.begin(), spilled.end(), storage_.begin() + static_cast<long>(in_place));
+    }
+    return std::move(storage_);
+  }
+
+private:
+  void start_thread(const Piece& piece) {
+    PieceRun* run = &runs_.emplace_back();
+    {
+      const std::lock_guard lock(state_.mutex);
+      ++state_.running;
+    }
+    try {
+      run->thread = std::thread([run, this, cmd = command(ffmpeg_, piece)] {
+        run_piece(cmd, *run, state_);
+        {
+          const std::lock_guard lock(state_.mutex);
+          --state_.running;
+        }
+        state_.changed.notify_all();
+      });
+    } catch (...) {
+      const std::lock_guard lock(state_.mutex);
+      --state_.running;
+      throw;
+    }
+  }
+
+  // ffmpeg's report on the recording, with room reserved for all its samples and a second
+  // more, never initialised: ffmpeg's bytes are the first to touch it. Without a duration, or
+  // room for one that a broken header gives, the recording is decoded in one pass into the
+  // last piece's spill.
+  RecordingProbe probe_and_reserve() {
+    RecordingProbe probe = probe_recording(recording_, state_.stop);
+    // The report quotes the file's name: one with a line break could pass for report lines.
+    if (file_.find_first_of("\r\n") != std::string::npos) {
+      probe = {};
+    }
+    try {
+      if (probe.duration && !state_.stop) {
+        storage_.resize(static_cast<std::size_t>(std::llround(*probe.duration * SR)) + SR);
+      }
+    } catch (const std::bad_alloc&) {
+      probe.duration.reset();
+    }
+    return probe;
+  }
+
+  void hand_output(std::size_t k) {
+    runs_[k].owned = std::make_unique<PieceOutput>(pieces_[k], storage_, k + 1 == pieces_.size(),
+                                                   state_, k == 0 ? &runs_[k].kill : nullptr);
+    {
+      const std::lock_guard lock(state_.mutex);
+      runs_[k].output = runs_[k].owned.get();
+    }
+    state_.changed.notify_all();
+  }
+
+  const std::filesystem::path recording_;
+  const std::string ffmpeg_;
+  const std::string file_;
+  DecodeState state_;
+  std::deque<PieceRun> runs_;
+  std::vector<Piece> pieces_;
+  SampleStorage storage_;
+};
+
 } // namespace
 
 RecordingProbe probe_recording(const std::filesystem::path& recording,
@@ -274,116 +422,22 @@ RecordingProbe probe_recording(const std::filesystem::path& recording,
 std::optional<SampleBuffer> decode_recording(const std::filesystem::path& recording,
                                              const PieceRule& rule, const std::atomic<bool>& stop,
                                              const DecodeEvents& events) {
-  const std::string ffmpeg = utf8_of(_find_ffmpeg());
-  const std::string file = utf8_of(recording);
-  DecodeState state{stop, events.progress};
-  std::deque<PieceRun> runs;
-  const auto start = [&](const Piece& piece) {
-    PieceRun* run = &runs.emplace_back();
-    {
-      const std::lock_guard lock(state.mutex);
-      ++state.running;
-    }
-    try {
-      run->thread = std::thread([run, &state, cmd = command(ffmpeg, piece)] {
-        run_piece(cmd, *run, state);
-        {
-          const std::lock_guard lock(state.mutex);
-          --state.running;
-        }
-        state.changed.notify_all();
-      });
-    } catch (...) {
-      const std::lock_guard lock(state.mutex);
-      --state.running;
-      throw;
-    }
-  };
-  // The plain decode is the first piece of every plan: it starts while ffmpeg's report on
-  // the recording is read, which takes as long as starting it.
-  const std::vector<Piece> plain = plan_pieces({}, rule, file);
-  start(plain.front());
-  std::vector<Piece> pieces;
-  SampleStorage storage;
-  try {
-    RecordingProbe probe = probe_recording(recording, stop);
-    // The report quotes the file's name: one with a line break could pass for report lines.
-    if (file.find_first_of("\r\n") != std::string::npos) {
-      probe = {};
-    }
-    if (!stop) {
-      // Room for the whole recording and a second more, never initialised: ffmpeg's bytes
-      // are the first to touch it. Without a duration, or room for one that a broken header
-      // gives, the recording is decoded in one pass into the last piece's spill.
-      try {
-        if (probe.duration) {
-          storage.resize(static_cast<std::size_t>(std::llround(*probe.duration * SR)) + SR);
-        }
-      } catch (const std::bad_alloc&) {
-        probe.duration.reset();
-      }
-      if (probe.duration && events.duration) {
-        events.duration(*probe.duration);
-      }
-      pieces = plan_pieces(probe, rule, file);
-      for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (k > 0) {
-          start(pieces[k]);
-        }
-        runs[k].owned = std::make_unique<PieceOutput>(pieces[k], storage, k + 1 == pieces.size(),
-                                                      state, k == 0 ? &runs[k].kill : nullptr);
-        {
-          const std::lock_guard lock(state.mutex);
-          runs[k].output = runs[k].owned.get();
-        }
-        state.changed.notify_all();
-      }
-    } else {
-      state.raise_halt();
-    }
-  } catch (...) {
-    state.fail(std::current_exception());
-  }
   {
-    std::unique_lock lock(state.mutex);
-    state.changed.wait(lock, [&state] { return state.running == 0; });
-  }
-  for (PieceRun& run : runs) {
-    if (run.thread.joinable()) {
-      run.thread.join();
+    PieceDecode decode(recording, stop, events.progress);
+    decode.start(rule, events.duration);
+    decode.wait();
+    if (stop) {
+      return std::nullopt;
     }
-  }
-
-  if (stop) {
-    return std::nullopt;
-  }
-  if (state.failure) {
-    std::rethrow_exception(state.failure);
-  }
-  PieceOutput& last = *runs.back().owned;
-  const std::size_t lead = pieces.back().lead * sizeof(float);
-  const std::size_t last_bytes = last.received_bytes() - std::min(last.received_bytes(), lead);
-  if (last_bytes % sizeof(float) != 0) {
-    throw std::runtime_error(partial_sample_text(pieces.back().begin * sizeof(float) + last_bytes));
-  }
-  if (pieces.size() > 1 && !pieces_agree(pieces, runs, storage)) {
-    runs.clear();
-    SampleStorage().swap(storage); // the pieces' samples go before the pass begins
-    if (events.progress) {
-      events.progress({0, {}, 0, true});
+    decode.rethrow_failure();
+    if (decode.agree()) {
+      return SampleBuffer::adopt(decode.take_samples());
     }
-    return decode_recording(recording, {1, rule.min_piece_seconds}, stop, events);
+  } // the pieces' samples go before the pass begins
+  if (events.progress) {
+    events.progress({0, {}, 0, true});
   }
-
-  const std::size_t in_place = pieces.back().begin + last.kept_samples();
-  if (last.spill().size_bytes() == 0) {
-    storage.resize(in_place);
-  } else {
-    const SampleStorage spilled = last.spill().take();
-    storage.resize(in_place + spilled.size());
-    std::copy(spilled.begin(), spilled.end(), storage.begin() + static_cast<long>(in_place));
-  }
-  return SampleBuffer::adopt(std::move(storage));
+  return decode_recording(recording, {1, rule.min_piece_seconds}, stop, events);
 }
 
 } // namespace silences
