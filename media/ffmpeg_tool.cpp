@@ -5,6 +5,7 @@
 #include "media/sample_chunks.h"
 #include "media/tool_text.h"
 #include "ranges/path_text.h"
+#include "ranges/utf8_text.h"
 
 #include <QIODevice>
 #include <QStandardPaths>
@@ -80,7 +81,7 @@ ToolFailure ffmpeg_failure(const ChildResult& result) {
       unify_line_breaks(QString::fromLocal8Bit(result.standard_error.data(),
                                                static_cast<qsizetype>(result.standard_error.size()))
                             .toStdString());
-  return ToolFailure("Erreur FFmpeg :\n" + report_or_crash(result, trim_blanks(text)));
+  return ToolFailure("Erreur FFmpeg :\n" + report_or_crash(result, trim_white_space(text)));
 }
 
 } // namespace silences
