@@ -31,7 +31,7 @@ class QUndoStack;
 namespace silences {
 
 class WaveformCanvas;
-struct ActLoadHandle;
+class ActLoadHandle;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
