@@ -113,8 +113,12 @@ void App::_build_ui() {
   acte_combo->setMinimumContentsLength(10);
   acte_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   sel_layout->addWidget(acte_combo);
+  btn_choose_folder = button(QStringLiteral("Choisir un dossier…"), "btn_choose_folder", sel);
+  sel_layout->addSpacing(6);
+  sel_layout->addWidget(btn_choose_folder);
   sel_layout->addStretch(1);
   connect(acte_combo, &QComboBox::activated, this, &App::_on_act_chosen);
+  connect(btn_choose_folder, &QPushButton::clicked, this, &App::_choose_work_folder);
   main_layout->addWidget(sel);
   main_layout->addSpacing(4 + 4);
 
