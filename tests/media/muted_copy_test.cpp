@@ -12,6 +12,12 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#ifdef _WIN32
+#include "held_file.h"
+
+#include <windows.h>
+#endif
+
 namespace silences {
 namespace {
 
@@ -451,6 +457,35 @@ TEST_F(MutedCopyTest, TemporaryNamesAreHiddenNeverTakenForActsAndFitTheFileSyste
   }
   test::write_file(one, "fits");
 }
+
+#ifdef _WIN32
+// An earlier copy that another program holds open is replaced when that program shares
+// deletion, and kept byte for byte otherwise, with the reason in French.
+TEST_F(MutedCopyTest, EarlierCopyHeldByAnotherProgram) {
+  const fs::path mp3 = work() / "acte1.mp3";
+  test::make_tone(mp3, 2.0);
+  fs::create_directory(work() / "generated");
+  for (const bool shares_deletion : {false, true}) {
+    test::write_file(copy(), "earlier copy");
+    {
+      const test::HeldFile held(copy(),
+                                FILE_SHARE_READ | (shares_deletion ? FILE_SHARE_DELETE : 0));
+      ASSERT_TRUE(held.held());
+      try {
+        _apply_silence(work(), mp3, json::array());
+        EXPECT_TRUE(shares_deletion) << "the render did not fail";
+      } catch (const std::runtime_error& error) {
+        EXPECT_FALSE(shares_deletion) << error.what();
+        EXPECT_STREQ(error.what(),
+                     "Impossible de remplacer acte1.mp3 : le fichier est ouvert dans un autre "
+                     "programme");
+      }
+    }
+    EXPECT_EQ(test::read_file(copy()) == "earlier copy", !shares_deletion) << shares_deletion;
+    EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"}));
+  }
+}
+#endif
 
 } // namespace
 } // namespace silences
