@@ -1,10 +1,13 @@
+#include "fake_program.h"
 #include "media/ffmpeg_tool.h"
 #include "media/muted_copy.h"
 #include "media/pending_output.h"
 #include "media/wav_header.h"
-#include "media_test_support.h"
 #include "ranges/path_text.h"
 #include "ranges/time_text.h"
+#include "recordings.h"
+#include "scoped_path.h"
+#include "temp_dir.h"
 
 #include <chrono>
 #include <cmath>
@@ -295,7 +298,7 @@ TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroAndEveryOtherUnchanged) {
   const std::vector<float> plain = test::decode_native(fakes() / "plain.mp3");
   const std::vector<float> muted_copy = test::decode_native(output);
   const auto level = [](const std::vector<float>& s, double t0, double t1) {
-    return test::rms_native(s, kRate, 2, t0, t1);
+    return test::rms(s, t0, t1, kRate, 2);
   };
   EXPECT_LT(decibels(level(muted_copy, 2.05, 3.15), level(plain, 2.05, 3.15)), -40.0);
   for (const auto& [t0, t1] : {std::pair{1.90, 1.97}, std::pair{3.23, 3.30}}) {
