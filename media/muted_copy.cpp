@@ -65,10 +65,11 @@ private:
 };
 
 // One ffmpeg decodes the first audio stream to 32-bit float WAV at its own rate and channels,
-// the program zeroes the muted frames on their way, and a second ffmpeg encodes them with its
-// MP3 defaults, taking the tags (and a cover picture) from the recording. The float samples
-// carry the decoder's output exactly, so outside the ranges the encoder receives what a plain
-// re-encode would; the cost does not depend on the number of ranges. The encoder reads its
+// the program mutes the ranges on their way (MuteGain: zero inside, short ramps outside), and
+// a second ffmpeg encodes them as MP3, taking the tags (and a cover picture) from the
+// recording. The float samples carry the decoder's output exactly, so away from the ranges
+// the encoder receives what a plain re-encode would; the cost hardly depends on the number of
+// ranges. The encoder reads its
 // pipe in packets of 256 KiB (the WAV reader's default of 4 KiB costs a tenth of its time),
 // queued up to 64 deep (16 MiB): with two inputs ffmpeg reads each on a thread of its own, and
 // the default queue of 8 packets makes it wait.
@@ -92,13 +93,14 @@ void render_muted(const fs::path& recording, std::vector<Region> ranges, const f
   WavStreamMuter muter(std::move(ranges));
   std::optional<PercentSteps> steps;
   const PipedResults results = run_piped(decoder, encoder, [&](std::span<char> block) {
-    muter.mute(block);
+    const std::size_t done = muter.mute(block);
     if (const auto& layout = muter.layout()) {
       if (!steps) {
         steps.emplace(progress, duration * layout->sample_rate);
       }
       steps->reach(static_cast<double>(muter.frames_seen()));
     }
+    return done;
   });
   if (!results.producer.succeeded() && !results.producer_stopped) {
     throw ffmpeg_failure(results.producer);

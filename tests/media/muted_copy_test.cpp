@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <thread>
 
 namespace silences {
@@ -255,7 +256,7 @@ TEST_F(MutedCopyTest, OutputFolderIsCreatedOneLevelOnly) {
 }
 
 #ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
-TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroAndEveryOtherUnchanged) {
+TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroRampedOutsideAndEveryOtherUnchanged) {
   const fs::path mp3 = work() / "acte1.mp3";
   test::make_tone(mp3, 4.0);
   // Keeps what the encoder is fed.
@@ -272,17 +273,32 @@ TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroAndEveryOtherUnchanged) {
   const std::vector<float> source = test::decode_native(mp3);
   const std::vector<float> fed = wav_samples(fakes() / "fed.wav");
   ASSERT_EQ(fed.size(), source.size());
-  const double edges[][2] = {{parse_time("0:01:000"), parse_time("0:01:009")},
-                             {parse_time("0:02:000"), parse_time("0:03:200")}};
+  // The muted frames (both ends of a range included) and the 3 ms ramps (132 frames) outside.
+  const std::uint64_t spans[][2] = {{44100, 44100 + 396}, {88200, 141120}};
+  constexpr std::uint64_t kRamp = 132;
   std::size_t muted = 0;
+  std::size_t ramped = 0;
   for (std::size_t i = 0; i < fed.size(); ++i) {
-    const double t = double(i / 2) / kRate;
-    const bool inside = std::any_of(std::begin(edges), std::end(edges),
-                                    [t](const double* e) { return e[0] <= t && t <= e[1]; });
-    muted += inside;
-    ASSERT_EQ(fed[i], inside ? 0.0f : source[i]) << "sample " << i << " at " << t << " s";
+    const std::uint64_t frame = i / 2;
+    std::uint64_t distance = kRamp;
+    for (const auto& [first, last] : spans) {
+      distance = std::min(distance, frame < first  ? first - frame
+                                    : frame > last ? frame - last
+                                                   : 0);
+    }
+    if (distance == 0) {
+      ++muted;
+      ASSERT_EQ(fed[i], 0.0f) << "sample " << i;
+    } else if (distance < kRamp) {
+      ++ramped;
+      const double ramp = 0.5 - 0.5 * std::cos(std::numbers::pi * double(distance) / kRamp);
+      ASSERT_NEAR(fed[i], source[i] * ramp, 1e-7) << "sample " << i;
+    } else {
+      ASSERT_EQ(fed[i], source[i]) << "sample " << i;
+    }
   }
   EXPECT_EQ(muted, 2u * ((44100 + 396) - 44100 + 1 + (141120 - 88200 + 1)));
+  EXPECT_EQ(ramped, 2u * 4 * (kRamp - 1));
 
   // And in the encoded copy, against a plain re-encode of the recording.
   plain_reencode(mp3, fakes() / "plain.mp3");
