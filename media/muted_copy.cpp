@@ -3,6 +3,7 @@
 #include "media/child_process.h"
 #include "media/duration_probe.h"
 #include "media/ffmpeg_tool.h"
+#include "media/mp3_bit_rate.h"
 #include "media/pending_output.h"
 #include "media/recording_files.h"
 #include "media/sample_muting.h"
@@ -66,13 +67,12 @@ private:
 
 // One ffmpeg decodes the first audio stream to 32-bit float WAV at its own rate and channels,
 // the program mutes the ranges on their way (MuteGain: zero inside, short ramps outside), and
-// a second ffmpeg encodes them as MP3, taking the tags (and a cover picture) from the
-// recording. The float samples carry the decoder's output exactly, so away from the ranges
-// the encoder receives what a plain re-encode would; the cost hardly depends on the number of
-// ranges. The encoder reads its
-// pipe in packets of 256 KiB (the WAV reader's default of 4 KiB costs a tenth of its time),
-// queued up to 64 deep (16 MiB): with two inputs ffmpeg reads each on a thread of its own, and
-// the default queue of 8 packets makes it wait.
+// a second ffmpeg encodes them as MP3 of the source's quality, taking the tags (and a cover
+// picture) from the recording. The float samples carry the decoder's output exactly, so away from
+// the ranges the encoder receives what a plain re-encode would; the cost hardly depends on the
+// number of ranges. The encoder reads its pipe in packets of 256 KiB (the WAV reader's default of 4
+// KiB costs a tenth of its time), queued up to 64 deep (16 MiB): with two inputs ffmpeg reads each
+// on a thread of its own, and the default queue of 8 packets makes it wait.
 void render_muted(const fs::path& recording, std::vector<Region> ranges, const fs::path& output,
                   double duration, const RenderProgress& progress) {
   const std::string ffmpeg = utf8_of(_find_ffmpeg());
@@ -82,13 +82,16 @@ void render_muted(const fs::path& recording, std::vector<Region> ranges, const f
       // the recording's first audio stream, without its tags, as float WAV on standard output
       "-i", source, "-map", "0:a:0", "-map_metadata", "-1", "-fflags", "+bitexact", "-c:a",
       "pcm_f32le", "-f", "wav", "-"};
-  const std::vector<std::string> encoder{
+  std::vector<std::string> encoder{
       ffmpeg, "-y", "-nostats", "-loglevel", "error",
       // first input: the muted samples on standard input
       "-thread_queue_size", "64", "-max_size", "262144", "-f", "wav", "-i", "-",
       // second input: the recording, for its tags and cover picture
-      "-i", source, "-map", "0:a", "-map", "1:v?", "-c:v", "copy", "-map_metadata", "1", "-f",
-      "mp3", utf8_of(output)};
+      "-i", source, "-map", "0:a", "-map", "1:v?", "-c:v", "copy", "-map_metadata", "1"};
+  for (std::string& argument : copy_quality_arguments(probe_mp3_encoding(recording))) {
+    encoder.push_back(std::move(argument));
+  }
+  encoder.insert(encoder.end(), {"-f", "mp3", utf8_of(output)});
 
   WavStreamMuter muter(std::move(ranges));
   std::optional<PercentSteps> steps;

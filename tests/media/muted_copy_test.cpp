@@ -1,4 +1,5 @@
 #include "media/ffmpeg_tool.h"
+#include "media/mp3_bit_rate.h"
 #include "media/muted_copy.h"
 #include "media/pending_output.h"
 #include "media/wav_header.h"
@@ -352,6 +353,46 @@ TEST_F(MutedCopyTest, EmptyListGivesAPlainReencodeWithTheRecordingsRateChannelsT
             (std::vector<std::string>{"audio", "48000", "1", "video"}));
   EXPECT_EQ(test::probe_entries(copy(), "format_tags=title,artist"),
             (std::vector<std::string>{"Acte un, été", "Compagnie"}));
+}
+
+TEST_F(MutedCopyTest, CopyKeepsTheSourcesBitRateOrItsVariableQuality) {
+  const struct {
+    std::vector<std::string> encoding; // of the source
+    const char* layout;
+    std::optional<int> copy_kbps; // no value: variable
+  } cases[] = {
+      {{"-b:a", "128k"}, "stereo", 128},
+      {{"-b:a", "96k"}, "stereo", 96},
+      {{"-b:a", "192k"}, "stereo", 192},
+      {{"-b:a", "64k"}, "mono", 64}, // the demo's kind of recording, at 22.05 kHz
+      {{"-q:a", "4"}, "stereo", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const fs::path mp3 = work() / "acte1.mp3";
+    const bool mono = std::string(c.layout) == "mono";
+    std::vector<std::string> args{
+        "-f",
+        "lavfi",
+        "-i",
+        std::string("sine=frequency=440:duration=2:sample_rate=") + (mono ? "22050" : "44100"),
+        "-ac",
+        mono ? "1" : "2",
+        "-c:a",
+        "libmp3lame"};
+    args.insert(args.end(), c.encoding.begin(), c.encoding.end());
+    test::make_recording(mp3, args);
+    const std::optional<Mp3Encoding> source = probe_mp3_encoding(mp3);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->constant_kbps.has_value(), c.copy_kbps.has_value()) << c.encoding[1];
+
+    ASSERT_EQ(_apply_silence(work(), mp3, json::array({{"0:00:500", "0:01:000"}})), copy());
+    EXPECT_EQ(probe_mp3_encoding(copy()), (Mp3Encoding{source->sample_rate, c.copy_kbps}))
+        << c.encoding[1];
+    if (c.copy_kbps) {
+      EXPECT_EQ(test::probe_entries(copy(), "stream=bit_rate"),
+                (std::vector<std::string>{std::to_string(*c.copy_kbps * 1000)}));
+    }
+  }
 }
 
 TEST_F(MutedCopyTest, TenThousandRangesAndTheProgressOfTheRender) {
