@@ -22,6 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder that this program names for its copies; "generated" takes them when it is absent.
+fs::path generes_in(const fs::path& work_dir) {
+  return work_dir / fs::path(u8"générés");
+}
+
 double time_of(const nlohmann::json& text) {
   return parse_time(text.get_ref<const std::string&>());
 }
@@ -116,12 +121,20 @@ void render_muted(const fs::path& recording, std::vector<Region> ranges, const f
 } // namespace
 
 fs::path _out_dir(const fs::path& work_dir) {
-  const fs::path generes = work_dir / fs::path(u8"générés");
   std::error_code error;
-  if (fs::is_directory(generes, error)) {
-    return generes;
+  if (fs::is_directory(generes_in(work_dir), error)) {
+    return generes_in(work_dir);
   }
   return work_dir / "generated";
+}
+
+fs::path shown_output_dir(const fs::path& work_dir) {
+  const fs::path copies = _out_dir(work_dir);
+  std::error_code error;
+  if (fs::is_directory(copies, error)) {
+    return copies;
+  }
+  return generes_in(work_dir);
 }
 
 fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,

@@ -10,6 +10,10 @@ namespace silences {
 // "générés" in the work folder when it is a directory, else "generated"; not created.
 std::filesystem::path _out_dir(const std::filesystem::path& work_dir);
 
+// The folder to show the user, the one that holds the copies: "générés" when it is a directory,
+// else "generated" when that is one, else "générés", which the caller creates.
+std::filesystem::path shown_output_dir(const std::filesystem::path& work_dir);
+
 // Called from the rendering thread with the fraction of the recording done, 0 to 1.
 using RenderProgress = std::function<void(double fraction)>;
 
