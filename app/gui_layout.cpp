@@ -3,6 +3,7 @@
 #include "app/equal_share_layout.h"
 #include "app/gui.h"
 #include "app/line_sized.h"
+#include "app/range_list_model.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -211,9 +211,8 @@ void App::_build_ui() {
   auto* list_content_layout = new QHBoxLayout;
   QWidget* list_content = frame(list_frame, list_content_layout);
   list_content_layout->setContentsMargins(4, 4, 4, 4);
-  listbox = new LineSized<QListWidget>(6, list_content);
+  listbox = new LineSized<RangeListView>(6, list_content);
   listbox->setObjectName(QStringLiteral("listbox"));
-  listbox->setSelectionMode(QAbstractItemView::SingleSelection);
   listbox->setFont(courier_font(10));
   listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   listbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -225,7 +224,6 @@ void App::_build_ui() {
   btn_remove = button(QStringLiteral("Supprimer"), "btn_remove", list_btns);
   btn_remove->setEnabled(false);
   list_btns_layout->addWidget(btn_remove);
-  connect(listbox, &QListWidget::itemSelectionChanged, this, &App::_on_list_select);
   connect(btn_remove, &QPushButton::clicked, this, &App::_remove_timestamp);
   list_btns_layout->addStretch(1);
   list_layout->addWidget(list_btns);
