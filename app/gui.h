@@ -176,6 +176,17 @@ protected:
 
 private:
   void _build_ui();
+  // The parts of the window, one per row or area, each built into `parent` and returned.
+  QWidget* _build_act_row(QWidget* parent);
+  QWidget* _build_waveform_area(QWidget* parent);
+  QWidget* _build_transport_row(QWidget* parent);
+  QWidget* _build_waveform(QWidget* parent);
+  QWidget* _build_scroll_row(QWidget* parent);
+  QWidget* _build_navigation_row(QWidget* parent);
+  QWidget* _build_times_row(QWidget* parent);
+  QWidget* _build_range_list(QWidget* parent);
+  QWidget* _build_output_row(QWidget* parent);
+  QWidget* _build_console(QWidget* parent);
   void _build_shortcuts();
   // Puts `_ranges` in `listbox` and in the waveform's bands, and binds the list's selection
   // and typed edits to their handlers.
