@@ -47,6 +47,13 @@ TEST(Overlap, StrictComparisonsAndUnreadableLinesSkipped) {
     EXPECT_EQ(indices(find_overlaps(RangeList(lines), c.start, c.end)), c.expected) << c.name;
 }
 
+TEST(Overlap, TheEditedLineIsLeftOut) {
+  const RangeList lines({"0:01:000  ->  0:02:000", "0:01:500  ->  0:03:000"});
+  EXPECT_EQ(indices(find_overlaps(lines, 1.2, 2.5)), (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(indices(find_overlaps(lines, 1.2, 2.5, 0)), (std::vector<std::size_t>{1}));
+  EXPECT_EQ(indices(find_overlaps(lines, 1.2, 2.5, 1)), (std::vector<std::size_t>{0}));
+}
+
 struct ThreeLines : ::testing::Test {
   std::vector<std::string> lines = {
       "0:01:000  ->  0:02:000",

@@ -120,8 +120,8 @@ TEST(PointerRules, PressTargetsWithTheSelectedRangeAndMaj) {
   const ScenePressCase cases[] = {
       {"start edge, 6 px left", 294, false, 0.0, none, kSelected, false, RangeEdge, false, S},
       {"start edge, 6 px right", 306, false, 0.0, none, kSelected, false, RangeEdge, false, S},
-      {"7 px from the start edge moves the marker", 293, false, 0.0, none, kSelected, false,
-       Marker, true, S},
+      {"7 px from the start edge moves the marker", 293, false, 0.0, none, kSelected, false, Marker,
+       true, S},
       {"end edge, 6 px right", 506, false, 0.0, none, kSelected, false, RangeEdge, false, E},
       {"end edge, 6 px left", 494, false, 0.0, none, kSelected, false, RangeEdge, false, E},
       {"no selected line: an edge is a plain press", 300, false, 0.0, none, none, false, Marker,
@@ -132,8 +132,8 @@ TEST(PointerRules, PressTargetsWithTheSelectedRangeAndMaj) {
        RangeEdge, false, S},
       {"marker within reach wins over the edge", 500, false, 0.0, 5.05, kSelected, false, Marker,
        false, S},
-      {"inside the band, out of every reach", 400, false, 0.0, none, kSelected, false, Marker,
-       true, S},
+      {"inside the band, out of every reach", 400, false, 0.0, none, kSelected, false, Marker, true,
+       S},
       {"narrow band: the nearer edge", 303, false, 0.0, none, Region{3.0, 3.08}, false, RangeEdge,
        false, S},
       {"narrow band: the nearer edge is the end", 305, false, 0.0, none, Region{3.0, 3.08}, false,
@@ -142,11 +142,9 @@ TEST(PointerRules, PressTargetsWithTheSelectedRangeAndMaj) {
        RangeEdge, false, E},
       {"edge left of the view cannot be grabbed", 0, false, 0.0, none, Region{-0.05, 5.0}, false,
        Marker, true, S},
-      {"Maj on the red line starts a range", 200, false, 2.0, none, none, true, NewRange, false,
-       S},
+      {"Maj on the red line starts a range", 200, false, 2.0, none, none, true, NewRange, false, S},
       {"Maj on the marker starts a range", 500, false, 0.0, 5.0, none, true, NewRange, false, S},
-      {"Maj on an edge starts a range", 300, false, 0.0, none, kSelected, true, NewRange, false,
-       S},
+      {"Maj on an edge starts a range", 300, false, 0.0, none, kSelected, true, NewRange, false, S},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
