@@ -4,8 +4,8 @@
 #include "app/app_services.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
-#include "ranges/range_edit.h"
 #include "media/sample_buffer.h"
+#include "ranges/range_edit.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -30,6 +30,7 @@ class QUndoStack;
 
 namespace silences {
 
+class TimeRuler;
 class WaveformCanvas;
 struct ActLoadHandle;
 
@@ -143,6 +144,7 @@ public:
   QComboBox* acte_combo = nullptr;
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
+  TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
@@ -171,6 +173,7 @@ private:
   QWidget* _build_act_row(QWidget* parent);
   QWidget* _build_waveform_area(QWidget* parent);
   QWidget* _build_transport_row(QWidget* parent);
+  QWidget* _build_time_ruler(QWidget* parent);
   QWidget* _build_waveform(QWidget* parent);
   QWidget* _build_scroll_row(QWidget* parent);
   QWidget* _build_navigation_row(QWidget* parent);

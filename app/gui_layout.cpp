@@ -3,6 +3,7 @@
 #include "app/equal_share_layout.h"
 #include "app/gui.h"
 #include "app/line_sized.h"
+#include "waveform/time_ruler.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
@@ -135,14 +136,17 @@ QWidget* App::_build_act_row(QWidget* parent) {
   return row;
 }
 
-// The waveform with, from top to bottom, its transport row, the waveform itself, its scroll
-// row, its navigation row and its times row.
+// The waveform with, from top to bottom, its transport row, its time ruler, the waveform
+// itself, its scroll row, its navigation row and its times row.
 QWidget* App::_build_waveform_area(QWidget* parent) {
   auto* layout = new QVBoxLayout;
   QWidget* area = frame(parent, layout);
   layout->addWidget(_build_transport_row(area));
   layout->addSpacing(4);
+  layout->addWidget(_build_time_ruler(area));
   layout->addWidget(_build_waveform(area));
+  // The ruler follows every change of what the waveform shows, in the call that makes it.
+  connect(waveform, &WaveformCanvas::times_shown, time_ruler, &TimeRuler::show_times);
   layout->addWidget(_build_scroll_row(area));
   layout->addSpacing(3);
   layout->addWidget(_build_navigation_row(area));
@@ -166,6 +170,14 @@ QWidget* App::_build_transport_row(QWidget* parent) {
   connect(btn_play, &QPushButton::clicked, this, &App::_play_pause);
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
   return row;
+}
+
+// The strip of times above the waveform.
+QWidget* App::_build_time_ruler(QWidget* parent) {
+  time_ruler = new TimeRuler(parent);
+  time_ruler->setObjectName(QStringLiteral("time_ruler"));
+  time_ruler->setFont(courier_font(8));
+  return time_ruler;
 }
 
 // The waveform canvas and its pointer handlers.
