@@ -73,10 +73,10 @@ signals:
   void pressed(int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void dragged(int x);
   void released(int x);
+  void hovered(int x);
   // What the area shows changed: the view window, the width, the loading preview, or a line.
   // Sent in the call that made the change, so a widget that follows it is never a step late.
   void times_shown(const ShownTimes& shown);
-  void hovered(int x);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
