@@ -76,7 +76,9 @@ bool on_band(int x, const TimeAxis& view, const Region& band) {
   if (!(ve > vs)) {
     return false;
   }
-  return view.clamped_column(vs) <= x && x < view.clamped_column(ve);
+  const int x1 = view.clamped_column(vs);
+  const int x2 = view.clamped_column(ve);
+  return x1 <= x && x < x2;
 }
 
 } // namespace
