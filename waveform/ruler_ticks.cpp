@@ -27,7 +27,7 @@ bool usable(double span, int width) {
 
 // Pixels between two ticks `step` milliseconds apart.
 double gap(std::int64_t step, double span, int width) {
-  return static_cast<double>(step) / SECOND / span * width;
+  return TimeAxis{0.0, span, width}.place(static_cast<double>(step) / SECOND);
 }
 
 // Below this fraction of a pixel under a whole column, a tick's column is a rounding of its
@@ -41,11 +41,11 @@ constexpr double COLUMN_ROUNDING = 1e-6;
 // 479.99999999999994), two labels one step apart could stand a pixel closer than the step.
 double tick_seconds(std::int64_t ms, const TimeAxis& axis) {
   double seconds = static_cast<double>(ms) / SECOND;
-  const double place = (seconds - axis.start) / axis.span() * axis.width;
+  const double place = axis.place(seconds);
   const double column = std::round(place);
   const double up = std::numeric_limits<double>::infinity();
   if (column > place && column - place < COLUMN_ROUNDING) {
-    seconds = std::max(seconds, axis.start + column / axis.width * axis.span());
+    seconds = std::max(seconds, axis.time_of_place(column));
     for (int i = 0; i < 16 && axis.column(seconds) < column; ++i) {
       seconds = std::nextafter(seconds, up);
     }
