@@ -30,6 +30,7 @@ class QUndoStack;
 
 namespace silences {
 
+class TimeRuler;
 class WaveformCanvas;
 class RangeBandsFeed;
 class RangeListModel;
@@ -166,6 +167,7 @@ public:
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
   QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
+  TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
@@ -194,6 +196,7 @@ private:
   QWidget* _build_act_row(QWidget* parent);
   QWidget* _build_waveform_area(QWidget* parent);
   QWidget* _build_transport_row(QWidget* parent);
+  QWidget* _build_time_ruler(QWidget* parent);
   QWidget* _build_waveform(QWidget* parent);
   QWidget* _build_scroll_row(QWidget* parent);
   QWidget* _build_navigation_row(QWidget* parent);

@@ -280,6 +280,7 @@ void WaveformCanvas::_draw() {
   _items.clear();
   _static_layer_stale = true;
   update();
+  _announce_times();
   const int w = width();
   const int h = height();
   if (w < 2 || h < 2) {
@@ -325,6 +326,7 @@ void WaveformCanvas::_redraw_cursor() {
 
 void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QColor& color,
                                   const QString& tag) {
+  _announce_times();
   // Tagged lines always follow the untagged items, so they are searched from the back only.
   for (auto it = _items.end(); it != _items.begin() && !std::prev(it)->tag.isEmpty();) {
     --it;
@@ -337,6 +339,23 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
   if (line) {
     update(line_strip(*line));
     _items.push_back(std::move(*line));
+  }
+}
+
+void WaveformCanvas::_announce_times() {
+  ShownTimes shown;
+  if (_data) {
+    shown.axis = axis();
+    if (_duration > 0.0) {
+      shown.marker = _marker_sec;
+      shown.cursor = _cursor_sec;
+    }
+  } else if (_loading) {
+    shown.axis = _loading->axis(width());
+  }
+  if (shown != _announced) {
+    _announced = shown;
+    emit times_shown(shown);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "ranges/range_lines.h"
 #include "waveform/canvas_item.h"
 #include "waveform/loading_preview.h"
+#include "waveform/shown_times.h"
 #include "waveform/time_axis.h"
 
 #include <QPixmap>
@@ -80,6 +81,9 @@ signals:
   void dragged(int x);
   void released(int x);
   void hovered(int x);
+  // What the area shows changed: the view window, the width, the loading preview, or a line.
+  // Sent in the call that made the change, so a widget that follows it is never a step late.
+  void times_shown(const ShownTimes& shown);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -105,6 +109,7 @@ private:
   void _move_view_to(double start);
   void _show_scrollbar(double first, double last);
   void _rebuild_static_layer();
+  void _announce_times();
 
   std::shared_ptr<const SampleBuffer> _data;
   double _duration = 0.0;
@@ -126,6 +131,7 @@ private:
   // repaint, so moving a line repaints only its strips from this copy.
   QPixmap _static_layer;
   bool _static_layer_stale = true;
+  ShownTimes _announced; // what times_shown last sent
 };
 
 } // namespace silences
