@@ -3,6 +3,7 @@
 #include "app/audio_output.h"
 #include "app/background_thread.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,8 @@ struct AppServices {
   std::shared_ptr<AudioOutput> output;
   // Makes the threads of the audio loader and of the generation jobs; std::thread when empty.
   ThreadStarter start_thread;
+  // The folder of the peak cache; default_peak_cache_dir() when empty.
+  std::filesystem::path peak_cache_dir;
 };
 
 } // namespace silences

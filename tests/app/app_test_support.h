@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTextCharFormat>
 #include <filesystem>
@@ -21,11 +22,15 @@
 namespace silences::test {
 
 // The one QApplication of the test process, never destroyed: detached loaders may still post.
+// The windows' peak cache then lies in Qt's test folders, never in the user's own cache.
 inline QApplication& qt_app() {
   static int argc = 1;
   static char name[] = "app_tests";
   static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
+  static auto* app = [] {
+    QStandardPaths::setTestModeEnabled(true);
+    return new QApplication(argc, argv);
+  }();
   return *app;
 }
 
