@@ -2,10 +2,12 @@
 
 #include "app/audio_output.h"
 #include "app/background_thread.h"
+#include "app/work_folder.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace silences {
 
@@ -19,6 +21,8 @@ struct AppServices {
   ThreadStarter start_thread;
   // The folder of the peak cache; default_peak_cache_dir() when empty.
   std::filesystem::path peak_cache_dir;
+  // Lines that the window logs before anything else: how the work folder was found.
+  std::vector<LogLine> start_lines;
 };
 
 } // namespace silences

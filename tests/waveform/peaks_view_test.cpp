@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 #include <array>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
@@ -30,8 +30,8 @@ TEST(PeaksView, ColumnsFromTheIndexAreThoseOfTheSamplesOnBlockEdges) {
   const SampleBuffer buffer(noise(40 * BlockIndex::kSmallBlock + 100));
   const double seconds = 40.0 * BlockIndex::kSmallBlock / SR;
   std::vector<CanvasItem> from_samples, from_index;
-  append_waveform_columns(from_samples, buffer, 0.0, seconds, 40, 130, QColor(Qt::blue));
-  append_waveform_columns(from_index, buffer.index(), 0.0, seconds, 40, 130, QColor(Qt::blue));
+  append_waveform_columns(from_samples, buffer, {0.0, seconds, 40}, 130, QColor(Qt::blue));
+  append_waveform_columns(from_index, buffer.index(), {0.0, seconds, 40}, 130, QColor(Qt::blue));
   ASSERT_EQ(from_index.size(), 40u);
   const auto geometry = [](const std::vector<CanvasItem>& items) {
     std::vector<std::array<int, 4>> ends;
@@ -43,7 +43,7 @@ TEST(PeaksView, ColumnsFromTheIndexAreThoseOfTheSamplesOnBlockEdges) {
   EXPECT_EQ(geometry(from_index), geometry(from_samples));
 
   std::vector<CanvasItem> zoomed;
-  append_waveform_columns(zoomed, buffer.index(), 0.0, 10.0 / SR, 10, 130, QColor(Qt::blue));
+  append_waveform_columns(zoomed, buffer.index(), {0.0, 10.0 / SR, 10}, 130, QColor(Qt::blue));
   ASSERT_EQ(zoomed.size(), 10u); // ten columns of one sample, each drawn from block 0
   const auto [lo, hi] = buffer.min_max(0, BlockIndex::kSmallBlock);
   EXPECT_EQ(std::make_pair(zoomed[3].y1, zoomed[3].y2), column_ends(lo, hi, 130));
@@ -58,7 +58,7 @@ void wheel(WaveformCanvas& canvas, int delta) {
 // The cached waveform is on screen before the samples: whole recording in view, no progress
 // text over it, zoomable; the samples then take its place in the view that the user chose.
 TEST(PeaksView, CanvasDrawsThePeaksAtOnceAndKeepsTheirViewForTheSamples) {
-  qt_app();
+  test::qt_app();
   WaveformCanvas canvas;
   canvas.resize(100, 130);
   const std::vector<float> samples = noise(10 * SR);
