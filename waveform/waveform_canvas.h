@@ -42,8 +42,15 @@ public:
   void set_view(double start, double end);
   void pan(double fraction);
   // A null buffer, or a duration that is negative or not finite, loads an empty timeline
-  // (duration 0), so that the view window never gets a negative or NaN span.
+  // (duration 0), so that the view window never gets a negative or NaN span. The whole
+  // recording comes into view, unless the recording was shown from its peaks (show_peaks)
+  // with the same duration: the view the user chose on them is kept.
   void load(std::shared_ptr<const SampleBuffer> data, double duration);
+  // While a recording decodes after `clear`: its whole waveform at once from its block index,
+  // as kept in the peak cache, with the whole recording in view. The view window, the
+  // scrollbar and the wheel work as on a loaded recording. `load` and `clear` end it.
+  void show_peaks(std::shared_ptr<const BlockIndex> peaks);
+  bool showing_peaks() const { return _peaks != nullptr; }
   void clear();
   // While a recording decodes after `clear`: the whole recording of `duration` seconds in the
   // placeholder's place, its columns drawn as their blocks arrive. `load` and `clear` end it;
@@ -112,6 +119,7 @@ private:
   void _announce_times();
 
   std::shared_ptr<const SampleBuffer> _data;
+  std::shared_ptr<const BlockIndex> _peaks; // drawn while _data has no value
   double _duration = 0.0;
   double _view_start = 0.0;
   double _view_end = 1.0;
