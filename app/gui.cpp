@@ -82,6 +82,7 @@ void App::_refresh_actes() {
     acte_combo->setEnabled(false);
     btn_save->setEnabled(false);
     btn_generate->setEnabled(false);
+    btn_generate_all->setEnabled(false);
     _log("Aucun fichier acte*.mp4 ou acte*.mp3 trouvé dans :");
     _log("  " + utf8_of(std::filesystem::absolute(WORK_DIR).make_preferred()));
     _log("Placez vos fichiers audio dans ce dossier et relancez l'application.");
@@ -93,6 +94,7 @@ void App::_refresh_actes() {
   acte_combo->setCurrentIndex(0);
   btn_save->setEnabled(true);
   btn_generate->setEnabled(true);
+  btn_generate_all->setEnabled(true);
   _load_json();
 }
 
