@@ -32,7 +32,7 @@ class QUndoStack;
 namespace silences {
 
 class WaveformCanvas;
-struct ActLoadHandle;
+class ActLoadHandle;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -137,10 +137,16 @@ public:
   using JobEnded = std::function<void(App&, bool written)>;
   void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended);
 
+  // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
+  // folder dialog becomes the work folder at once and is remembered for the next start.
+  void _choose_work_folder();
+
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
 
-  const std::filesystem::path WORK_DIR;
+  // Where the acts are. Fixed at start, except that while no act is found the user may choose
+  // another folder ("Choisir un dossier…"); jobs copy it when they start.
+  std::filesystem::path WORK_DIR;
 
   // State of the current act and of the transport.
   std::shared_ptr<const SampleBuffer> _audio_data; // no value: nullptr
@@ -162,6 +168,7 @@ public:
 
   // Controls, named as their objectName.
   QComboBox* acte_combo = nullptr;
+  QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
   QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
@@ -207,6 +214,8 @@ private:
   // reads is selected.
   std::optional<Region> _show_selected_band();
   void _place_window();
+  // The work folder's pellorin.ico as the window's icon, when it holds a usable one.
+  void _apply_window_icon();
   void _refresh_actes();
   void _append_log(const std::string& text, const std::string& tag);
   // Posts step to the UI thread from any thread; it runs, in posting order, only while the
@@ -214,7 +223,6 @@ private:
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
   double _now() const;
-  WaveView _wave_view() const;
   std::vector<std::string> _range_lines() const;
 
   std::function<double()> _clock;

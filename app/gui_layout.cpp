@@ -1,8 +1,8 @@
-#include "app/courier_font.h"
 #include "app/emoji_font.h"
 #include "app/equal_share_layout.h"
 #include "app/gui.h"
 #include "app/line_sized.h"
+#include "waveform/courier_font.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
@@ -130,8 +130,12 @@ QWidget* App::_build_act_row(QWidget* parent) {
   acte_combo->setMinimumContentsLength(10);
   acte_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   layout->addWidget(acte_combo);
+  btn_choose_folder = button(QStringLiteral("Choisir un dossier…"), "btn_choose_folder", row);
+  layout->addSpacing(6);
+  layout->addWidget(btn_choose_folder);
   layout->addStretch(1);
   connect(acte_combo, &QComboBox::activated, this, &App::_on_act_chosen);
+  connect(btn_choose_folder, &QPushButton::clicked, this, &App::_choose_work_folder);
   return row;
 }
 
@@ -155,7 +159,7 @@ QWidget* App::_build_waveform_area(QWidget* parent) {
 QWidget* App::_build_transport_row(QWidget* parent) {
   auto* layout = new QHBoxLayout;
   QWidget* row = frame(parent, layout);
-  btn_play = button(QStringLiteral("▶"), "btn_play", row, STYLE_PLAY_BTN);
+  btn_play = button(pictogram(Pictogram::Play), "btn_play", row, STYLE_PLAY_BTN);
   btn_play->setEnabled(false);
   btn_stop = button(pictogram(Pictogram::Stop), "btn_stop", row, STYLE_PLAY_BTN);
   btn_stop->setEnabled(false);

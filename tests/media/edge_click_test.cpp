@@ -2,9 +2,10 @@
 #include "media/mp3_bit_rate.h"
 #include "media/muted_copy.h"
 #include "media/sample_muting.h"
-#include "media_test_support.h"
 #include "ranges/path_text.h"
 #include "ranges/time_text.h"
+#include "recordings.h"
+#include "temp_dir.h"
 
 #include <algorithm>
 #include <cmath>
