@@ -4,7 +4,7 @@
 #include "app/app_services.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
-#include "app/range_edit.h"
+#include "ranges/range_edit.h"
 #include "media/sample_buffer.h"
 
 #include <QMainWindow>
@@ -31,7 +31,7 @@ class QUndoStack;
 namespace silences {
 
 class WaveformCanvas;
-struct ActLoadHandle;
+class ActLoadHandle;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -174,6 +174,17 @@ protected:
 
 private:
   void _build_ui();
+  // The parts of the window, one per row or area, each built into `parent` and returned.
+  QWidget* _build_act_row(QWidget* parent);
+  QWidget* _build_waveform_area(QWidget* parent);
+  QWidget* _build_transport_row(QWidget* parent);
+  QWidget* _build_waveform(QWidget* parent);
+  QWidget* _build_scroll_row(QWidget* parent);
+  QWidget* _build_navigation_row(QWidget* parent);
+  QWidget* _build_times_row(QWidget* parent);
+  QWidget* _build_range_list(QWidget* parent);
+  QWidget* _build_output_row(QWidget* parent);
+  QWidget* _build_console(QWidget* parent);
   void _build_shortcuts();
   void _mark_saved();
   // Draws the band of the selected line darker and returns it; no value when no line that
@@ -189,7 +200,6 @@ private:
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
   double _now() const;
-  WaveView _wave_view() const;
   std::vector<std::string> _range_lines() const;
 
   std::function<double()> _clock;
