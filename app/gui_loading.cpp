@@ -122,6 +122,7 @@ void App::_sync_silences() {
       regions.push_back(*region);
     }
   }
+  _sync_preview(regions);
   waveform->set_silences(std::move(regions));
 }
 
