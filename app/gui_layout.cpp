@@ -124,7 +124,7 @@ void App::_build_ui() {
 
   auto* ctrl_layout = new QHBoxLayout;
   QWidget* ctrl = frame(wave_frame, ctrl_layout);
-  btn_play = button(QStringLiteral("▶"), "btn_play", ctrl, STYLE_PLAY_BTN);
+  btn_play = button(pictogram(Pictogram::Play), "btn_play", ctrl, STYLE_PLAY_BTN);
   btn_play->setEnabled(false);
   btn_stop = button(pictogram(Pictogram::Stop), "btn_stop", ctrl, STYLE_PLAY_BTN);
   btn_stop->setEnabled(false);
