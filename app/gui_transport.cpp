@@ -47,7 +47,9 @@ void App::_tick() {
   if (!_is_playing) {
     return;
   }
-  const double pos = _play_offset + (_now() - _play_start_time);
+  // While playing there always is a position; capped at the duration, it still meets the end
+  // test below exactly when the uncapped sum would.
+  const double pos = *_get_play_position();
   if (pos >= _audio_duration) {
     _stop_playback();
     return;
