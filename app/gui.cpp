@@ -3,6 +3,7 @@
 #include "app/act_discovery.h"
 #include "app/act_loader.h"
 #include "app/portaudio_output.h"
+#include "app/transport_rules.h"
 #include "app/window_icon.h"
 #include "ranges/path_text.h"
 
@@ -40,7 +41,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
 
   _tick_timer = new QTimer(this);
   _tick_timer->setSingleShot(true);
-  _tick_timer->setInterval(50);
+  _tick_timer->setInterval(kTickMs);
   connect(_tick_timer, &QTimer::timeout, this, &App::_tick);
   _undo_stack = new QUndoStack(this);
 

@@ -39,6 +39,10 @@ void App::_add_timestamp() {
                           QStringLiteral("Le début et la fin doivent être différents."));
     return;
   }
+  _add_range(start, end);
+}
+
+void App::_add_range(double start, double end) {
   const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
   if (overlaps.empty()) {
     _change_ranges({{}, range_line_of(start, end)});
@@ -96,13 +100,26 @@ void App::_on_list_select() {
   }
 }
 
-std::optional<Region> App::_show_selected_band() {
+std::optional<int> App::_selected_row() const {
   const QList<QListWidgetItem*> selected = listbox->selectedItems();
-  std::optional<Region> band;
-  if (!selected.isEmpty()) {
-    band = region_of_line(selected.front()->text().toStdString());
+  if (selected.isEmpty()) {
+    return std::nullopt;
   }
+  return listbox->row(selected.front());
+}
+
+std::optional<Region> App::_selected_region() const {
+  const std::optional<int> row = _selected_row();
+  if (!row) {
+    return std::nullopt;
+  }
+  return region_of_line(listbox->item(*row)->text().toStdString());
+}
+
+std::optional<Region> App::_show_selected_band() {
+  const std::optional<Region> band = _selected_region();
   waveform->set_selected_silence(band);
+  btn_play_range->setEnabled(band.has_value());
   return band;
 }
 

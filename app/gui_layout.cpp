@@ -163,6 +163,7 @@ void App::_build_ui() {
   connect(waveform, &WaveformCanvas::pressed, this, &App::_on_waveform_click);
   connect(waveform, &WaveformCanvas::dragged, this, &App::_on_waveform_drag);
   connect(waveform, &WaveformCanvas::released, this, &App::_on_waveform_release);
+  connect(waveform, &WaveformCanvas::hovered, this, &App::_on_waveform_hover);
   wave_layout->addSpacing(3);
 
   auto* nav_layout = new QHBoxLayout;
@@ -224,7 +225,12 @@ void App::_build_ui() {
   list_btns_layout->setContentsMargins(4, 0, 4, 4);
   btn_remove = button(QStringLiteral("Supprimer"), "btn_remove", list_btns);
   btn_remove->setEnabled(false);
+  btn_play_range = button(QStringLiteral("Écouter la plage"), "btn_play_range", list_btns);
+  btn_play_range->setEnabled(false);
   list_btns_layout->addWidget(btn_remove);
+  list_btns_layout->addSpacing(8);
+  list_btns_layout->addWidget(btn_play_range);
+  connect(btn_play_range, &QPushButton::clicked, this, &App::_play_range);
   connect(listbox, &QListWidget::itemSelectionChanged, this, &App::_on_list_select);
   connect(btn_remove, &QPushButton::clicked, this, &App::_remove_timestamp);
   list_btns_layout->addStretch(1);

@@ -117,14 +117,20 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
   waveform->load(_audio_data, _audio_duration);
 }
 
-void App::_sync_silences() {
-  std::vector<Region> regions;
-  for (const std::string& line : _range_lines()) {
-    if (auto region = region_of_line(line)) {
-      regions.push_back(*region);
+std::pair<std::vector<Region>, std::vector<int>> App::_band_regions() const {
+  std::pair<std::vector<Region>, std::vector<int>> bands;
+  const std::vector<std::string> lines = _range_lines();
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    if (auto region = region_of_line(lines[row])) {
+      bands.first.push_back(*region);
+      bands.second.push_back(static_cast<int>(row));
     }
   }
-  waveform->set_silences(std::move(regions));
+  return bands;
+}
+
+void App::_sync_silences() {
+  waveform->set_silences(_band_regions().first);
 }
 
 } // namespace silences
