@@ -4,7 +4,7 @@
 #include "app/app_services.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
-#include "app/range_edit.h"
+#include "ranges/range_edit.h"
 #include "media/sample_buffer.h"
 
 #include <QMainWindow>
@@ -193,6 +193,17 @@ protected:
 
 private:
   void _build_ui();
+  // The parts of the window, one per row or area, each built into `parent` and returned.
+  QWidget* _build_act_row(QWidget* parent);
+  QWidget* _build_waveform_area(QWidget* parent);
+  QWidget* _build_transport_row(QWidget* parent);
+  QWidget* _build_waveform(QWidget* parent);
+  QWidget* _build_scroll_row(QWidget* parent);
+  QWidget* _build_navigation_row(QWidget* parent);
+  QWidget* _build_times_row(QWidget* parent);
+  QWidget* _build_range_list(QWidget* parent);
+  QWidget* _build_output_row(QWidget* parent);
+  QWidget* _build_console(QWidget* parent);
   void _build_shortcuts();
   // Starts the output at _play_offset and the display ticks; false (logged) when it fails.
   bool _start_output();

@@ -1,6 +1,8 @@
 #include "ranges/atomic_file.h"
 
+#include "ranges/file_replacement.h"
 #include "ranges/path_text.h"
+#include "ranges/system_message.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -20,10 +22,6 @@ namespace silences {
 
 namespace {
 
-std::string system_message(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
-
 std::FILE* open_for_writing(const std::filesystem::path& file) {
 #ifdef _WIN32
   return _wfopen(file.c_str(), L"wb");
@@ -41,12 +39,6 @@ bool flush_to_disk(std::FILE* stream) {
 #endif
 }
 
-std::string hex_of(std::uint64_t value, int digits) {
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%0*llx", digits, static_cast<unsigned long long>(value));
-  return hex;
-}
-
 // ".~{hash of the file's name}." starts the name of every temporary file made for that file.
 std::string temporary_prefix(const std::filesystem::path& file) {
   return ".~" + name_tag(utf8_of(file.filename())) + ".";
@@ -59,12 +51,7 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 std::filesystem::path temporary_beside(const std::filesystem::path& file) {
   std::random_device random;
   return file.parent_path() /
-         (temporary_prefix(file) + hex_of(random(), 8) + std::string(kTemporarySuffix));
-}
-
-void remove_quietly(const std::filesystem::path& file) {
-  std::error_code ignored;
-  std::filesystem::remove(file, ignored);
+         (temporary_prefix(file) + hex_digits(random(), 8) + std::string(kTemporarySuffix));
 }
 
 // Removes the temporary files that earlier writes of `file` left when they were killed.
