@@ -1,8 +1,8 @@
-#include "app/courier_font.h"
 #include "app/emoji_font.h"
 #include "app/equal_share_layout.h"
 #include "app/gui.h"
 #include "app/line_sized.h"
+#include "waveform/courier_font.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
