@@ -32,7 +32,7 @@ class QUndoStack;
 namespace silences {
 
 class WaveformCanvas;
-struct ActLoadHandle;
+class ActLoadHandle;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -228,7 +228,6 @@ private:
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
   double _now() const;
-  WaveView _wave_view() const;
   std::vector<std::string> _range_lines() const;
 
   std::function<double()> _clock;

@@ -13,17 +13,12 @@
 
 namespace silences {
 
-WaveView App::_wave_view() const {
-  const auto [start, end] = waveform->get_view();
-  return {start, end, waveform->width()};
-}
-
 double App::_waveform_x_to_time(int x) const {
-  return waveform_x_to_time(x, _wave_view(), _audio_duration);
+  return waveform->axis().time_at(x, _audio_duration);
 }
 
 PressScene App::_press_scene(bool range_key) const {
-  return {_wave_view(), _is_playing, _play_offset, _marker_sec, _selected_region(), range_key};
+  return {waveform->axis(), _is_playing, _play_offset, _marker_sec, _selected_region(), range_key};
 }
 
 void App::_on_waveform_click(int x, Qt::KeyboardModifiers modifiers) {
@@ -109,7 +104,7 @@ void App::_select_band_at(int x) {
       selected = static_cast<std::size_t>(it - rows.begin());
     }
   }
-  if (const auto band = band_at(x, _wave_view(), regions, selected); band && band != selected) {
+  if (const auto band = band_at(x, waveform->axis(), regions, selected); band && band != selected) {
     listbox->setCurrentRow(rows[*band]); // the band is in view, so the view stays
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/block_extremes.h"
+
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -51,18 +53,13 @@ public:
   std::pair<float, float> min_max(std::size_t begin, std::size_t end) const;
 
 private:
-  struct Extremes {
-    float min;
-    float max;
-  };
-  struct Fold; // running extremes, defined with the code that folds
   struct Adopted {};
   SampleBuffer(SampleStorage samples, Adopted);
   void build_index();
-  void fold_blocks(std::size_t level, std::size_t first, std::size_t last, Fold& f) const;
+  void fold_blocks(std::size_t level, std::size_t first, std::size_t last, BlockExtremes& f) const;
 
   SampleStorage samples_;
-  std::vector<Extremes> levels_[kLevels]; // levels_[k]: blocks of kSmallBlock * kFanOut^k
+  std::vector<BlockExtremes> levels_[kLevels]; // levels_[k]: blocks of kSmallBlock * kFanOut^k
 };
 
 } // namespace silences

@@ -7,11 +7,11 @@ namespace silences {
 namespace {
 
 // 0 to 10 s over 1000 px: 100 px per second.
-constexpr WaveView kView{0.0, 10.0, 1000};
+constexpr TimeAxis kView{0.0, 10.0, 1000};
 
 struct PressCase {
   const char* name;
-  WaveView view;
+  TimeAxis view;
   int x;
   bool playing;
   double play_offset;
@@ -36,11 +36,11 @@ TEST(PointerRules, PressDecision) {
       {"while playing the marker is taken", kView, 205, true, 2.0, 2.05, DragMode::Marker, false},
       {"position 0 grabbable at the left edge", kView, 10, false, 0.0, std::nullopt,
        DragMode::Playback, false},
-      {"red line left of the view", WaveView{1.0, 11.0, 1000}, 0, false, 0.95, std::nullopt,
+      {"red line left of the view", TimeAxis{1.0, 11.0, 1000}, 0, false, 0.95, std::nullopt,
        DragMode::Marker, true},
-      {"marker right of the view", WaveView{1.0, 11.0, 1000}, 1000, false, 0.0, 11.05,
+      {"marker right of the view", TimeAxis{1.0, 11.0, 1000}, 1000, false, 0.0, 11.05,
        DragMode::Marker, true},
-      {"marker exactly at column w", WaveView{1.0, 11.0, 1000}, 995, false, 0.0, 11.0,
+      {"marker exactly at column w", TimeAxis{1.0, 11.0, 1000}, 995, false, 0.0, 11.0,
        DragMode::Marker, false},
   };
   for (const auto& c : cases) {
@@ -54,34 +54,13 @@ TEST(PointerRules, PressDecision) {
 }
 
 TEST(PointerRules, PressIgnoredWithoutViewOrWidth) {
-  for (const WaveView& view :
-       {WaveView{3.0, 3.0, 1000}, WaveView{3.0, 2.0, 1000}, WaveView{0.0, 10.0, 0}}) {
+  for (const TimeAxis& view :
+       {TimeAxis{3.0, 3.0, 1000}, TimeAxis{3.0, 2.0, 1000}, TimeAxis{0.0, 10.0, 0}}) {
     for (const bool range_key : {false, true}) {
       EXPECT_FALSE(decide_press(5, PressScene{view, false, 0.0, std::nullopt, {}, range_key}));
       EXPECT_FALSE(band_at(5, view, std::vector<Region>{{0.0, 10.0}}, std::nullopt));
     }
   }
-}
-
-TEST(PointerRules, ColumnToTime) {
-  const WaveView view{8.0, 24.0, 800};
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(0, view, 60.0), 8.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(200, view, 60.0), 12.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(800, view, 60.0), 24.0);
-  // Drags past the edges: held within the recording, not within the view.
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(-100, view, 60.0), 6.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(-5000, view, 60.0), 0.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(1000, view, 60.0), 28.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(5000, view, 60.0), 60.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(300, WaveView{8.0, 24.0, 0}, 60.0), 0.0);
-}
-
-TEST(PointerRules, ColumnOfTimeTruncatesTowardZero) {
-  EXPECT_EQ(column_of_time(2.509, kView), 250.0);
-  EXPECT_EQ(column_of_time(-0.005, kView), 0.0);
-  EXPECT_EQ(column_of_time(-0.015, kView), -1.0);
-  EXPECT_TRUE(column_in_view(10.0, kView));
-  EXPECT_FALSE(column_in_view(10.02, kView));
 }
 
 TEST(PointerRules, QuickClickIsStrictOnBothBounds) {

@@ -28,11 +28,7 @@ protected:
     ASSERT_GT(app_->waveform->width(), 300);
   }
 
-  WaveView view() const {
-    const auto [start, end] = app_->waveform->get_view();
-    return {start, end, app_->waveform->width()};
-  }
-  int column(double t) const { return static_cast<int>(column_of_time(t, view())); }
+  int column(double t) const { return static_cast<int>(app_->waveform->axis().column(t)); }
   double time_at(int x) const { return app_->_waveform_x_to_time(x); }
 
   QPoint at(int x) const { return QPoint(x, kRow.y()); }
