@@ -130,10 +130,16 @@ public:
   void _show_generation_progress(std::uint64_t job, const std::string& act, double fraction);
   void _end_generation_progress(std::uint64_t job);
 
+  // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
+  // folder dialog becomes the work folder at once and is remembered for the next start.
+  void _choose_work_folder();
+
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
 
-  const std::filesystem::path WORK_DIR;
+  // Where the acts are. Fixed at start, except that while no act is found the user may choose
+  // another folder ("Choisir un dossier…"); jobs copy it when they start.
+  std::filesystem::path WORK_DIR;
 
   // State of the current act and of the transport.
   std::shared_ptr<const SampleBuffer> _audio_data; // no value: nullptr
@@ -166,6 +172,7 @@ public:
 
   // Controls, named as their objectName.
   QComboBox* acte_combo = nullptr;
+  QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
   WaveformCanvas* waveform = nullptr;
@@ -221,6 +228,8 @@ private:
   // reads is selected.
   std::optional<Region> _show_selected_band();
   void _place_window();
+  // The work folder's pellorin.ico as the window's icon, when it holds a usable one.
+  void _apply_window_icon();
   void _refresh_actes();
   void _append_log(const std::string& text, const std::string& tag);
   // Posts step to the UI thread from any thread; it runs, in posting order, only while the

@@ -130,8 +130,12 @@ QWidget* App::_build_act_row(QWidget* parent) {
   acte_combo->setMinimumContentsLength(10);
   acte_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   layout->addWidget(acte_combo);
+  btn_choose_folder = button(QStringLiteral("Choisir un dossier…"), "btn_choose_folder", row);
+  layout->addSpacing(6);
+  layout->addWidget(btn_choose_folder);
   layout->addStretch(1);
   connect(acte_combo, &QComboBox::activated, this, &App::_on_act_chosen);
+  connect(btn_choose_folder, &QPushButton::clicked, this, &App::_choose_work_folder);
   return row;
 }
 

@@ -27,7 +27,8 @@ public:
   // as ffmpeg reads it, lies within 0.5 s of expected_seconds() (asked only for a non-empty
   // file). Otherwise it is removed and std::runtime_error "Le fichier produit est incomplet :
   // {file}" is thrown, {file} being the final file's name. An error of expected_seconds, or a
-  // rename that the system refuses, goes up to the caller, the temporary file removed.
+  // rename that the system refuses (move_over, file_replacement.h, which waits a moment for a
+  // program that holds the final file open), goes up to the caller, the temporary file removed.
   void publish(const std::function<double()>& expected_seconds);
 
   // The temporary name of a final file's renders.

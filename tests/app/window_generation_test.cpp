@@ -80,10 +80,7 @@ TEST_F(WindowGeneration, Mp4OnlyActLogsTheFiveLinesAndGivesASilentCopy) {
                          "✅ Fichier généré : ./generated/acte1.mp3"}));
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "acte1.mp3"));
   const SampleBuffer copy = _load_audio_data(dir_.path() / "generated" / "acte1.mp3");
-  EXPECT_GT(test::rms(copy, 0.2, 0.8), 0.05);
-  EXPECT_LT(test::rms(copy, 1.1, 1.9), 1e-3);
-  EXPECT_GT(test::rms(copy, 2.2, 2.8), 0.05);
-  EXPECT_LT(test::rms(copy, 3.1, 3.4), 1e-3);
+  test::expect_tone_muted_in_its_two_ranges(copy);
 }
 
 TEST_F(WindowGeneration, ProgressLineShowsInTheStatusBarWhileTheJobRunsAndGoes) {

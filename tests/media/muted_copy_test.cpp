@@ -1,16 +1,25 @@
+#include "fake_program.h"
 #include "media/ffmpeg_tool.h"
 #include "media/muted_copy.h"
 #include "media/pending_output.h"
 #include "media/wav_header.h"
-#include "media_test_support.h"
 #include "ranges/path_text.h"
 #include "ranges/time_text.h"
+#include "recordings.h"
+#include "scoped_path.h"
+#include "temp_dir.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
+
+#ifdef _WIN32
+#include "held_file.h"
+
+#include <windows.h>
+#endif
 
 namespace silences {
 namespace {
@@ -289,7 +298,7 @@ TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroAndEveryOtherUnchanged) {
   const std::vector<float> plain = test::decode_native(fakes() / "plain.mp3");
   const std::vector<float> muted_copy = test::decode_native(output);
   const auto level = [](const std::vector<float>& s, double t0, double t1) {
-    return test::rms_native(s, kRate, 2, t0, t1);
+    return test::rms(s, t0, t1, kRate, 2);
   };
   EXPECT_LT(decibels(level(muted_copy, 2.05, 3.15), level(plain, 2.05, 3.15)), -40.0);
   for (const auto& [t0, t1] : {std::pair{1.90, 1.97}, std::pair{3.23, 3.30}}) {
@@ -451,6 +460,35 @@ TEST_F(MutedCopyTest, TemporaryNamesAreHiddenNeverTakenForActsAndFitTheFileSyste
   }
   test::write_file(one, "fits");
 }
+
+#ifdef _WIN32
+// An earlier copy that another program holds open is replaced when that program shares
+// deletion, and kept byte for byte otherwise, with the reason in French.
+TEST_F(MutedCopyTest, EarlierCopyHeldByAnotherProgram) {
+  const fs::path mp3 = work() / "acte1.mp3";
+  test::make_tone(mp3, 2.0);
+  fs::create_directory(work() / "generated");
+  for (const bool shares_deletion : {false, true}) {
+    test::write_file(copy(), "earlier copy");
+    {
+      const test::HeldFile held(copy(),
+                                FILE_SHARE_READ | (shares_deletion ? FILE_SHARE_DELETE : 0));
+      ASSERT_TRUE(held.held());
+      try {
+        _apply_silence(work(), mp3, json::array());
+        EXPECT_TRUE(shares_deletion) << "the render did not fail";
+      } catch (const std::runtime_error& error) {
+        EXPECT_FALSE(shares_deletion) << error.what();
+        EXPECT_STREQ(error.what(),
+                     "Impossible de remplacer acte1.mp3 : le fichier est ouvert dans un autre "
+                     "programme");
+      }
+    }
+    EXPECT_EQ(test::read_file(copy()) == "earlier copy", !shares_deletion) << shares_deletion;
+    EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"}));
+  }
+}
+#endif
 
 } // namespace
 } // namespace silences

@@ -37,7 +37,7 @@ protected:
     canvas.load(buffer, buffer->duration());
   }
 
-  QApplication& app = qt_app(); // before any widget
+  QApplication& app = test::qt_app(); // before any widget
   WaveformCanvas canvas;
 };
 
@@ -147,7 +147,7 @@ TEST_F(CanvasDrawing, LoadedBufferWithoutSamplesShowsTheBackgroundAlone) {
 }
 
 TEST(SilenceBands, FollowTheTimeAxisOfTheWindow) {
-  qt_app();
+  test::qt_app();
   const std::vector<Region> regions = {{5, 15},  {29.5, 40},         {10.1, 10.5}, {30, 35},
                                        {25, 22}, {std::nan(""), 12}, {11, 12.5}};
   std::vector<CanvasItem> items;
@@ -167,7 +167,7 @@ TEST(SilenceBands, FollowTheTimeAxisOfTheWindow) {
 }
 
 TEST(PositionLines, AreDrawnInsideTheWindowAndItsRightEdge) {
-  qt_app();
+  test::qt_app();
   const double nan = std::nan("");
   const std::vector<std::pair<double, std::optional<int>>> cases = {
       {30.0, 20},
