@@ -33,6 +33,9 @@ protected:
         test::console_lines(*app_).filter("✅ Pauses sauvegardées : ./json/acte1.json").size());
   }
 
+  // Chooses a line as the user does, through the list's selection.
+  void select(int row) { app_->listbox->setCurrentIndex(app_->listbox->model()->index(row, 0)); }
+
   test::TempDir dir_;
   std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
   AppServices services_;
@@ -58,7 +61,7 @@ TEST_F(WindowKeys, LettersActWhereverTheFocusIs) {
                               app_->wave_scroll, app_->waveform, app_.get()};
   for (QWidget* target : targets) {
     SCOPED_TRACE(target->objectName().toStdString());
-    app_->listbox->setCurrentRow(1); // 0:03:000 to 0:04:000
+    select(1); // 0:03:000 to 0:04:000
     app_->waveform->set_view(0.0, 60.0);
     target->setFocus();
 
@@ -80,8 +83,7 @@ TEST_F(WindowKeys, LettersActWhereverTheFocusIs) {
     EXPECT_EQ(app_->_marker_sec, 20.0);
     app_->_set_playback_pos(25.0);
     test::type_key(target, Qt::Key_A);
-    ASSERT_EQ(app_->listbox->count(), 3);
-    EXPECT_EQ(app_->listbox->item(2)->text(), "0:20:000  ->  0:25:000");
+    EXPECT_EQ(test::list_lines(*app_).value(2), "0:20:000  ->  0:25:000");
     app_->_undo_stack->undo();
   }
   EXPECT_EQ(app_->acte_combo->currentText(), "acte1");

@@ -36,6 +36,9 @@ protected:
     return std::nullopt;
   }
 
+  // Chooses a line as the user does, through the list's selection.
+  void select(int row) { app_->listbox->setCurrentIndex(app_->listbox->model()->index(row, 0)); }
+
   double now_ = 100.0;
   test::TempDir dir_;
   std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
@@ -55,7 +58,7 @@ TEST_F(WindowListening, PlaysTwoSecondsEachSideThenPutsTheRedLineBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
-    app_->listbox->setCurrentRow(c.row);
+    select(c.row);
     ASSERT_TRUE(app_->btn_play_range->isEnabled());
     app_->_set_playback_pos(30.0);
     const QString shown = app_->lbl_current_ts->text();
@@ -80,7 +83,7 @@ TEST_F(WindowListening, PlaysTwoSecondsEachSideThenPutsTheRedLineBack) {
 }
 
 TEST_F(WindowListening, WhilePlayingItGoesBackToTheLivePositionAndAPauseEndsIt) {
-  app_->listbox->setCurrentRow(0);
+  select(0);
   app_->_set_playback_pos(30.0);
   app_->_play_pause();
   now_ += 5.0; // playing at 35 s
@@ -104,7 +107,7 @@ TEST_F(WindowListening, WhilePlayingItGoesBackToTheLivePositionAndAPauseEndsIt) 
 }
 
 TEST_F(WindowListening, AFailedStartLeavesTheRedLineWhereItWas) {
-  app_->listbox->setCurrentRow(0);
+  select(0);
   app_->_set_playback_pos(30.0);
   output_->failure = "Périphérique absent";
   app_->btn_play_range->click();

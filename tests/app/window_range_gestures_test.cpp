@@ -5,6 +5,7 @@
 #include "modal_answer.h"
 #include "waveform/waveform_canvas.h"
 
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -61,6 +62,13 @@ protected:
       }
     }
     return std::nullopt;
+  }
+
+  // Chooses a line as the user does, through the list's selection.
+  void select(int row) { app_->listbox->setCurrentIndex(app_->listbox->model()->index(row, 0)); }
+  int selected_row() const {
+    const QModelIndexList rows = app_->listbox->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.front().row() : -1;
   }
 
   test::TempDir dir_;
@@ -175,22 +183,21 @@ TEST_F(WindowRangeGestures, PressInsideABandSelectsItsLineAndKeepsTheView) {
     const int x = column(c.t);
     press(x);
     release(x);
-    EXPECT_EQ(app_->listbox->currentRow(), c.row);
-    EXPECT_TRUE(app_->listbox->item(c.row)->isSelected());
+    EXPECT_EQ(selected_row(), c.row);
     EXPECT_DOUBLE_EQ(*app_->_marker_sec, time_at(x)); // the marker moves, as any press does
     EXPECT_EQ(app_->waveform->get_view(), before);
   }
   // Inside the selected band, that band is on top: pressing where it overlaps keeps it.
   const int x = column(17.0);
-  app_->listbox->setCurrentRow(0);
+  select(0);
   press(x);
   release(x);
-  EXPECT_EQ(app_->listbox->currentRow(), 0);
+  EXPECT_EQ(selected_row(), 0);
 }
 
 TEST_F(WindowRangeGestures, SelectedEdgesAreGrabbedAfterBothLinesAndShowTheResizePointer) {
   set_lines({"0:10:000  ->  0:20:000", "0:30:000  ->  0:40:000"});
-  app_->listbox->setCurrentRow(0);
+  select(0);
   const int start = column(10.0);
   const int end = column(20.0);
   struct {
@@ -223,7 +230,7 @@ TEST_F(WindowRangeGestures, SelectedEdgesAreGrabbedAfterBothLinesAndShowTheResiz
   EXPECT_EQ(app_->_drag_mode, App::DragMode::Marker);
   EXPECT_DOUBLE_EQ(*app_->_marker_sec, time_at(column(30.0)));
   release(column(30.0));
-  app_->listbox->setCurrentRow(0);
+  select(0);
 
   // The marker, then the red line, win within their reach over the edge.
   app_->_set_marker(time_at(end + 3));
