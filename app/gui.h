@@ -4,8 +4,8 @@
 #include "app/app_services.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
-#include "ranges/range_edit.h"
 #include "media/sample_buffer.h"
+#include "ranges/range_edit.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -61,6 +61,7 @@ public:
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
+  // Hands the ranges of the list to the waveform as bands, and to the preview.
   void _sync_silences();
 
   // Playback transport.
@@ -71,6 +72,11 @@ public:
   // "Écouter la plage": plays the selected line's range with kListenMargin before and after,
   // then stops with the red line back where it was. Does nothing without a line that reads.
   void _play_range();
+
+  // The muted preview: while `btn_preview` is on, playback is silent over the ranges exactly
+  // as the muted copy will be (the copy's MuteGain, at SR), at once and as the ranges change.
+  void _on_preview_toggled(bool on);
+  void _sync_preview(const std::vector<Region>& regions);
 
   // Pointer, marker and navigation.
   double _waveform_x_to_time(int x) const;
@@ -175,6 +181,7 @@ public:
   QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
+  QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
   WaveformCanvas* waveform = nullptr;
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
@@ -253,6 +260,7 @@ private:
   std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
+  QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on
 };
 
 } // namespace silences

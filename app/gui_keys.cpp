@@ -27,6 +27,8 @@ void App::_build_shortcuts() {
     shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, this, slot);
   };
+  key(Qt::Key_M, [this] { btn_preview->toggle(); });
+  btn_preview->setToolTip(QStringLiteral("Aperçu : lecture muette sur les plages (M)"));
   key(Qt::Key_A, [this] {
     if (btn_add->isEnabled()) {
       _add_timestamp();

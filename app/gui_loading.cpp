@@ -128,7 +128,9 @@ std::pair<std::vector<Region>, std::vector<int>> App::_band_regions() const {
 }
 
 void App::_sync_silences() {
-  waveform->set_silences(_band_regions().first);
+  std::vector<Region> regions = _band_regions().first;
+  _sync_preview(regions);
+  waveform->set_silences(std::move(regions));
 }
 
 } // namespace silences
