@@ -6,7 +6,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <algorithm>
 #include <utility>
@@ -96,16 +96,11 @@ void App::_on_waveform_hover(int x) {
 }
 
 void App::_select_band_at(int x) {
-  const auto [regions, rows] = _band_regions();
-  std::optional<std::size_t> selected;
-  if (const std::optional<int> row = _selected_row()) {
-    const auto it = std::find(rows.begin(), rows.end(), *row);
-    if (it != rows.end()) {
-      selected = static_cast<std::size_t>(it - rows.begin());
-    }
-  }
-  if (const auto band = band_at(x, waveform->axis(), regions, selected); band && band != selected) {
-    listbox->setCurrentRow(rows[*band]); // the band is in view, so the view stays
+  const std::optional<std::size_t> selected = _selected_row();
+  const auto row = band_at(x, waveform->axis(), _ranges.regions(), selected);
+  if (row && row != selected) {
+    // The band is in view, so choosing its line does not move the view.
+    listbox->setCurrentIndex(listbox->model()->index(static_cast<int>(*row), 0));
   }
 }
 

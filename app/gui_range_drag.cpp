@@ -1,7 +1,8 @@
 #include "app/gui.h"
+#include "app/overlap.h"
+#include "app/range_bands_feed.h"
 #include "waveform/waveform_canvas.h"
 
-#include <QListWidget>
 #include <QShortcut>
 #include <utility>
 
@@ -12,29 +13,22 @@ void App::_start_range_drag(int x, const PressDecision& decision) {
   if (decision.mode == DragMode::NewRange) {
     _range_drag = RangeDrag{pressed, pressed, x};
   } else {
-    const int row = *_selected_row();
-    const Region region = *_selected_region();
+    const std::size_t row = *_selected_row();
+    const Region region = *_ranges.region(row);
     const bool start = decision.edge == RangeEdge::Start;
     // Until the first motion the dragged edge stays where it is, so a click changes nothing.
     _range_drag = start ? RangeDrag{region.second, region.first, x}
                         : RangeDrag{region.first, region.second, x};
-    _edged_line = EdgedLine{row, listbox->item(row)->text().toStdString(), region};
+    _edged_line = EdgedLine{row, _ranges.line(row), region};
     // The line's own band gives way to the selected band, which follows the pointer.
-    auto [regions, rows] = _band_regions();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (rows[i] == row) {
-        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(i));
-        break;
-      }
-    }
-    waveform->set_silences(std::move(regions));
+    waveform->replace_silence(row, std::nullopt);
   }
   _cancel_drag_key->setEnabled(true);
 }
 
 void App::_finish_range_drag(DragMode mode, int x) {
   const RangeDrag drag = *std::exchange(_range_drag, std::nullopt);
-  _edged_line.reset();
+  const std::optional<EdgedLine> edged = std::exchange(_edged_line, std::nullopt);
   _cancel_drag_key->setEnabled(false);
   if (mode == DragMode::NewRange) {
     if (const std::optional<Region> range = released_new_range(drag, x)) {
@@ -43,8 +37,16 @@ void App::_finish_range_drag(DragMode mode, int x) {
     waveform->set_provisional_silence(std::nullopt);
     return;
   }
-  // Whatever came of it, the bands show the list again (also after "Annuler").
-  _sync_silences();
+  // The line is replaced only when it still holds what was grabbed: a key may have changed
+  // the list during the drag. The typed edit's path replaces it at its row, through the
+  // overlap dialog with the line itself left out.
+  const bool same_line = edged->row < _ranges.size() && _ranges.line(edged->row) == edged->line;
+  if (const std::optional<Region> range = released_edge_range(drag, edged->region);
+      range && same_line) {
+    _edit_range(static_cast<int>(edged->row), range_line_of(range->first, range->second));
+  }
+  // Whatever came of it ("Annuler" included), the bands show the list again.
+  _bands_feed->show_all();
   _show_selected_band();
 }
 
@@ -59,7 +61,7 @@ void App::_cancel_range_drag() {
   _cancel_drag_key->setEnabled(false);
   waveform->set_provisional_silence(std::nullopt);
   if (edge) {
-    _sync_silences();
+    _bands_feed->show_all();
     _show_selected_band();
   }
 }

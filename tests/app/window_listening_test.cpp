@@ -5,7 +5,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 

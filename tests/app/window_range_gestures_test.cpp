@@ -6,7 +6,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QItemSelectionModel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
@@ -48,8 +48,7 @@ protected:
   }
 
   void set_lines(const QStringList& lines) {
-    app_->listbox->clear();
-    app_->listbox->addItems(lines);
+    test::set_list_lines(*app_, lines);
     app_->_sync_silences();
   }
   QStringList lines() const { return test::list_lines(*app_); }
