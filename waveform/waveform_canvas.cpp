@@ -170,6 +170,10 @@ void WaveformCanvas::clear() {
   _loading.reset();
   _selected_silence.reset();
   _provisional_silence.reset();
+  // The cached columns would otherwise keep the old samples in memory.
+  _columns.clear();
+  _columns_data.reset();
+  _columns_area.reset();
   _draw();
   _update_scrollbar();
 }
@@ -312,7 +316,14 @@ void WaveformCanvas::_draw_silences(int w, int h) {
 }
 
 void WaveformCanvas::_draw_waveform(int w, int h) {
-  append_waveform_columns(_items, *_data, {_view_start, _view_end, w}, h, WAVE);
+  const TimeAxis axis{_view_start, _view_end, w};
+  if (_columns_data != _data || _columns_area != std::pair{axis, h}) {
+    _columns.clear();
+    append_waveform_columns(_columns, *_data, axis, h, WAVE);
+    _columns_data = _data;
+    _columns_area = std::pair{axis, h};
+  }
+  _items.insert(_items.end(), _columns.begin(), _columns.end());
 }
 
 void WaveformCanvas::_redraw_marker() {
