@@ -107,4 +107,9 @@ void RangeListView::rowsAboutToBeRemoved(const QModelIndex& parent, int first, i
   QListView::rowsAboutToBeRemoved(parent, first, last);
 }
 
+void RangeListView::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                                const QList<int>& roles) {
+  QAbstractItemView::dataChanged(top_left, bottom_right, roles);
+}
+
 } // namespace silences

@@ -46,6 +46,10 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) override;
+  // Repaints the changed lines only: with rows of one height, a new text moves no row, so
+  // the whole list is not laid out again.
+  void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                   const QList<int>& roles = QList<int>()) override;
 };
 
 } // namespace silences

@@ -54,10 +54,13 @@ CanvasItem placeholder_item(int w, int h) {
 
 void append_silence_bands(std::vector<CanvasItem>& items, const std::vector<Region>& regions,
                           double duration, const TimeAxis& axis, int h, const QColor& color) {
-  if (regions.empty() || !(duration > 0.0) || !(axis.span() > 0.0)) {
+  if (regions.empty() || !(duration > 0.0) || !(axis.span() > 0.0) || axis.width <= 0) {
     return;
   }
   CanvasItem band = background_item(0, h, color);
+  // The columns of the bands narrower than a pixel, each painted once, as runs.
+  std::vector<bool> narrow(static_cast<std::size_t>(axis.width), false);
+  bool any_narrow = false;
   for (const auto& [start, end] : regions) {
     const double vs = std::max(start, axis.start);
     const double ve = std::min(end, axis.end);
@@ -66,8 +69,21 @@ void append_silence_bands(std::vector<CanvasItem>& items, const std::vector<Regi
     }
     // Both ends lie in [0, w] up to rounding; the clamp keeps the conversion defined.
     band.x1 = axis.clamped_column(vs);
-    band.x2 = axis.clamped_column(ve);
-    if (band.x2 > band.x1) {
+    if (axis.pixels(ve - vs) >= 1.0) {
+      band.x2 = axis.clamped_column(ve);
+      items.push_back(band);
+    } else {
+      narrow[static_cast<std::size_t>(std::min(band.x1, axis.width - 1))] = true;
+      any_narrow = true;
+    }
+  }
+  for (int x = 0; any_narrow && x < axis.width; ++x) {
+    if (narrow[static_cast<std::size_t>(x)]) {
+      band.x1 = x;
+      while (x < axis.width && narrow[static_cast<std::size_t>(x)]) {
+        ++x;
+      }
+      band.x2 = x;
       items.push_back(band);
     }
   }

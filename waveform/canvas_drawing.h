@@ -22,8 +22,11 @@ CanvasItem background_item(int w, int h, const QColor& color);
 // "Aucun fichier chargé", centred on (w / 2, h / 2).
 CanvasItem placeholder_item(int w, int h);
 
-// One band per region that covers at least one whole pixel of the window, in the regions'
-// order; regions are neither sorted nor merged, and reversed or NaN regions are skipped.
+// One band per region whose part in view is at least a pixel wide, in the regions' order;
+// regions are neither sorted nor merged, and reversed or NaN regions are skipped. A region in
+// view that is narrower than a pixel shows as the one column its start falls in: those
+// columns follow the wider bands, each run of adjacent ones as one band, so that any number
+// of short ranges costs at most one band per run of columns.
 void append_silence_bands(std::vector<CanvasItem>& items, const std::vector<Region>& regions,
                           double duration, const TimeAxis& axis, int h, const QColor& color);
 

@@ -24,6 +24,9 @@ struct TimeAxis {
   // cannot overflow.
   double column(double t) const;
 
+  // A length of `seconds` in pixels, not truncated: seconds / span * width.
+  double pixels(double seconds) const { return seconds / span() * width; }
+
   // The column of t when it lies in [0, width], both ends included: where a line at t is
   // drawn and can be grabbed. No value otherwise, also for a NaN time and a span that is not
   // positive.

@@ -186,6 +186,10 @@ void WaveformCanvas::clear() {
   _loading.reset();
   _selected_silence.reset();
   _provisional_silence.reset();
+  // The cached columns would otherwise keep the old samples in memory.
+  _columns.clear();
+  _columns_source.reset();
+  _columns_area.reset();
   _draw();
   _update_scrollbar();
 }
@@ -330,11 +334,20 @@ void WaveformCanvas::_draw_silences(int w, int h) {
 
 void WaveformCanvas::_draw_waveform(int w, int h) {
   const TimeAxis axis{_view_start, _view_end, w};
-  if (_data) {
-    append_waveform_columns(_items, *_data, axis, h, WAVE);
-  } else {
-    append_waveform_columns(_items, *_peaks, axis, h, WAVE);
+  // The samples once they are there, else the peaks they were shown from.
+  const std::shared_ptr<const void> source =
+      _data ? std::shared_ptr<const void>(_data) : std::shared_ptr<const void>(_peaks);
+  if (_columns_source != source || _columns_area != std::pair{axis, h}) {
+    _columns.clear();
+    if (_data) {
+      append_waveform_columns(_columns, *_data, axis, h, WAVE);
+    } else {
+      append_waveform_columns(_columns, *_peaks, axis, h, WAVE);
+    }
+    _columns_source = source;
+    _columns_area = std::pair{axis, h};
   }
+  _items.insert(_items.end(), _columns.begin(), _columns.end());
 }
 
 void WaveformCanvas::_redraw_marker() {

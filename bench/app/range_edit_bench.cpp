@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <time.h>
 
 namespace {
 
@@ -87,22 +88,35 @@ std::unique_ptr<App> open_window(int count) {
   return app;
 }
 
-// Times `command` and the repaint it causes; `reset` (untimed) puts the list back.
+// The UI thread's processor time in seconds: unlike the wall time, it does not grow when
+// other programs share the machine's cores.
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Times `command` and the repaint it causes; `reset` (untimed) puts the list back. Counters:
+// the medians of the command's own wall time and of the UI thread's processor time for the
+// command and its repaint.
 void run(benchmark::State& state, const std::function<void(App&)>& prepare,
          const std::function<void(App&)>& command, const std::function<void(App&)>& reset) {
   const std::unique_ptr<App> app = open_window(static_cast<int>(state.range(0)));
-  std::vector<double> handler;
+  std::vector<double> handler, processor;
   for (auto _ : state) {
     prepare(*app);
     QCoreApplication::processEvents();
+    const double processor_start = thread_seconds();
     const auto start = std::chrono::steady_clock::now();
     command(*app);
     handler.push_back(silences::bench::seconds_since(start));
     QCoreApplication::processEvents(); // the repaint: the window's pending update requests
     state.SetIterationTime(silences::bench::seconds_since(start));
+    processor.push_back(thread_seconds() - processor_start);
     reset(*app);
   }
   state.counters["handler_ms"] = silences::bench::median(handler) * 1e3;
+  state.counters["ui_cpu_ms"] = silences::bench::median(processor) * 1e3;
 }
 
 void nothing(App&) {}
