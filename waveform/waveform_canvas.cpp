@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace silences {
 
@@ -194,6 +195,46 @@ void WaveformCanvas::set_silences(std::vector<Region> regions) {
   _draw();
 }
 
+namespace {
+
+// A row with no band keeps its place as a NaN region, which no band is drawn for.
+Region band_of_row(const std::optional<Region>& region) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  return region.value_or(Region{none, none});
+}
+
+} // namespace
+
+void WaveformCanvas::set_silence_rows(const std::vector<std::optional<Region>>& rows) {
+  _silences.clear();
+  _silences.reserve(rows.size());
+  for (const std::optional<Region>& region : rows) {
+    _silences.push_back(band_of_row(region));
+  }
+  _draw();
+}
+
+void WaveformCanvas::insert_silence(std::size_t row, std::optional<Region> region) {
+  if (row <= _silences.size()) {
+    _silences.insert(_silences.begin() + static_cast<std::ptrdiff_t>(row), band_of_row(region));
+    _draw();
+  }
+}
+
+void WaveformCanvas::remove_silence(std::size_t row) {
+  if (row < _silences.size()) {
+    _silences.erase(_silences.begin() + static_cast<std::ptrdiff_t>(row));
+    _draw();
+  }
+}
+
+void WaveformCanvas::replace_silence(std::size_t row, std::optional<Region> region) {
+  if (row < _silences.size()) {
+    _silences[row] = band_of_row(region);
+    _draw();
+  }
+}
+
 void WaveformCanvas::set_selected_silence(std::optional<Region> region) {
   if (region == _selected_silence) {
     return;
@@ -255,6 +296,7 @@ void WaveformCanvas::_draw() {
   _items.clear();
   _static_layer_stale = true;
   update();
+  _announce_times();
   const int w = width();
   const int h = height();
   if (w < 2 || h < 2) {
@@ -305,6 +347,7 @@ void WaveformCanvas::_redraw_cursor() {
 
 void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QColor& color,
                                   const QString& tag) {
+  _announce_times();
   // Tagged lines always follow the untagged items, so they are searched from the back only.
   for (auto it = _items.end(); it != _items.begin() && !std::prev(it)->tag.isEmpty();) {
     --it;
@@ -317,6 +360,23 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
   if (line) {
     update(line_strip(*line));
     _items.push_back(std::move(*line));
+  }
+}
+
+void WaveformCanvas::_announce_times() {
+  ShownTimes shown;
+  if (_data) {
+    shown.axis = axis();
+    if (_duration > 0.0) {
+      shown.marker = _marker_sec;
+      shown.cursor = _cursor_sec;
+    }
+  } else if (_loading) {
+    shown.axis = _loading->axis(width());
+  }
+  if (shown != _announced) {
+    _announced = shown;
+    emit times_shown(shown);
   }
 }
 

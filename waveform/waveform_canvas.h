@@ -4,6 +4,7 @@
 #include "ranges/range_lines.h"
 #include "waveform/canvas_item.h"
 #include "waveform/loading_preview.h"
+#include "waveform/shown_times.h"
 #include "waveform/time_axis.h"
 
 #include <QPixmap>
@@ -59,6 +60,13 @@ public:
                          std::size_t decoded_samples);
   void restart_loading(); // the blocks that have arrived are void
   void set_silences(std::vector<Region> regions);
+  // The bands follow a range list row by row, one region per row: no value for a row that
+  // gives no band. Rows count the regions of set_silences or set_silence_rows; a row beyond
+  // them (after `clear`, before the bands are set again) changes nothing.
+  void set_silence_rows(const std::vector<std::optional<Region>>& rows);
+  void insert_silence(std::size_t row, std::optional<Region> region);
+  void remove_silence(std::size_t row);
+  void replace_silence(std::size_t row, std::optional<Region> region);
   // The band drawn over the others in SILENCE_SELECTED; no value draws none. A full repaint
   // when it changes; `clear` forgets it.
   void set_selected_silence(std::optional<Region> region);
@@ -80,6 +88,9 @@ signals:
   void dragged(int x);
   void released(int x);
   void hovered(int x);
+  // What the area shows changed: the view window, the width, the loading preview, or a line.
+  // Sent in the call that made the change, so a widget that follows it is never a step late.
+  void times_shown(const ShownTimes& shown);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -105,6 +116,7 @@ private:
   void _move_view_to(double start);
   void _show_scrollbar(double first, double last);
   void _rebuild_static_layer();
+  void _announce_times();
 
   std::shared_ptr<const SampleBuffer> _data;
   std::shared_ptr<const BlockIndex> _peaks; // drawn while _data has no value
@@ -127,6 +139,7 @@ private:
   // repaint, so moving a line repaints only its strips from this copy.
   QPixmap _static_layer;
   bool _static_layer_stale = true;
+  ShownTimes _announced; // what times_shown last sent
 };
 
 } // namespace silences
