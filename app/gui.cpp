@@ -3,6 +3,8 @@
 #include "app/act_discovery.h"
 #include "app/act_loader.h"
 #include "app/portaudio_output.h"
+#include "app/range_bands_feed.h"
+#include "app/range_list_model.h"
 #include "app/window_icon.h"
 
 #include <QApplication>
@@ -45,6 +47,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   _undo_stack = new QUndoStack(this);
 
   _build_ui();
+  _show_range_list();
   _build_shortcuts();
   _place_window();
   _refresh_actes();

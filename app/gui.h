@@ -7,6 +7,7 @@
 #include "app/pointer_rules.h"
 #include "media/sample_buffer.h"
 #include "ranges/range_edit.h"
+#include "ranges/range_list.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -16,13 +17,12 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 class QComboBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
@@ -32,6 +32,8 @@ class QUndoStack;
 namespace silences {
 
 class WaveformCanvas;
+class RangeBandsFeed;
+class RangeListModel;
 class ActLoadHandle;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
@@ -73,7 +75,7 @@ public:
   // The muted preview: while `btn_preview` is on, playback is silent over the ranges exactly
   // as the muted copy will be (the copy's MuteGain, at SR), at once and as the ranges change.
   void _on_preview_toggled(bool on);
-  void _sync_preview(const std::vector<Region>& regions);
+  void _sync_preview();
 
   // Pointer, marker and navigation.
   double _waveform_x_to_time(int x) const;
@@ -94,6 +96,13 @@ public:
   void _apply_overlap_resolution(double start_sec, double end_sec,
                                  const std::vector<OverlapRecord>& overlaps, OverlapChoice choice);
   void _remove_timestamp();
+  // The typed edit of the line at `row`: `text` read as a range line (blanks around "->"
+  // optional), start before end, both within the act's audio, takes the line's place as one
+  // undoable step; a range that overlaps other lines (the edited one left out) asks the
+  // overlap dialog first. True when the line holds the range afterwards. False leaves the list
+  // as it was: after "Annuler" in the dialog, or, for a text that is not such a range, after
+  // logging "❌ Plage non valide : {texte} ({raison})" tagged "err".
+  bool _edit_range(int row, const std::string& text);
   void _on_list_select();
   // True when the ranges file was written; a failure has shown its error box.
   bool _save_json();
@@ -106,6 +115,9 @@ public:
   void _apply_range_edit(const RangeEdit& edit, bool forward);
   // Whether the list differs from what was last read from or written to the ranges file.
   bool _ranges_changed() const;
+  // The current act's range lines. `listbox` and the waveform's bands show it and follow its
+  // changes; `_load_json` refills it, and every other change goes through `_change_ranges`.
+  RangeList _ranges;
   // Called once an act's ranges have been read into the list: the history starts afresh and
   // the list counts as unchanged.
   void _reset_range_history();
@@ -159,9 +171,6 @@ public:
   std::optional<DragMode> _drag_mode;
   int _click_start_x = 0;
   double _click_start_t = 0.0;
-  // Acts whose ranges file failed to read, or stopped early, when they were last loaded: their
-  // next save keeps that file aside instead of replacing what was never read.
-  std::set<std::string> _unread_ranges_acts;
   // True from the start of an act's audio load until its samples arrive; the waveform shows
   // its placeholder meanwhile (and for good when the load fails).
   bool _loading = false;
@@ -181,7 +190,7 @@ public:
   QLabel* lbl_cursor_ts = nullptr;  // "-:--:---" when there is no marker
   QLabel* lbl_current_ts = nullptr; // "--:--:---" while no audio is loaded
   QPushButton* btn_add = nullptr;
-  QListWidget* listbox = nullptr;
+  QListView* listbox = nullptr; // shows `_ranges` through `_range_model`
   QPushButton* btn_remove = nullptr;
   QPushButton* btn_save = nullptr;
   QPushButton* btn_generate = nullptr;
@@ -209,6 +218,9 @@ private:
   QWidget* _build_output_row(QWidget* parent);
   QWidget* _build_console(QWidget* parent);
   void _build_shortcuts();
+  // Puts `_ranges` in `listbox` and in the waveform's bands, and binds the list's selection
+  // and typed edits to their handlers.
+  void _show_range_list();
   void _mark_saved();
   // Draws the band of the selected line darker and returns it; no value when no line that
   // reads is selected.
@@ -223,13 +235,16 @@ private:
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
   double _now() const;
-  std::vector<std::string> _range_lines() const;
+  // The selected row of `listbox`, if any.
+  std::optional<std::size_t> _selected_row() const;
 
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
   ThreadStarter _start_thread;
-  std::vector<std::string> _saved_lines; // the list as last read from or written to its file
-  int _ranges_act_index = -1;            // the selector entry whose ranges the list holds
+  // Declared after `_ranges`, so that they stop following it before it goes.
+  std::unique_ptr<RangeListModel> _range_model;
+  std::unique_ptr<RangeBandsFeed> _bands_feed;
+  int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread

@@ -2,6 +2,7 @@
 #include "app/equal_share_layout.h"
 #include "app/gui.h"
 #include "app/line_sized.h"
+#include "app/range_list_model.h"
 #include "waveform/courier_font.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -260,9 +260,8 @@ QWidget* App::_build_range_list(QWidget* parent) {
   auto* content_layout = new QHBoxLayout;
   QWidget* content = frame(box, content_layout);
   content_layout->setContentsMargins(4, 4, 4, 4);
-  listbox = new LineSized<QListWidget>(6, content);
+  listbox = new LineSized<RangeListView>(6, content);
   listbox->setObjectName(QStringLiteral("listbox"));
-  listbox->setSelectionMode(QAbstractItemView::SingleSelection);
   listbox->setFont(courier_font(10));
   listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   listbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -274,7 +273,6 @@ QWidget* App::_build_range_list(QWidget* parent) {
   btn_remove = button(QStringLiteral("Supprimer"), "btn_remove", buttons);
   btn_remove->setEnabled(false);
   buttons_layout->addWidget(btn_remove);
-  connect(listbox, &QListWidget::itemSelectionChanged, this, &App::_on_list_select);
   connect(btn_remove, &QPushButton::clicked, this, &App::_remove_timestamp);
   buttons_layout->addStretch(1);
   layout->addWidget(buttons);

@@ -1,13 +1,12 @@
 #include "app/act_loader.h"
 #include "app/background_thread.h"
 #include "app/gui.h"
-#include "ranges/range_lines.h"
+#include "app/range_bands_feed.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <chrono>
 
@@ -15,22 +14,18 @@ namespace silences {
 
 void App::_load_json() {
   const std::string act = acte_var();
-  listbox->clear();
   RangesRead read;
   try {
     read = read_ranges_file(ranges_file_path(WORK_DIR, act));
   } catch (const std::exception& error) {
     read.error = error.what();
   }
-  for (const std::string& line : read.lines) {
-    listbox->addItem(QString::fromStdString(line));
-  }
+  // A file that failed to read, or stopped early, is kept aside by the next save instead of
+  // being replaced by what was never read.
+  _ranges.reset(std::move(read.lines), !read.error);
   _reset_range_history();
   if (read.error) {
-    _unread_ranges_acts.insert(act);
     _log("Erreur lecture JSON : " + *read.error);
-  } else {
-    _unread_ranges_acts.erase(act);
   }
   _stop_playback();
   _load_audio(act);
@@ -116,14 +111,8 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
 }
 
 void App::_sync_silences() {
-  std::vector<Region> regions;
-  for (const std::string& line : _range_lines()) {
-    if (auto region = region_of_line(line)) {
-      regions.push_back(*region);
-    }
-  }
-  _sync_preview(regions);
-  waveform->set_silences(std::move(regions));
+  _bands_feed->show_all();
+  _sync_preview();
 }
 
 } // namespace silences

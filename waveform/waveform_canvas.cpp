@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace silences {
 
@@ -176,6 +177,46 @@ void WaveformCanvas::clear() {
 void WaveformCanvas::set_silences(std::vector<Region> regions) {
   _silences = std::move(regions);
   _draw();
+}
+
+namespace {
+
+// A row with no band keeps its place as a NaN region, which no band is drawn for.
+Region band_of_row(const std::optional<Region>& region) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  return region.value_or(Region{none, none});
+}
+
+} // namespace
+
+void WaveformCanvas::set_silence_rows(const std::vector<std::optional<Region>>& rows) {
+  _silences.clear();
+  _silences.reserve(rows.size());
+  for (const std::optional<Region>& region : rows) {
+    _silences.push_back(band_of_row(region));
+  }
+  _draw();
+}
+
+void WaveformCanvas::insert_silence(std::size_t row, std::optional<Region> region) {
+  if (row <= _silences.size()) {
+    _silences.insert(_silences.begin() + static_cast<std::ptrdiff_t>(row), band_of_row(region));
+    _draw();
+  }
+}
+
+void WaveformCanvas::remove_silence(std::size_t row) {
+  if (row < _silences.size()) {
+    _silences.erase(_silences.begin() + static_cast<std::ptrdiff_t>(row));
+    _draw();
+  }
+}
+
+void WaveformCanvas::replace_silence(std::size_t row, std::optional<Region> region) {
+  if (row < _silences.size()) {
+    _silences[row] = band_of_row(region);
+    _draw();
+  }
 }
 
 void WaveformCanvas::set_selected_silence(std::optional<Region> region) {

@@ -52,6 +52,13 @@ public:
                          std::size_t decoded_samples);
   void restart_loading(); // the blocks that have arrived are void
   void set_silences(std::vector<Region> regions);
+  // The bands follow a range list row by row, one region per row: no value for a row that
+  // gives no band. Rows count the regions of set_silences or set_silence_rows; a row beyond
+  // them (after `clear`, before the bands are set again) changes nothing.
+  void set_silence_rows(const std::vector<std::optional<Region>>& rows);
+  void insert_silence(std::size_t row, std::optional<Region> region);
+  void remove_silence(std::size_t row);
+  void replace_silence(std::size_t row, std::optional<Region> region);
   // The band drawn over the others in SILENCE_SELECTED; no value draws none. A full repaint
   // when it changes; `clear` forgets it.
   void set_selected_silence(std::optional<Region> region);

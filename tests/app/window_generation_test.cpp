@@ -6,7 +6,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
@@ -49,10 +49,7 @@ protected:
     return n;
   }
 
-  void set_lines(const QStringList& lines) {
-    app_->listbox->clear();
-    app_->listbox->addItems(lines);
-  }
+  void set_lines(const QStringList& lines) { test::set_list_lines(*app_, lines); }
 
   test::TempDir dir_;
   AppServices services_;

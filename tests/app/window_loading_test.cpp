@@ -12,7 +12,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -91,8 +91,8 @@ TEST_F(WindowLoading, BadSecondRangeKeepsTheFirstAndStillLoads) {
       "json/acte1.json",
       R"([["0:00:500", "0:01:000"], ["0:01:200", "0:01:300", "0:01:400"], ["0:01:500", "0:01:800"]])");
   auto app = open();
-  ASSERT_EQ(app->listbox->count(), 1);
-  EXPECT_EQ(app->listbox->item(0)->text(), "0:00:500  ->  0:01:000");
+  ASSERT_EQ(test::list_lines(*app).size(), 1);
+  EXPECT_EQ(test::list_lines(*app)[0], "0:00:500  ->  0:01:000");
   ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
   const QStringList lines = test::console_lines(*app);
   ASSERT_EQ(lines.size(), 2);

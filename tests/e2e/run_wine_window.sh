@@ -17,6 +17,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 title="Pellorin Quenlow - Éditeur de silences"
 wave_colour="#1E88E5"
 
+source "$here/x_session.sh"
+
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$artifacts"
@@ -39,24 +41,10 @@ wave_share() {
     -format "%[fx:mean]" info:
 }
 
-# Waits up to 10 s for a launch to end, then kills it, and gives its exit status, so that a
-# window that never closes fails its launch instead of holding up the run.
-finish() { # pid
-  local pid=$1
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null || true
-  local status=0
-  wait "$pid" || status=$?
-  return "$status"
-}
-
 # Ends a launch that failed a check.
 abandon() { # pid
   kill "$1" 2>/dev/null || true
-  finish "$1" || true
+  end_within "$1" 10 || true
 }
 
 launch() { # number
@@ -88,18 +76,8 @@ launch() { # number
     abandon "$pid"
     return 1
   fi
-  if ! "$tool" close "$wid"; then
-    echo "FAIL [launch $n]: the window could not be closed"
-    abandon "$pid"
-    return 1
-  fi
-  local status=0
-  finish "$pid" || status=$?
-  if ((status != 0)); then
-    echo "FAIL [launch $n]: exit status $status"
-    tail -n 20 "$out"
-    return 1
-  fi
+  # A window that never closes fails its launch instead of holding up the run.
+  close_and_wait "$tool" "$wid" "$pid" 10 "[launch $n]" "$out" || return 1
   echo "[launch $n] window ${width} px wide at ($x, $y), waveform share $share, exit status 0"
 }
 
