@@ -32,7 +32,10 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
     : QMainWindow(parent), WORK_DIR(std::move(work_dir)),
       _clock(services.clock ? std::move(services.clock) : steady_seconds),
       _output(services.output ? std::move(services.output) : std::make_shared<PortAudioOutput>()),
-      _start_thread(std::move(services.start_thread)), _self(this) {
+      _start_thread(std::move(services.start_thread)),
+      _peak_cache(services.peak_cache_dir.empty() ? default_peak_cache_dir()
+                                                  : std::move(services.peak_cache_dir)),
+      _self(this) {
   // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
   setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));
   setMinimumSize(520, 560);

@@ -4,6 +4,7 @@
 #include "app/app_services.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
+#include "media/peak_cache.h"
 #include "media/sample_buffer.h"
 #include "ranges/range_edit.h"
 #include "ranges/range_list.h"
@@ -31,10 +32,13 @@ class QUndoStack;
 
 namespace silences {
 
+class TimeRuler;
 class WaveformCanvas;
 class RangeBandsFeed;
 class RangeListModel;
 class ActLoadHandle;
+struct ActLoadEvents;
+struct DecodeProgress;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -60,6 +64,11 @@ public:
   void _load_json();
   void _load_audio(const std::string& act);
   void _on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration);
+  // The cached waveform of the act that loads; the status bar then shows the decode's
+  // progress, "Chargement… {p} %", until the samples arrive or the load ends.
+  void _on_peaks_cached(std::shared_ptr<const BlockIndex> peaks);
+  void _on_audio_progress(const DecodeProgress& progress);
+  void _on_audio_load_ended();
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
@@ -191,6 +200,7 @@ public:
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
   QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
+  TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
@@ -220,6 +230,7 @@ private:
   QWidget* _build_act_row(QWidget* parent);
   QWidget* _build_waveform_area(QWidget* parent);
   QWidget* _build_transport_row(QWidget* parent);
+  QWidget* _build_time_ruler(QWidget* parent);
   QWidget* _build_waveform(QWidget* parent);
   QWidget* _build_scroll_row(QWidget* parent);
   QWidget* _build_navigation_row(QWidget* parent);
@@ -244,6 +255,10 @@ private:
   // window still exists.
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
+  template <typename Post> ActLoadEvents _audio_load_events(const Post& post) const;
+  void _show_load_progress(std::size_t decoded_samples);
+  void _end_load_progress();
+  void _release_earlier_audio();
   double _now() const;
   // The selected row of `listbox`, if any.
   std::optional<std::size_t> _selected_row() const;
@@ -267,7 +282,10 @@ private:
   QShortcut* _cancel_drag_key = nullptr; // Échap, active only during a range drag
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
-  QPointer<App> _self; // copied into posted steps, which run only while it lives
+  PeakCache _peak_cache;
+  std::size_t _cached_samples = 0;        // of the cached waveform on screen
+  QLabel* _load_progress_label = nullptr; // "Chargement… {p} %" beside a cached waveform
+  QPointer<App> _self;                    // copied into posted steps, which run only while it lives
   // Keeps two generations of one act apart.
   std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
   std::uint64_t _job_number = 0;                     // number of the latest generation job

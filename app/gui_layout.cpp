@@ -4,6 +4,7 @@
 #include "app/line_sized.h"
 #include "app/range_list_model.h"
 #include "waveform/courier_font.h"
+#include "waveform/time_ruler.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
@@ -139,14 +140,17 @@ QWidget* App::_build_act_row(QWidget* parent) {
   return row;
 }
 
-// The waveform with, from top to bottom, its transport row, the waveform itself, its scroll
-// row, its navigation row and its times row.
+// The waveform with, from top to bottom, its transport row, its time ruler, the waveform
+// itself, its scroll row, its navigation row and its times row.
 QWidget* App::_build_waveform_area(QWidget* parent) {
   auto* layout = new QVBoxLayout;
   QWidget* area = frame(parent, layout);
   layout->addWidget(_build_transport_row(area));
   layout->addSpacing(4);
+  layout->addWidget(_build_time_ruler(area));
   layout->addWidget(_build_waveform(area));
+  // The ruler follows every change of what the waveform shows, in the call that makes it.
+  connect(waveform, &WaveformCanvas::times_shown, time_ruler, &TimeRuler::show_times);
   layout->addWidget(_build_scroll_row(area));
   layout->addSpacing(3);
   layout->addWidget(_build_navigation_row(area));
@@ -176,6 +180,14 @@ QWidget* App::_build_transport_row(QWidget* parent) {
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
   connect(btn_preview, &QPushButton::toggled, this, &App::_on_preview_toggled);
   return row;
+}
+
+// The strip of times above the waveform.
+QWidget* App::_build_time_ruler(QWidget* parent) {
+  time_ruler = new TimeRuler(parent);
+  time_ruler->setObjectName(QStringLiteral("time_ruler"));
+  time_ruler->setFont(courier_font(8));
+  return time_ruler;
 }
 
 // The waveform canvas and its pointer handlers.

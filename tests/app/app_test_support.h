@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTextCharFormat>
 #include <filesystem>

@@ -74,7 +74,7 @@ TEST_F(WindowPreview, MutesTheRangesAsTheyAreEditedAndWhilePlaying) {
 
 TEST_F(WindowPreview, KeyMTogglesItWhereverTheFocusIs) {
   app_->listbox->setFocus();
-  app_->listbox->setCurrentIndex(app_->listbox->model()->index(0, 0));
+  test::select_row(*app_, 0);
   for (const bool on : {true, false, true}) {
     test::type_key(app_->listbox, Qt::Key_M);
     EXPECT_EQ(app_->btn_preview->isChecked(), on);

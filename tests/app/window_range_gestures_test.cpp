@@ -63,8 +63,6 @@ protected:
     return std::nullopt;
   }
 
-  // Chooses a line as the user does, through the list's selection.
-  void select(int row) { app_->listbox->setCurrentIndex(app_->listbox->model()->index(row, 0)); }
   int selected_row() const {
     const QModelIndexList rows = app_->listbox->selectionModel()->selectedRows();
     return rows.size() == 1 ? rows.front().row() : -1;
@@ -188,7 +186,7 @@ TEST_F(WindowRangeGestures, PressInsideABandSelectsItsLineAndKeepsTheView) {
   }
   // Inside the selected band, that band is on top: pressing where it overlaps keeps it.
   const int x = column(17.0);
-  select(0);
+  test::select_row(*app_, 0);
   press(x);
   release(x);
   EXPECT_EQ(selected_row(), 0);
@@ -196,7 +194,7 @@ TEST_F(WindowRangeGestures, PressInsideABandSelectsItsLineAndKeepsTheView) {
 
 TEST_F(WindowRangeGestures, SelectedEdgesAreGrabbedAfterBothLinesAndShowTheResizePointer) {
   set_lines({"0:10:000  ->  0:20:000", "0:30:000  ->  0:40:000"});
-  select(0);
+  test::select_row(*app_, 0);
   const int start = column(10.0);
   const int end = column(20.0);
   struct {
@@ -229,7 +227,7 @@ TEST_F(WindowRangeGestures, SelectedEdgesAreGrabbedAfterBothLinesAndShowTheResiz
   EXPECT_EQ(app_->_drag_mode, App::DragMode::Marker);
   EXPECT_DOUBLE_EQ(*app_->_marker_sec, time_at(column(30.0)));
   release(column(30.0));
-  select(0);
+  test::select_row(*app_, 0);
 
   // The marker, then the red line, win within their reach over the edge.
   app_->_set_marker(time_at(end + 3));
