@@ -96,6 +96,7 @@ void App::_refresh_actes() {
     acte_combo->setEnabled(false);
     btn_save->setEnabled(false);
     btn_generate->setEnabled(false);
+    btn_generate_all->setEnabled(false);
     _log("Aucun fichier acte*.mp4 ou acte*.mp3 trouvé dans :");
     _log("  " + shown_folder(WORK_DIR));
     _log("Placez vos fichiers audio dans ce dossier et relancez l'application.");
@@ -108,6 +109,7 @@ void App::_refresh_actes() {
   acte_combo->setEnabled(true);
   btn_save->setEnabled(true);
   btn_generate->setEnabled(true);
+  btn_generate_all->setEnabled(true);
   _load_json();
 }
 

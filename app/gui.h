@@ -2,6 +2,7 @@
 
 #include "app/act_job_queue.h"
 #include "app/app_services.h"
+#include "app/generation_job.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
 #include "media/peak_cache.h"
@@ -152,10 +153,24 @@ public:
 
   // Generation and the output folder.
   void _run_silence();
+  // "Générer tous les actes": once the current act's changes are settled, one job per act of
+  // the selector, in its order, through the per-act queue; a summary line once all have ended.
+  void _run_all_silences();
   void _open_generes();
   // The status bar's line of a running job: "Génération de {act} : {p} %", one per job.
   void _show_generation_progress(std::uint64_t job, const std::string& act, double fraction);
   void _end_generation_progress(std::uint64_t job);
+  // The jobs of one press of "Générer tous les actes"; UI thread only.
+  struct EveryActRun {
+    std::size_t count = 0;
+    std::size_t ended = 0;
+    std::size_t failed = 0;
+  };
+  void _end_every_act_job(EveryActRun& run, bool written);
+  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
+  // the copy was written (false also when the job could not start).
+  using JobEnded = std::function<void(App&, bool written)>;
+  void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended);
 
   // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
   // folder dialog becomes the work folder at once and is remembered for the next start.
@@ -215,6 +230,7 @@ public:
   QPushButton* btn_play_range = nullptr;
   QPushButton* btn_save = nullptr;
   QPushButton* btn_generate = nullptr;
+  QPushButton* btn_generate_all = nullptr;
   QPushButton* btn_open_generes = nullptr;
   QPlainTextEdit* console = nullptr;
 

@@ -307,15 +307,19 @@ QWidget* App::_build_output_row(QWidget* parent) {
   QWidget* row = frame(parent, layout);
   btn_save = button(QStringLiteral("Sauvegarder les pauses"), "btn_save", row);
   btn_generate = button(QStringLiteral("Générer le fichier"), "btn_generate", row);
+  btn_generate_all = button(QStringLiteral("Générer tous les actes"), "btn_generate_all", row);
   btn_open_generes = button(with_pictogram(Pictogram::Folder, QStringLiteral("Ouvrir générés")),
                             "btn_open_generes", row, STYLE_EMOJI_BTN);
   layout->addWidget(btn_save);
   layout->addSpacing(8);
   layout->addWidget(btn_generate);
   layout->addSpacing(8);
+  layout->addWidget(btn_generate_all);
+  layout->addSpacing(8);
   layout->addWidget(btn_open_generes);
   connect(btn_save, &QPushButton::clicked, this, &App::_save_json);
   connect(btn_generate, &QPushButton::clicked, this, &App::_run_silence);
+  connect(btn_generate_all, &QPushButton::clicked, this, &App::_run_all_silences);
   connect(btn_open_generes, &QPushButton::clicked, this, &App::_open_generes);
   layout->addStretch(1);
   return row;
