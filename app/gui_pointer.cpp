@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <algorithm>
 #include <utility>
 
 namespace silences {

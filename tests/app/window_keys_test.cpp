@@ -33,9 +33,6 @@ protected:
         test::console_lines(*app_).filter("✅ Pauses sauvegardées : ./json/acte1.json").size());
   }
 
-  // Chooses a line as the user does, through the list's selection.
-  void select(int row) { app_->listbox->setCurrentIndex(app_->listbox->model()->index(row, 0)); }
-
   test::TempDir dir_;
   std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
   AppServices services_;
@@ -61,7 +58,7 @@ TEST_F(WindowKeys, LettersActWhereverTheFocusIs) {
                               app_->wave_scroll, app_->waveform, app_.get()};
   for (QWidget* target : targets) {
     SCOPED_TRACE(target->objectName().toStdString());
-    select(1); // 0:03:000 to 0:04:000
+    test::select_row(*app_, 1); // 0:03:000 to 0:04:000
     app_->waveform->set_view(0.0, 60.0);
     target->setFocus();
 

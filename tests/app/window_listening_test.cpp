@@ -36,9 +36,6 @@ protected:
     return std::nullopt;
   }
 
-  // Chooses a line as the user does, through the list's selection.
-  void select(int row) { app_->listbox->setCurrentIndex(app_->listbox->model()->index(row, 0)); }
-
   double now_ = 100.0;
   test::TempDir dir_;
   std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
@@ -58,7 +55,7 @@ TEST_F(WindowListening, PlaysTwoSecondsEachSideThenPutsTheRedLineBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
-    select(c.row);
+    test::select_row(*app_, c.row);
     ASSERT_TRUE(app_->btn_play_range->isEnabled());
     app_->_set_playback_pos(30.0);
     const QString shown = app_->lbl_current_ts->text();
@@ -83,7 +80,7 @@ TEST_F(WindowListening, PlaysTwoSecondsEachSideThenPutsTheRedLineBack) {
 }
 
 TEST_F(WindowListening, WhilePlayingItGoesBackToTheLivePositionAndAPauseEndsIt) {
-  select(0);
+  test::select_row(*app_, 0);
   app_->_set_playback_pos(30.0);
   app_->_play_pause();
   now_ += 5.0; // playing at 35 s
@@ -107,7 +104,7 @@ TEST_F(WindowListening, WhilePlayingItGoesBackToTheLivePositionAndAPauseEndsIt) 
 }
 
 TEST_F(WindowListening, AFailedStartLeavesTheRedLineWhereItWas) {
-  select(0);
+  test::select_row(*app_, 0);
   app_->_set_playback_pos(30.0);
   output_->failure = "Périphérique absent";
   app_->btn_play_range->click();

@@ -6,10 +6,12 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace silences {
@@ -63,8 +65,6 @@ protected:
     return std::nullopt;
   }
 
-  // Chooses a line as the user does, through the list's selection.
-  void select(int row) { app_->listbox->setCurrentIndex(app_->listbox->model()->index(row, 0)); }
   int selected_row() const {
     const QModelIndexList rows = app_->listbox->selectionModel()->selectedRows();
     return rows.size() == 1 ? rows.front().row() : -1;
@@ -188,7 +188,7 @@ TEST_F(WindowRangeGestures, PressInsideABandSelectsItsLineAndKeepsTheView) {
   }
   // Inside the selected band, that band is on top: pressing where it overlaps keeps it.
   const int x = column(17.0);
-  select(0);
+  test::select_row(*app_, 0);
   press(x);
   release(x);
   EXPECT_EQ(selected_row(), 0);
@@ -196,7 +196,7 @@ TEST_F(WindowRangeGestures, PressInsideABandSelectsItsLineAndKeepsTheView) {
 
 TEST_F(WindowRangeGestures, SelectedEdgesAreGrabbedAfterBothLinesAndShowTheResizePointer) {
   set_lines({"0:10:000  ->  0:20:000", "0:30:000  ->  0:40:000"});
-  select(0);
+  test::select_row(*app_, 0);
   const int start = column(10.0);
   const int end = column(20.0);
   struct {
@@ -229,7 +229,7 @@ TEST_F(WindowRangeGestures, SelectedEdgesAreGrabbedAfterBothLinesAndShowTheResiz
   EXPECT_EQ(app_->_drag_mode, App::DragMode::Marker);
   EXPECT_DOUBLE_EQ(*app_->_marker_sec, time_at(column(30.0)));
   release(column(30.0));
-  select(0);
+  test::select_row(*app_, 0);
 
   // The marker, then the red line, win within their reach over the edge.
   app_->_set_marker(time_at(end + 3));
@@ -243,6 +243,102 @@ TEST_F(WindowRangeGestures, SelectedEdgesAreGrabbedAfterBothLinesAndShowTheResiz
   release(start);
   move(start);
   EXPECT_NE(app_->waveform->cursor().shape(), Qt::SizeHorCursor) << "the red line takes it";
+}
+
+TEST_F(WindowRangeGestures, AnEdgeDragReplacesTheLineAtItsRowAsOneStep) {
+  const QStringList three = {"0:10:000  ->  0:20:000", "0:30:000  ->  0:40:000",
+                             "0:50:000  ->  0:55:000"};
+  const auto line = [](double start, double end) {
+    return QString::fromStdString(range_line_of(start, end));
+  };
+  struct {
+    const char* name;
+    double grabbed, dropped;
+    bool start_held; // which edge stays: the start (the end is dragged) or the end
+  } const cases[] = {
+      {"start dragged left", 30.0, 25.0, false},
+      {"end dragged right", 40.0, 45.0, true},
+      {"start dragged past the end", 30.0, 45.0, false},
+      {"end dragged past the start", 40.0, 22.0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_lines(three);
+    app_->_reset_range_history();
+    test::select_row(*app_, 1);
+    const int from = column(c.grabbed);
+    const int to = column(c.dropped);
+    const double held = c.start_held ? 30.0 : 40.0;
+    const double moved = time_at(to);
+    press(from);
+    move((from + to) / 2);
+    move(to);
+    // The line's band follows the pointer as the selected band; its grey band gives way.
+    const std::optional<CanvasItem> selected = band(WaveformCanvas::SILENCE_SELECTED);
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->x1, column(std::min(held, moved)));
+    EXPECT_EQ(selected->x2, column(std::max(held, moved)));
+    release(to);
+
+    EXPECT_EQ(lines(), QStringList({three[0], line(std::min(held, moved), std::max(held, moved)),
+                                    three[2]}));
+    EXPECT_TRUE(app_->isWindowModified());
+    test::type_key(app_->listbox, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(lines(), three);
+    EXPECT_FALSE(app_->_undo_stack->canUndo()) << "one undo step";
+  }
+
+  // Échap during an edge drag leaves the line as it was and gives its band back.
+  set_lines(three);
+  app_->_reset_range_history();
+  test::select_row(*app_, 1);
+  press(column(40.0));
+  move(column(45.0));
+  test::type_key(app_->waveform, Qt::Key_Escape);
+  move(column(48.0));
+  release(column(48.0));
+  EXPECT_EQ(lines(), three);
+  EXPECT_EQ(band(WaveformCanvas::SILENCE_SELECTED)->x2, column(40.0));
+  EXPECT_FALSE(app_->_undo_stack->canUndo());
+}
+
+TEST_F(WindowRangeGestures, AnEdgeDraggedOverAnotherRangeAsksTheOverlapDialog) {
+  const QStringList three = {"0:10:000  ->  0:20:000", "0:30:000  ->  0:40:000",
+                             "0:50:000  ->  0:55:000"};
+  const int to = column(52.0);
+  const QString moved = QString::fromStdString(range_line_of(30.0, time_at(to)));
+  struct {
+    const char* button;
+    QStringList expected;
+  } const cases[] = {
+      {"btn_extend", {three[0], "0:30:000  ->  0:55:000"}},
+      {"btn_replace", {three[0], moved}},
+      {"btn_cancel", three},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    set_lines(three);
+    app_->_reset_range_history();
+    test::select_row(*app_, 1);
+    QString summary;
+    test::answer_modal([&](QWidget* dialog) {
+      summary = dialog->findChild<QLabel*>("lbl_overlap_summary")->text();
+      dialog->findChild<QPushButton*>(c.button)->click();
+    });
+    press(column(40.0));
+    move(to);
+    release(to);
+    // The edited line is left out of the test: only the third line overlaps.
+    EXPECT_TRUE(summary.endsWith("chevauche 1 plage(s) existante(s).")) << summary.toStdString();
+    EXPECT_EQ(lines(), c.expected);
+    int grey = 0;
+    for (const CanvasItem& item : app_->waveform->items()) {
+      grey += item.kind == CanvasItem::Kind::Rect && item.color == WaveformCanvas::SILENCE;
+    }
+    EXPECT_EQ(grey, c.expected.size()) << "every line's band is back";
+    app_->_undo_stack->undo();
+    EXPECT_EQ(lines(), three);
+  }
 }
 
 } // namespace
