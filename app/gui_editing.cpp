@@ -1,23 +1,38 @@
 #include "app/gui.h"
 #include "app/overlap_dialog.h"
+#include "app/range_bands_feed.h"
+#include "app/range_list_model.h"
 #include "app/range_saving.h"
+#include "app/typed_range.h"
 #include "ranges/path_text.h"
 #include "waveform/waveform_canvas.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 
 namespace silences {
 
-std::vector<std::string> App::_range_lines() const {
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(listbox->count()));
-  for (int row = 0; row < listbox->count(); ++row) {
-    lines.push_back(listbox->item(row)->text().toStdString());
+void App::_show_range_list() {
+  _range_model = std::make_unique<RangeListModel>(_ranges);
+  listbox->setModel(_range_model.get());
+  _bands_feed = std::make_unique<RangeBandsFeed>(_ranges, *waveform);
+  connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &App::_on_list_select);
+  // Carried out once the editor has closed, since the overlap dialog may open meanwhile.
+  connect(
+      _range_model.get(), &RangeListModel::edit_requested, this,
+      [this](int row, const QString& text) { _edit_range(row, text.toStdString()); },
+      Qt::QueuedConnection);
+}
+
+std::optional<std::size_t> App::_selected_row() const {
+  const QModelIndexList selected = listbox->selectionModel()->selectedIndexes();
+  if (selected.isEmpty()) {
+    return std::nullopt;
   }
-  return lines;
+  return static_cast<std::size_t>(selected.front().row());
 }
 
 void App::_add_timestamp() {
@@ -39,6 +54,10 @@ void App::_add_timestamp() {
                           QStringLiteral("Le début et la fin doivent être différents."));
     return;
   }
+  _add_range(start, end);
+}
+
+void App::_add_range(double start, double end) {
   const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
   if (overlaps.empty()) {
     _change_ranges({{}, range_line_of(start, end)});
@@ -51,7 +70,7 @@ void App::_add_timestamp() {
 }
 
 std::vector<OverlapRecord> App::_get_overlapping(double start_sec, double end_sec) const {
-  return find_overlaps(_range_lines(), start_sec, end_sec);
+  return find_overlaps(_ranges, start_sec, end_sec);
 }
 
 std::optional<OverlapChoice> App::_ask_overlap_action(double new_s, double new_e,
@@ -65,26 +84,25 @@ void App::_apply_overlap_resolution(double start_sec, double end_sec,
   const ListEdit resolution = overlap_resolution(start_sec, end_sec, overlaps, choice);
   RangeEdit edit;
   for (auto row = resolution.removals.rbegin(); row != resolution.removals.rend(); ++row) {
-    edit.removed.emplace_back(*row, listbox->item(static_cast<int>(*row))->text().toStdString());
+    edit.removed.emplace_back(*row, _ranges.line(*row));
   }
   edit.appended = resolution.appended;
   _change_ranges(std::move(edit));
 }
 
 void App::_remove_timestamp() {
-  const QList<QListWidgetItem*> selected = listbox->selectedItems();
-  if (selected.isEmpty()) {
+  const std::optional<std::size_t> row = _selected_row();
+  if (!row) {
     return;
   }
-  const int row = listbox->row(selected.front());
-  _change_ranges({{{static_cast<std::size_t>(row), selected.front()->text().toStdString()}}, {}});
+  _change_ranges({{{*row, _ranges.line(*row)}}, {}});
   // The list may move its selection to a neighbour; nothing stays selected after a removal.
   listbox->clearSelection();
   btn_remove->setEnabled(false);
 }
 
 void App::_on_list_select() {
-  btn_remove->setEnabled(!listbox->selectedItems().isEmpty());
+  btn_remove->setEnabled(_selected_row().has_value());
   const std::optional<Region> band = _show_selected_band();
   if (!band) {
     return;
@@ -96,13 +114,18 @@ void App::_on_list_select() {
   }
 }
 
-std::optional<Region> App::_show_selected_band() {
-  const QList<QListWidgetItem*> selected = listbox->selectedItems();
-  std::optional<Region> band;
-  if (!selected.isEmpty()) {
-    band = region_of_line(selected.front()->text().toStdString());
+std::optional<Region> App::_selected_region() const {
+  const std::optional<std::size_t> row = _selected_row();
+  if (!row) {
+    return std::nullopt;
   }
+  return _ranges.region(*row);
+}
+
+std::optional<Region> App::_show_selected_band() {
+  const std::optional<Region> band = _selected_region();
   waveform->set_selected_silence(band);
+  btn_play_range->setEnabled(band.has_value());
   return band;
 }
 
@@ -112,13 +135,13 @@ bool App::_save_json() {
     return false;
   }
   const OldRangesFile old_file =
-      _unread_ranges_acts.contains(act) ? OldRangesFile::KeepAside : OldRangesFile::Replace;
-  const SaveResult result = save_range_lines(WORK_DIR, act, _range_lines(), old_file);
+      _ranges.read_whole() ? OldRangesFile::Replace : OldRangesFile::KeepAside;
+  const SaveResult result = save_range_lines(WORK_DIR, act, _ranges.lines(), old_file);
   if (result.kept) {
     _log("Ancien fichier conservé : ./json/" + utf8_of(result.kept->filename()));
   }
   if (result.kept || !result.error) {
-    _unread_ranges_acts.erase(act); // from now on the file holds what the list holds
+    _ranges.mark_read_whole(); // from now on the file holds what the list holds
   }
   if (!result.error) {
     _mark_saved();

@@ -54,10 +54,13 @@ CanvasItem placeholder_item(int w, int h) {
 
 void append_silence_bands(std::vector<CanvasItem>& items, const std::vector<Region>& regions,
                           double duration, const TimeAxis& axis, int h, const QColor& color) {
-  if (regions.empty() || !(duration > 0.0) || !(axis.span() > 0.0)) {
+  if (regions.empty() || !(duration > 0.0) || !(axis.span() > 0.0) || axis.width <= 0) {
     return;
   }
   CanvasItem band = background_item(0, h, color);
+  // The columns of the bands narrower than a pixel, each painted once, as runs.
+  std::vector<bool> narrow(static_cast<std::size_t>(axis.width), false);
+  bool any_narrow = false;
   for (const auto& [start, end] : regions) {
     const double vs = std::max(start, axis.start);
     const double ve = std::min(end, axis.end);
@@ -66,8 +69,21 @@ void append_silence_bands(std::vector<CanvasItem>& items, const std::vector<Regi
     }
     // Both ends lie in [0, w] up to rounding; the clamp keeps the conversion defined.
     band.x1 = axis.clamped_column(vs);
-    band.x2 = axis.clamped_column(ve);
-    if (band.x2 > band.x1) {
+    if (axis.pixels(ve - vs) >= 1.0) {
+      band.x2 = axis.clamped_column(ve);
+      items.push_back(band);
+    } else {
+      narrow[static_cast<std::size_t>(std::min(band.x1, axis.width - 1))] = true;
+      any_narrow = true;
+    }
+  }
+  for (int x = 0; any_narrow && x < axis.width; ++x) {
+    if (narrow[static_cast<std::size_t>(x)]) {
+      band.x1 = x;
+      while (x < axis.width && narrow[static_cast<std::size_t>(x)]) {
+        ++x;
+      }
+      band.x2 = x;
       items.push_back(band);
     }
   }
@@ -92,9 +108,13 @@ std::pair<int, int> column_ends(float lo, float hi, int h) {
   return {y1, y2};
 }
 
-void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer& data,
-                             const TimeAxis& axis, int h, const QColor& color) {
-  const SampleRange view = view_samples(data.samples().size(), axis.start, axis.end);
+namespace {
+
+// The columns of a view over sample_count samples, each chunk's extremes from min_max.
+template <typename MinMax>
+void append_columns(std::vector<CanvasItem>& items, std::size_t sample_count, const MinMax& min_max,
+                    const TimeAxis& axis, int h, const QColor& color) {
+  const SampleRange view = view_samples(sample_count, axis.start, axis.end);
   if (view.count == 0 || axis.width <= 0) {
     return;
   }
@@ -110,7 +130,7 @@ void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer&
   column.width = 1;
   std::size_t begin = view.begin;
   for (std::size_t i = 0; i < n_chunks; ++i, begin += chunk_size) {
-    const auto [lo, hi] = data.min_max(begin, begin + chunk_size);
+    const auto [lo, hi] = min_max(begin, begin + chunk_size);
     const auto [y1, y2] = column_ends(lo, hi, h);
     column.x1 = static_cast<int>(i * width / n_chunks);
     column.x2 = column.x1;
@@ -118,6 +138,24 @@ void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer&
     column.y2 = y2;
     items.push_back(column);
   }
+}
+
+} // namespace
+
+void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer& data,
+                             const TimeAxis& axis, int h, const QColor& color) {
+  append_columns(
+      items, data.samples().size(),
+      [&data](std::size_t begin, std::size_t end) { return data.min_max(begin, end); }, axis, h,
+      color);
+}
+
+void append_waveform_columns(std::vector<CanvasItem>& items, const BlockIndex& peaks,
+                             const TimeAxis& axis, int h, const QColor& color) {
+  append_columns(
+      items, peaks.sample_count(),
+      [&peaks](std::size_t begin, std::size_t end) { return peaks.covering_min_max(begin, end); },
+      axis, h, color);
 }
 
 std::optional<CanvasItem> position_line(std::optional<double> seconds, double duration,

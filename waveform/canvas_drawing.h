@@ -22,8 +22,11 @@ CanvasItem background_item(int w, int h, const QColor& color);
 // "Aucun fichier chargé", centred on (w / 2, h / 2).
 CanvasItem placeholder_item(int w, int h);
 
-// One band per region that covers at least one whole pixel of the window, in the regions'
-// order; regions are neither sorted nor merged, and reversed or NaN regions are skipped.
+// One band per region whose part in view is at least a pixel wide, in the regions' order;
+// regions are neither sorted nor merged, and reversed or NaN regions are skipped. A region in
+// view that is narrower than a pixel shows as the one column its start falls in: those
+// columns follow the wider bands, each run of adjacent ones as one band, so that any number
+// of short ranges costs at most one band per run of columns.
 void append_silence_bands(std::vector<CanvasItem>& items, const std::vector<Region>& regions,
                           double duration, const TimeAxis& axis, int h, const QColor& color);
 
@@ -46,6 +49,10 @@ std::pair<int, int> column_ends(float lo, float hi, int h);
 // L / chunk_size chunks, the rest left out; chunk i at x = i * w / n_chunks. The extremes of
 // each chunk come from SampleBuffer::min_max.
 void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer& data,
+                             const TimeAxis& axis, int h, const QColor& color);
+// The same columns drawn from a recording's block index alone, as before its samples have
+// arrived: each chunk takes in the whole blocks of 256 samples that it meets.
+void append_waveform_columns(std::vector<CanvasItem>& items, const BlockIndex& peaks,
                              const TimeAxis& axis, int h, const QColor& color);
 
 // The marker or cursor line at `seconds`, width 2 over the full height, tagged; no value when

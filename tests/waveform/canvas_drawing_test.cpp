@@ -159,11 +159,32 @@ TEST(SilenceBands, FollowTheTimeAxisOfTheWindow) {
     EXPECT_EQ(band.color, WaveformCanvas::SILENCE);
     bands.emplace_back(band.x1, band.x2);
   }
-  EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 5}, {19, 20}, {1, 2}}));
+  // 10.1 to 10.5, and the half pixel of 29.5 to 40 in view, are narrower than a pixel: each
+  // shows as its column, after the wider bands.
+  EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 5}, {1, 2}, {0, 1}, {19, 20}}));
 
   items.clear();
   append_silence_bands(items, regions, 0.0, {10.0, 30.0, 20}, 130, WaveformCanvas::SILENCE);
   EXPECT_TRUE(items.empty()) << "an empty timeline draws no band";
+}
+
+TEST(SilenceBands, ShortRangesShowAsOneBandPerRunOfColumns) {
+  test::qt_app();
+  // A 100 s view over 10 px: 10 s a column. Short ranges fill columns 2 to 4 (several in one
+  // column), 7 and the last one, 9.
+  std::vector<Region> regions;
+  for (double t = 20.0; t < 50.0; t += 2.5) {
+    regions.emplace_back(t + 0.5, t + 1.0);
+  }
+  regions.emplace_back(71.0, 72.0);
+  regions.emplace_back(95.5, 96.0);
+  std::vector<CanvasItem> items;
+  append_silence_bands(items, regions, 100.0, {0.0, 100.0, 10}, 130, WaveformCanvas::SILENCE);
+  std::vector<std::pair<int, int>> bands;
+  for (const CanvasItem& band : items) {
+    bands.emplace_back(band.x1, band.x2);
+  }
+  EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{2, 5}, {7, 8}, {9, 10}}));
 }
 
 TEST(PositionLines, AreDrawnInsideTheWindowAndItsRightEdge) {
