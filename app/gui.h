@@ -2,8 +2,10 @@
 
 #include "app/act_job_queue.h"
 #include "app/app_services.h"
+#include "app/generation_job.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
+#include "media/peak_cache.h"
 #include "media/sample_buffer.h"
 #include "ranges/range_edit.h"
 #include "ranges/range_list.h"
@@ -30,10 +32,13 @@ class QUndoStack;
 
 namespace silences {
 
+class TimeRuler;
 class WaveformCanvas;
 class RangeBandsFeed;
 class RangeListModel;
 class ActLoadHandle;
+struct ActLoadEvents;
+struct DecodeProgress;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -59,9 +64,15 @@ public:
   void _load_json();
   void _load_audio(const std::string& act);
   void _on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration);
+  // The cached waveform of the act that loads; the status bar then shows the decode's
+  // progress, "Chargement… {p} %", until the samples arrive or the load ends.
+  void _on_peaks_cached(std::shared_ptr<const BlockIndex> peaks);
+  void _on_audio_progress(const DecodeProgress& progress);
+  void _on_audio_load_ended();
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
+  // Hands the ranges of the list to the waveform as bands, and to the preview.
   void _sync_silences();
 
   // Playback transport.
@@ -69,6 +80,11 @@ public:
   void _play_pause();
   void _stop_playback();
   void _tick();
+
+  // The muted preview: while `btn_preview` is on, playback is silent over the ranges exactly
+  // as the muted copy will be (the copy's MuteGain, at SR), at once and as the ranges change.
+  void _on_preview_toggled(bool on);
+  void _sync_preview();
 
   // Pointer, marker and navigation.
   double _waveform_x_to_time(int x) const;
@@ -123,10 +139,24 @@ public:
 
   // Generation and the output folder.
   void _run_silence();
+  // "Générer tous les actes": once the current act's changes are settled, one job per act of
+  // the selector, in its order, through the per-act queue; a summary line once all have ended.
+  void _run_all_silences();
   void _open_generes();
   // The status bar's line of a running job: "Génération de {act} : {p} %", one per job.
   void _show_generation_progress(std::uint64_t job, const std::string& act, double fraction);
   void _end_generation_progress(std::uint64_t job);
+  // The jobs of one press of "Générer tous les actes"; UI thread only.
+  struct EveryActRun {
+    std::size_t count = 0;
+    std::size_t ended = 0;
+    std::size_t failed = 0;
+  };
+  void _end_every_act_job(EveryActRun& run, bool written);
+  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
+  // the copy was written (false also when the job could not start).
+  using JobEnded = std::function<void(App&, bool written)>;
+  void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended);
 
   // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
   // folder dialog becomes the work folder at once and is remembered for the next start.
@@ -159,6 +189,8 @@ public:
   QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
+  QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
+  TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
@@ -172,6 +204,7 @@ public:
   QPushButton* btn_remove = nullptr;
   QPushButton* btn_save = nullptr;
   QPushButton* btn_generate = nullptr;
+  QPushButton* btn_generate_all = nullptr;
   QPushButton* btn_open_generes = nullptr;
   QPlainTextEdit* console = nullptr;
 
@@ -187,6 +220,7 @@ private:
   QWidget* _build_act_row(QWidget* parent);
   QWidget* _build_waveform_area(QWidget* parent);
   QWidget* _build_transport_row(QWidget* parent);
+  QWidget* _build_time_ruler(QWidget* parent);
   QWidget* _build_waveform(QWidget* parent);
   QWidget* _build_scroll_row(QWidget* parent);
   QWidget* _build_navigation_row(QWidget* parent);
@@ -211,6 +245,10 @@ private:
   // window still exists.
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
+  template <typename Post> ActLoadEvents _audio_load_events(const Post& post) const;
+  void _show_load_progress(std::size_t decoded_samples);
+  void _end_load_progress();
+  void _release_earlier_audio();
   double _now() const;
   // The selected row of `listbox`, if any.
   std::optional<std::size_t> _selected_row() const;
@@ -225,11 +263,15 @@ private:
   QTimer* _tick_timer = nullptr;
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
-  QPointer<App> _self; // copied into posted steps, which run only while it lives
+  PeakCache _peak_cache;
+  std::size_t _cached_samples = 0;        // of the cached waveform on screen
+  QLabel* _load_progress_label = nullptr; // "Chargement… {p} %" beside a cached waveform
+  QPointer<App> _self;                    // copied into posted steps, which run only while it lives
   // Keeps two generations of one act apart.
   std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
+  QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on
 };
 
 } // namespace silences

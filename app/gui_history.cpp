@@ -29,6 +29,7 @@ void App::_apply_range_edit(const RangeEdit& edit, bool forward) {
   // The list and the bands follow the model's changes row by row.
   _ranges.apply(edit, forward);
   _show_selected_band();
+  _sync_preview();
   setWindowModified(_ranges.changed());
 }
 

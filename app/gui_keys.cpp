@@ -19,6 +19,11 @@ void App::_build_shortcuts() {
   connect(play, &QShortcut::activated, this, &App::_play_pause);
   btn_play->setToolTip(QStringLiteral("Lecture / pause (Espace)"));
 
+  auto* preview = new QShortcut(QKeySequence(Qt::Key_M), this);
+  preview->setAutoRepeat(false);
+  connect(preview, &QShortcut::activated, btn_preview, &QPushButton::toggle);
+  btn_preview->setToolTip(QStringLiteral("Aperçu : lecture muette sur les plages (M)"));
+
   connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this,
           &App::_remove_timestamp);
   btn_remove->setToolTip(QStringLiteral("Supprimer la plage choisie (Suppr)"));
@@ -26,6 +31,10 @@ void App::_build_shortcuts() {
   connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
           [this] { _save_json(); });
   btn_save->setToolTip(QStringLiteral("Sauvegarder les pauses (Ctrl+S)"));
+
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), this),
+          &QShortcut::activated, btn_generate_all, &QPushButton::click);
+  btn_generate_all->setToolTip(QStringLiteral("Générer tous les actes (Ctrl+Maj+G)"));
 
   QAction* undo = _undo_stack->createUndoAction(this, QStringLiteral("Annuler"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));

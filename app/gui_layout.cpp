@@ -4,6 +4,7 @@
 #include "app/line_sized.h"
 #include "app/range_list_model.h"
 #include "waveform/courier_font.h"
+#include "waveform/time_ruler.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
@@ -139,14 +140,17 @@ QWidget* App::_build_act_row(QWidget* parent) {
   return row;
 }
 
-// The waveform with, from top to bottom, its transport row, the waveform itself, its scroll
-// row, its navigation row and its times row.
+// The waveform with, from top to bottom, its transport row, its time ruler, the waveform
+// itself, its scroll row, its navigation row and its times row.
 QWidget* App::_build_waveform_area(QWidget* parent) {
   auto* layout = new QVBoxLayout;
   QWidget* area = frame(parent, layout);
   layout->addWidget(_build_transport_row(area));
   layout->addSpacing(4);
+  layout->addWidget(_build_time_ruler(area));
   layout->addWidget(_build_waveform(area));
+  // The ruler follows every change of what the waveform shows, in the call that makes it.
+  connect(waveform, &WaveformCanvas::times_shown, time_ruler, &TimeRuler::show_times);
   layout->addWidget(_build_scroll_row(area));
   layout->addSpacing(3);
   layout->addWidget(_build_navigation_row(area));
@@ -155,7 +159,7 @@ QWidget* App::_build_waveform_area(QWidget* parent) {
   return area;
 }
 
-// Play/pause and stop.
+// Play/pause, stop and the muted preview.
 QWidget* App::_build_transport_row(QWidget* parent) {
   auto* layout = new QHBoxLayout;
   QWidget* row = frame(parent, layout);
@@ -166,10 +170,24 @@ QWidget* App::_build_transport_row(QWidget* parent) {
   layout->addWidget(btn_play);
   layout->addSpacing(4);
   layout->addWidget(btn_stop);
+  layout->addSpacing(12);
+  btn_preview = button(with_pictogram(Pictogram::Muted, QStringLiteral("Aperçu")), "btn_preview",
+                       row, STYLE_EMOJI_BTN);
+  btn_preview->setCheckable(true);
+  layout->addWidget(btn_preview);
   layout->addStretch(1);
   connect(btn_play, &QPushButton::clicked, this, &App::_play_pause);
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
+  connect(btn_preview, &QPushButton::toggled, this, &App::_on_preview_toggled);
   return row;
+}
+
+// The strip of times above the waveform.
+QWidget* App::_build_time_ruler(QWidget* parent) {
+  time_ruler = new TimeRuler(parent);
+  time_ruler->setObjectName(QStringLiteral("time_ruler"));
+  time_ruler->setFont(courier_font(8));
+  return time_ruler;
 }
 
 // The waveform canvas and its pointer handlers.
@@ -282,15 +300,19 @@ QWidget* App::_build_output_row(QWidget* parent) {
   QWidget* row = frame(parent, layout);
   btn_save = button(QStringLiteral("Sauvegarder les pauses"), "btn_save", row);
   btn_generate = button(QStringLiteral("Générer le fichier"), "btn_generate", row);
+  btn_generate_all = button(QStringLiteral("Générer tous les actes"), "btn_generate_all", row);
   btn_open_generes = button(with_pictogram(Pictogram::Folder, QStringLiteral("Ouvrir générés")),
                             "btn_open_generes", row, STYLE_EMOJI_BTN);
   layout->addWidget(btn_save);
   layout->addSpacing(8);
   layout->addWidget(btn_generate);
   layout->addSpacing(8);
+  layout->addWidget(btn_generate_all);
+  layout->addSpacing(8);
   layout->addWidget(btn_open_generes);
   connect(btn_save, &QPushButton::clicked, this, &App::_save_json);
   connect(btn_generate, &QPushButton::clicked, this, &App::_run_silence);
+  connect(btn_generate_all, &QPushButton::clicked, this, &App::_run_all_silences);
   connect(btn_open_generes, &QPushButton::clicked, this, &App::_open_generes);
   layout->addStretch(1);
   return row;

@@ -129,12 +129,27 @@ void WaveformCanvas::pan(double fraction) {
 
 void WaveformCanvas::load(std::shared_ptr<const SampleBuffer> data, double duration) {
   const bool usable = data && std::isfinite(duration) && duration > 0.0;
+  const bool keep_view = _peaks && usable && duration == _duration;
   _data = std::move(data);
+  _peaks.reset();
   _duration = usable ? duration : 0.0;
-  _view_start = 0.0;
-  _view_end = _duration;
+  if (!keep_view) {
+    _view_start = 0.0;
+    _view_end = _duration;
+  }
   _cursor_sec.reset();
   _marker_sec.reset();
+  _loading.reset();
+  _draw();
+  _update_scrollbar();
+}
+
+void WaveformCanvas::show_peaks(std::shared_ptr<const BlockIndex> peaks) {
+  _data.reset();
+  _peaks = std::move(peaks);
+  _duration = _peaks ? static_cast<double>(_peaks->sample_count()) / SR : 0.0;
+  _view_start = 0.0;
+  _view_end = _duration;
   _loading.reset();
   _draw();
   _update_scrollbar();
@@ -163,6 +178,7 @@ void WaveformCanvas::restart_loading() {
 
 void WaveformCanvas::clear() {
   _data.reset();
+  _peaks.reset();
   _duration = 0.0;
   _cursor_sec.reset();
   _marker_sec.reset();
@@ -172,7 +188,7 @@ void WaveformCanvas::clear() {
   _provisional_silence.reset();
   // The cached columns would otherwise keep the old samples in memory.
   _columns.clear();
-  _columns_data.reset();
+  _columns_source.reset();
   _columns_area.reset();
   _draw();
   _update_scrollbar();
@@ -284,13 +300,14 @@ void WaveformCanvas::_draw() {
   _items.clear();
   _static_layer_stale = true;
   update();
+  _announce_times();
   const int w = width();
   const int h = height();
   if (w < 2 || h < 2) {
     return;
   }
   _items.push_back(background_item(w, h, BG));
-  if (!_data) {
+  if (!_data && !_peaks) {
     if (_loading) {
       append_loading_items(_items, *_loading, w, h, WAVE, BG);
     } else {
@@ -317,10 +334,17 @@ void WaveformCanvas::_draw_silences(int w, int h) {
 
 void WaveformCanvas::_draw_waveform(int w, int h) {
   const TimeAxis axis{_view_start, _view_end, w};
-  if (_columns_data != _data || _columns_area != std::pair{axis, h}) {
+  // The samples when they are loaded, else the peaks they are drawn from meanwhile.
+  const std::shared_ptr<const void> source =
+      _data ? std::shared_ptr<const void>(_data) : std::shared_ptr<const void>(_peaks);
+  if (_columns_source != source || _columns_area != std::pair{axis, h}) {
     _columns.clear();
-    append_waveform_columns(_columns, *_data, axis, h, WAVE);
-    _columns_data = _data;
+    if (_data) {
+      append_waveform_columns(_columns, *_data, axis, h, WAVE);
+    } else {
+      append_waveform_columns(_columns, *_peaks, axis, h, WAVE);
+    }
+    _columns_source = source;
     _columns_area = std::pair{axis, h};
   }
   _items.insert(_items.end(), _columns.begin(), _columns.end());
@@ -336,6 +360,7 @@ void WaveformCanvas::_redraw_cursor() {
 
 void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QColor& color,
                                   const QString& tag) {
+  _announce_times();
   // Tagged lines always follow the untagged items, so they are searched from the back only.
   for (auto it = _items.end(); it != _items.begin() && !std::prev(it)->tag.isEmpty();) {
     --it;
@@ -348,6 +373,23 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
   if (line) {
     update(line_strip(*line));
     _items.push_back(std::move(*line));
+  }
+}
+
+void WaveformCanvas::_announce_times() {
+  ShownTimes shown;
+  if (_data) {
+    shown.axis = axis();
+    if (_duration > 0.0) {
+      shown.marker = _marker_sec;
+      shown.cursor = _cursor_sec;
+    }
+  } else if (_loading) {
+    shown.axis = _loading->axis(width());
+  }
+  if (shown != _announced) {
+    _announced = shown;
+    emit times_shown(shown);
   }
 }
 
@@ -405,7 +447,7 @@ void WaveformCanvas::_on_scrollbar_action(int action) {
 }
 
 void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
-  if (!_data) {
+  if (!_data && !_peaks) {
     return;
   }
   const double old_span = _view_end - _view_start;
@@ -420,7 +462,7 @@ void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
 }
 
 void WaveformCanvas::_on_wheel_pan(int delta) {
-  if (!_data) {
+  if (!_data && !_peaks) {
     return;
   }
   pan(wheel_pan_fraction(delta));

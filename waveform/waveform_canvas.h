@@ -4,6 +4,7 @@
 #include "ranges/range_lines.h"
 #include "waveform/canvas_item.h"
 #include "waveform/loading_preview.h"
+#include "waveform/shown_times.h"
 #include "waveform/time_axis.h"
 
 #include <QPixmap>
@@ -41,8 +42,15 @@ public:
   void set_view(double start, double end);
   void pan(double fraction);
   // A null buffer, or a duration that is negative or not finite, loads an empty timeline
-  // (duration 0), so that the view window never gets a negative or NaN span.
+  // (duration 0), so that the view window never gets a negative or NaN span. The whole
+  // recording comes into view, unless the recording was shown from its peaks (show_peaks)
+  // with the same duration: the view the user chose on them is kept.
   void load(std::shared_ptr<const SampleBuffer> data, double duration);
+  // While a recording decodes after `clear`: its whole waveform at once from its block index,
+  // as kept in the peak cache, with the whole recording in view. The view window, the
+  // scrollbar and the wheel work as on a loaded recording. `load` and `clear` end it.
+  void show_peaks(std::shared_ptr<const BlockIndex> peaks);
+  bool showing_peaks() const { return _peaks != nullptr; }
   void clear();
   // While a recording decodes after `clear`: the whole recording of `duration` seconds in the
   // placeholder's place, its columns drawn as their blocks arrive. `load` and `clear` end it;
@@ -80,6 +88,9 @@ signals:
   void dragged(int x);
   void released(int x);
   void hovered(int x);
+  // What the area shows changed: the view window, the width, the loading preview, or a line.
+  // Sent in the call that made the change, so a widget that follows it is never a step late.
+  void times_shown(const ShownTimes& shown);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -105,8 +116,10 @@ private:
   void _move_view_to(double start);
   void _show_scrollbar(double first, double last);
   void _rebuild_static_layer();
+  void _announce_times();
 
   std::shared_ptr<const SampleBuffer> _data;
+  std::shared_ptr<const BlockIndex> _peaks; // drawn while _data has no value
   double _duration = 0.0;
   double _view_start = 0.0;
   double _view_end = 1.0;
@@ -120,10 +133,10 @@ private:
   std::function<double(double, double, double)> _zoom_pivot_fn;
 
   std::vector<CanvasItem> _items;
-  // The waveform's columns as last computed, and what they were computed for: a change of
-  // the bands alone redraws without scanning the samples again.
+  // The waveform's columns as last computed, and what they were computed from and for: a
+  // change of the bands alone redraws without scanning the samples again.
   std::vector<CanvasItem> _columns;
-  std::shared_ptr<const SampleBuffer> _columns_data;
+  std::shared_ptr<const void> _columns_source; // the samples or the peaks
   std::optional<std::pair<TimeAxis, int>> _columns_area; // the axis and the height
   // The fractions last handed to the scrollbar; they may exceed 1, which the bar cannot show.
   std::optional<std::pair<double, double>> _scrollbar_fractions;
@@ -131,6 +144,7 @@ private:
   // repaint, so moving a line repaints only its strips from this copy.
   QPixmap _static_layer;
   bool _static_layer_stale = true;
+  ShownTimes _announced; // what times_shown last sent
 };
 
 } // namespace silences

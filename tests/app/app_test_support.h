@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTextCharFormat>
 #include <filesystem>
@@ -68,9 +69,13 @@ struct FakeOutput : AudioOutput {
   };
   std::vector<Start> starts;
   int stops = 0;
-  std::optional<std::string> failure; // thrown by start when set
+  std::optional<std::string> failure;                 // thrown by start when set
+  std::vector<std::shared_ptr<const MuteGain>> muted; // every set_muted_spans, in order
   void start(std::shared_ptr<const SampleBuffer> buffer, std::size_t first) override;
   void stop() override { ++stops; }
+  void set_muted_spans(std::shared_ptr<const MuteGain> gain) override {
+    muted.push_back(std::move(gain));
+  }
 };
 
 } // namespace silences::test

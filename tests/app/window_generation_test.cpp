@@ -151,6 +151,39 @@ TEST_F(WindowGeneration, OpenGeneresCreatesTheFolderShowsItAndNextCopiesLandTher
   EXPECT_TRUE(std::filesystem::exists(generes / "acte1.mp3"));
 }
 
+TEST_F(WindowGeneration, OpenGeneresShowsTheFolderThatHoldsTheCopies) {
+  test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  open();
+  const std::filesystem::path generes = dir_.path() / std::filesystem::path(u8"générés");
+  const std::filesystem::path generated = dir_.path() / "generated";
+  const struct {
+    bool generes, generated; // the folders that exist before the press
+    std::filesystem::path shown;
+  } cases[] = {
+      {true, true, generes},
+      {false, true, generated}, // where the copies went, and no empty "générés" beside it
+      {false, false, generes},  // made
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(generes);
+    std::filesystem::remove_all(generated);
+    if (c.generes) {
+      std::filesystem::create_directory(generes);
+    }
+    if (c.generated) {
+      std::filesystem::create_directory(generated);
+    }
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    app_->btn_open_generes->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(QString::fromStdU16String(c.shown.u16string())));
+    EXPECT_EQ(std::filesystem::is_directory(generes), c.generes || !c.generated);
+    EXPECT_EQ(std::filesystem::is_directory(generated), c.generated);
+  }
+}
+
 TEST_F(WindowGeneration, OpenGeneresIsSilentWhenTheFolderCannotBeMade) {
   test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
   dir_.write("générés", "a file");
@@ -162,6 +195,55 @@ TEST_F(WindowGeneration, OpenGeneresIsSilentWhenTheFolderCannotBeMade) {
   test::drain_events();
   EXPECT_TRUE(catcher.urls.isEmpty());
   EXPECT_TRUE(new_log().isEmpty());
+}
+
+TEST_F(WindowGeneration, GenerateAllActsRunsOneJobPerActAndEndsWithASummary) {
+  for (const char* act : {"acte1", "acte2", "acte3"}) {
+    test::make_lavfi_recording(dir_.path() / (std::string(act) + ".mp3"),
+                               "sine=frequency=440:duration=2");
+  }
+  dir_.write("json/acte1.json", R"([["0:00:500", "0:01:000"]])");
+  dir_.write("json/acte2.json", "[[ not json");
+  open();
+  // The current act's change is saved first, at the question; acte3 has no ranges file.
+  set_lines({"0:00:500  ->  0:01:500"});
+  app_->show();
+  test::answer_modal([](QWidget* modal) {
+    for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+      if (button->text() == "Sauvegarder") {
+        button->click();
+      }
+    }
+  });
+  test::type_key(app_->listbox, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+  const auto summary_logged = [&] { return !new_log().filter("échec(s) sur").isEmpty(); };
+  ASSERT_TRUE(test::wait_until(summary_logged, 120000));
+  test::drain_events();
+  const QStringList log = new_log();
+  EXPECT_EQ(log.back(), "❌ 1 échec(s) sur 3");
+  EXPECT_EQ(log.filter(QRegularExpression("^❌ acte2 : ")).size(), 1)
+      << log.join('\n').toStdString();
+  EXPECT_EQ(log.filter("✅ Fichier généré : ./generated/").size(), 2);
+  EXPECT_EQ(log.filter("$ Traitement de acte").size(), 3);
+  EXPECT_EQ(test::read_file(dir_.path() / "json" / "acte2.json"), "[[ not json");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "json" / "acte3.json"));
+  const SampleBuffer first = _load_audio_data(dir_.path() / "generated" / "acte1.mp3");
+  EXPECT_LT(test::rms(first, 0.55, 1.45), 1e-3) << "the range saved at the question is muted";
+  const SampleBuffer third = _load_audio_data(dir_.path() / "generated" / "acte3.mp3");
+  EXPECT_GT(test::rms(third, 0.2, 1.8), 0.05);
+  EXPECT_EQ(app_->findChild<QLabel*>("generation_progress"), nullptr);
+
+  // Once the bad file is mended, every act is written.
+  dir_.write("json/acte2.json", "[]");
+  log_lines_ = test::console_lines(*app_).size();
+  app_->btn_generate_all->click();
+  ASSERT_TRUE(test::wait_until(
+      [&] {
+        return !new_log().filter(QRegularExpression("fichier\\(s\\) généré\\(s\\)$")).isEmpty();
+      },
+      120000));
+  test::drain_events();
+  EXPECT_EQ(new_log().back(), "✅ 3 fichier(s) généré(s)");
 }
 
 TEST_F(WindowGeneration, FailedSaveStillStartsTheJob) {
