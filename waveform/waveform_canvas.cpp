@@ -334,7 +334,7 @@ void WaveformCanvas::_draw_silences(int w, int h) {
 
 void WaveformCanvas::_draw_waveform(int w, int h) {
   const TimeAxis axis{_view_start, _view_end, w};
-  // The samples once they are there, else the peaks they were shown from.
+  // The samples when they are loaded, else the peaks they are drawn from meanwhile.
   const std::shared_ptr<const void> source =
       _data ? std::shared_ptr<const void>(_data) : std::shared_ptr<const void>(_peaks);
   if (_columns_source != source || _columns_area != std::pair{axis, h}) {

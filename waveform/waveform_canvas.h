@@ -133,11 +133,10 @@ private:
   std::function<double(double, double, double)> _zoom_pivot_fn;
 
   std::vector<CanvasItem> _items;
-  // The waveform's columns as last computed, and what they were computed for: a change of
-  // the bands alone redraws without scanning the samples again.
+  // The waveform's columns as last computed, and what they were computed from and for: a
+  // change of the bands alone redraws without scanning the samples again.
   std::vector<CanvasItem> _columns;
-  std::shared_ptr<const void> _columns_source; // the samples or the peaks drawn
-
+  std::shared_ptr<const void> _columns_source; // the samples or the peaks
   std::optional<std::pair<TimeAxis, int>> _columns_area; // the axis and the height
   // The fractions last handed to the scrollbar; they may exceed 1, which the bar cannot show.
   std::optional<std::pair<double, double>> _scrollbar_fractions;
