@@ -2,6 +2,7 @@
 
 #include "app/background_thread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,10 @@ public:
   // the log line "❌ {text}" comes back.
   std::optional<std::string> start(const std::string& act, std::function<void()> job,
                                    const ThreadStarter& starter = {});
+
+  // Waits until every job started so far has ended, or until `limit` has passed; false then.
+  // Any thread but a job's own.
+  bool wait_until_idle(std::chrono::milliseconds limit);
 
 private:
   ActJobQueue() = default;

@@ -1,5 +1,7 @@
 #include "app/generation_job.h"
 
+#include "app/act_lock.h"
+#include "app/leftover_files.h"
 #include "media/muted_copy.h"
 #include "ranges/path_text.h"
 #include "ranges/ranges_file.h"
@@ -11,8 +13,15 @@
 namespace silences {
 
 void run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
-                        const JobLog& log, const JobProgress& progress) {
+                        const JobLog& log, const JobProgress& progress,
+                        const std::atomic<bool>* stop) {
   try {
+    const ActLock lock = ActLock::take(work_dir, act);
+    if (!lock.held()) {
+      log("❌ " + act_busy_text(act), "err");
+      return;
+    }
+    remove_output_leftovers(work_dir, act);
     const std::filesystem::path file = ranges_file_path(work_dir, act);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
@@ -35,10 +44,11 @@ void run_generation_job(const std::filesystem::path& work_dir, const std::string
         [&](double fraction) {
           converting = true;
           report(fraction / 2);
-        });
-    const std::filesystem::path copy = _apply_silence(work_dir, mp3, ranges, [&](double fraction) {
-      report(converting ? 0.5 + fraction / 2 : fraction);
-    });
+        },
+        stop);
+    const std::filesystem::path copy = _apply_silence(
+        work_dir, mp3, ranges,
+        [&](double fraction) { report(converting ? 0.5 + fraction / 2 : fraction); }, stop);
     log("✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
             utf8_of(copy.filename()),
         "ok");

@@ -5,10 +5,14 @@
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
 #include "app/range_edit.h"
+#include "app/range_saving.h"
 #include "media/sample_buffer.h"
+#include "ranges/file_stamp.h"
+#include "ranges/ranges_file.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -90,6 +94,19 @@ public:
   void _on_list_select();
   // True when the ranges file was written; a failure has shown its error box.
   bool _save_json();
+  // How a save ended: written; failed (its error box or log line shown); or withheld by the
+  // user at "Fichier modifié sur le disque" ("Recharger" or "Annuler"), nothing written.
+  enum class SaveOutcome { Saved, Failed, Withheld };
+  // The save of "Sauvegarder les pauses", of "Générer le fichier" and of the unsaved-changes
+  // question. It holds the act's lock while it writes; when another window holds the act it
+  // logs "❌ {act} est en cours de traitement dans une autre fenêtre." and writes nothing. A
+  // ranges file that another program changed since the window read or wrote it is never
+  // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
+  // as "{act}.json.autre") or to give up.
+  SaveOutcome _save_ranges();
+  // "Recharger": reads the ranges file again into the list, as one undoable step; the list
+  // then counts as unchanged.
+  void _reload_ranges();
 
   // Undo history and unsaved changes. `_change_ranges` is the one way the range list changes
   // after an act has loaded: it records `edit` as one undoable step and applies it.
@@ -97,6 +114,9 @@ public:
   // Applies `edit` forwards or backwards, then redraws the bands and updates the changed
   // flag (the title's "*"). Only the undo history calls it.
   void _apply_range_edit(const RangeEdit& edit, bool forward);
+  // Puts these lines in the list in place of all it holds, then redraws as
+  // _apply_range_edit does. Only the undo history calls it.
+  void _show_range_lines(const std::vector<std::string>& lines);
   // Whether the list differs from what was last read from or written to the ranges file.
   bool _ranges_changed() const;
   // Called once an act's ranges have been read into the list: the history starts afresh and
@@ -169,6 +189,10 @@ private:
   void _build_ui();
   void _build_shortcuts();
   void _mark_saved();
+  // Reads the act's ranges file, remembering its stamp and whether it read whole; a read
+  // error is logged as "Erreur lecture JSON : {error}".
+  RangesRead _read_ranges(const std::string& act);
+  SaveOutcome _write_ranges(const std::string& act, OldRangesFile old_file);
   // Draws the band of the selected line darker and returns it; no value when no line that
   // reads is selected.
   std::optional<Region> _show_selected_band();
@@ -187,13 +211,18 @@ private:
   std::shared_ptr<AudioOutput> _output;
   ThreadStarter _start_thread;
   std::vector<std::string> _saved_lines; // the list as last read from or written to its file
-  int _ranges_act_index = -1;            // the selector entry whose ranges the list holds
+  // Each act's ranges file as the window last read or wrote it.
+  std::map<std::string, FileStamp> _ranges_stamps;
+  int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
   QPointer<App> _self; // copied into posted steps, which run only while it lives
   // Keeps two generations of one act apart.
   std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
+  // Raised when the window goes: running jobs kill their ffmpeg processes, queued ones never
+  // start.
+  std::shared_ptr<std::atomic<bool>> _jobs_stop = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
 };

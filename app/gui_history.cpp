@@ -47,6 +47,16 @@ void App::_apply_range_edit(const RangeEdit& edit, bool forward) {
   setWindowModified(_ranges_changed());
 }
 
+void App::_show_range_lines(const std::vector<std::string>& lines) {
+  listbox->clear();
+  for (const std::string& line : lines) {
+    listbox->addItem(QString::fromStdString(line));
+  }
+  _sync_silences();
+  _show_selected_band();
+  setWindowModified(_ranges_changed());
+}
+
 bool App::_ranges_changed() const {
   return _range_lines() != _saved_lines;
 }

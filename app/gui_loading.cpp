@@ -17,22 +17,11 @@ namespace silences {
 void App::_load_json() {
   const std::string act = acte_var();
   listbox->clear();
-  RangesRead read;
-  try {
-    read = read_ranges_file(ranges_file_path(WORK_DIR, act));
-  } catch (const std::exception& error) {
-    read.error = error.what();
-  }
+  const RangesRead read = _read_ranges(act);
   for (const std::string& line : read.lines) {
     listbox->addItem(QString::fromStdString(line));
   }
   _reset_range_history();
-  if (read.error) {
-    _unread_ranges_acts.insert(act);
-    _log("Erreur lecture JSON : " + *read.error);
-  } else {
-    _unread_ranges_acts.erase(act);
-  }
   _stop_playback();
   _load_audio(act);
   _sync_silences();

@@ -119,7 +119,8 @@ ChildResult run_child(const std::vector<std::string>& cmd,
 
 PipedResults run_piped(const std::vector<std::string>& producer_cmd,
                        const std::vector<std::string>& consumer_cmd,
-                       const std::function<void(std::span<char> block)>& on_block) {
+                       const std::function<void(std::span<char> block)>& on_block,
+                       const std::atomic<bool>* stop) {
   // Destroying a QProcess that still runs kills it, so an exception ends both programs.
   QProcess producer;
   QProcess consumer;
@@ -131,15 +132,22 @@ PipedResults run_piped(const std::vector<std::string>& producer_cmd,
   // Open for reading too, so that its standard error can be read.
   start(consumer, consumer_cmd, QIODevice::ReadWrite);
 
-  // Passes a block on; false when the consumer has ended and takes no more.
-  const auto pass_on = [&consumer](std::span<char> block) {
+  const int wait_ms = stop ? kStopPollMs : -1;
+  const auto stop_asked = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+  // A wait that returned false timed out (and the program goes on) only when a stop flag
+  // shortens the waits and the program still runs.
+  const auto timed_out = [stop](const QProcess& process) {
+    return stop && process.state() != QProcess::NotRunning;
+  };
+  // Passes a block on; false when the consumer has ended and takes no more, or on a stop.
+  const auto pass_on = [&](std::span<char> block) {
     consumer.write(block.data(), static_cast<qint64>(block.size()));
-    while (consumer.bytesToWrite() > 0) {
-      if (!consumer.waitForBytesWritten(-1)) {
+    while (consumer.bytesToWrite() > 0 && !stop_asked()) {
+      if (!consumer.waitForBytesWritten(wait_ms) && !timed_out(consumer)) {
         return false;
       }
     }
-    return true;
+    return !stop_asked();
   };
 
   std::vector<char> block(1 << 20);
@@ -155,23 +163,46 @@ PipedResults run_piped(const std::vector<std::string>& producer_cmd,
       consumer_open = pass_on(bytes);
     }
   };
-  while (consumer_open && producer.waitForReadyRead(-1)) {
-    take_available();
+  while (consumer_open && !stop_asked()) {
+    if (producer.waitForReadyRead(wait_ms)) {
+      take_available();
+    } else if (!timed_out(producer)) {
+      break;
+    }
   }
+  // Waits for a program's end; false when the stop flag was raised meanwhile.
+  const auto wait_for_end = [&](QProcess& process) {
+    while (!process.waitForFinished(wait_ms) && timed_out(process)) {
+      if (stop_asked()) {
+        return false;
+      }
+    }
+    return !stop_asked();
+  };
   PipedResults results;
-  if (consumer_open) {
-    producer.waitForFinished(-1);
+  bool ended = !stop_asked();
+  if (ended && consumer_open) {
+    ended = wait_for_end(producer);
     take_available(); // whatever it wrote last
   }
-  if (producer.state() != QProcess::NotRunning) {
+  if (ended && producer.state() != QProcess::NotRunning) {
     producer.kill();
     producer.waitForFinished(-1);
     results.producer_stopped = true;
   }
-  consumer.closeWriteChannel();
-  consumer.waitForFinished(-1);
-  results.producer = result_of(producer);
-  results.consumer = result_of(consumer);
+  if (ended) {
+    consumer.closeWriteChannel();
+    ended = wait_for_end(consumer);
+  }
+  if (!ended) {
+    producer.kill();
+    consumer.kill();
+    producer.waitForFinished(-1);
+    consumer.waitForFinished(-1);
+    results.stopped = true;
+  }
+  results.producer = result_of(producer, results.stopped);
+  results.consumer = result_of(consumer, results.stopped);
   return results;
 }
 

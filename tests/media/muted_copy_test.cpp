@@ -4,6 +4,7 @@
 #include "media/wav_header.h"
 #include "media_test_support.h"
 #include "ranges/path_text.h"
+#include "ranges/process_tag.h"
 #include "ranges/time_text.h"
 
 #include <chrono>
@@ -401,10 +402,10 @@ TEST_F(MutedCopyTest, ProcessEndingDuringARenderLeavesTheEarlierCopy) {
   test::make_tone(mp3, 120.0);
   fs::create_directory(work() / "generated");
   test::write_file(copy(), "earlier copy");
-  const fs::path temporary = PendingOutput::temporary_for(copy());
   // As when the window is closed: the process ends at once while the render's thread runs.
   EXPECT_EXIT(
       {
+        const fs::path temporary = PendingOutput::temporary_for(copy());
         std::thread([&] {
           try {
             _apply_silence(work(), mp3, json::array());
@@ -422,9 +423,15 @@ TEST_F(MutedCopyTest, ProcessEndingDuringARenderLeavesTheEarlierCopy) {
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(test::read_file(copy()), "earlier copy");
-  // The next render takes the leftover away.
+  // The leftover carries the ended process's tag: it is found as a render's temporary file, and
+  // a render of another process neither uses nor removes it (the window's start-up does, once
+  // it holds the act's lock).
+  const std::vector<fs::path> leftovers = PendingOutput::temporaries_of(copy());
+  ASSERT_EQ(leftovers.size(), 1u);
+  EXPECT_NE(leftovers[0], PendingOutput::temporary_for(copy()));
   ASSERT_EQ(_apply_silence(work(), mp3, json::array()), copy());
-  EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"}));
+  EXPECT_EQ(names_in(work() / "generated"),
+            (std::vector<std::string>{utf8_of(leftovers[0].filename()), "acte1.mp3"}));
   EXPECT_NEAR(double(test::decode_native(copy()).size()) / 2 / kRate, 120.0, 0.06);
 }
 
@@ -434,8 +441,8 @@ TEST_F(MutedCopyTest, TemporaryNamesAreHiddenNeverTakenForActsAndFitTheFileSyste
     std::string name;
     std::string temporary;
   } cases[] = {
-      {"acte1.mp3", ".acte1.mp3.en-cours"},
-      {"acte été.mp3", ".acte été.mp3.en-cours"},
+      {"acte1.mp3", ".acte1.mp3." + process_tag() + ".en-cours"},
+      {"acte été.mp3", ".acte été.mp3." + process_tag() + ".en-cours"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PendingOutput::temporary_for(work() / path_of_utf8(c.name)),
@@ -447,9 +454,13 @@ TEST_F(MutedCopyTest, TemporaryNamesAreHiddenNeverTakenForActsAndFitTheFileSyste
   for (const fs::path& name : {one.filename(), two.filename()}) {
     EXPECT_LE(utf8_of(name).size(), 255u);
     EXPECT_EQ(utf8_of(name).rfind(".aaaa", 0), 0u);
-    EXPECT_TRUE(utf8_of(name).ends_with(".en-cours"));
+    EXPECT_TRUE(utf8_of(name).ends_with("." + process_tag() + ".en-cours"));
   }
   test::write_file(one, "fits");
+  // Each is found again as a temporary file of its own final file only.
+  EXPECT_EQ(PendingOutput::temporaries_of(work() / (long_stem + "1.mp3")),
+            std::vector<fs::path>{one});
+  EXPECT_TRUE(PendingOutput::temporaries_of(work() / (long_stem + "2.mp3")).empty());
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(ReplaceRangesFile, NextSaveRemovesTheLeftoversOfAKilledSaveOfTheSameFile)
   EXPECT_EQ(names[1], "acte1.json");
   EXPECT_EQ(names[2], "acte2.json");
   // The other file's leftover stays until that file is saved; its name is short.
-  EXPECT_EQ(names[0].size(), 31u) << names[0];
+  EXPECT_EQ(names[0].size(), 39u) << names[0];
   write_ranges_file(other, kNew);
   EXPECT_EQ(test::names_in(json_), (std::vector<std::string>{"acte1.json", "acte2.json"}));
 }
