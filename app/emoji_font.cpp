@@ -23,6 +23,8 @@ bool colour_emoji_installed() {
 
 QString pictogram_text(Pictogram which, bool colour_emoji) {
   switch (which) {
+  case Pictogram::Play:
+    return QStringLiteral("▶");
   case Pictogram::Pause:
     return colour_emoji ? QStringLiteral("⏸") : QStringLiteral("❚❚");
   case Pictogram::Stop:

@@ -16,12 +16,13 @@ QStringList emoji_font_families();
 // elsewhere.
 bool colour_emoji_installed();
 
-// The pictograms of the buttons that only an emoji font holds.
-enum class Pictogram { Pause, Stop, Folder };
+// The pictograms of the buttons: the play button's, which text fonts draw, and those that only
+// an emoji font holds.
+enum class Pictogram { Play, Pause, Stop, Folder };
 
-// A pictogram's text: its emoji ("⏸", "⏹", "📂") with a colour emoji font, else a stand-in
-// from the geometric shapes that common text fonts draw ("❚❚", "■"; the folder has none), so that
-// no button shows an empty box.
+// A pictogram's text: "▶" for Play in every font; the emoji of the others ("⏸", "⏹", "📂") with
+// a colour emoji font, else a stand-in from the geometric shapes that common text fonts draw
+// ("❚❚", "■"; the folder has none), so that no button shows an empty box.
 QString pictogram_text(Pictogram which, bool colour_emoji);
 QString pictogram(Pictogram which); // for the fonts of this system
 

@@ -4,10 +4,10 @@
 #include "app/app_services.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
-#include "app/range_edit.h"
 #include "app/range_saving.h"
 #include "media/sample_buffer.h"
 #include "ranges/file_stamp.h"
+#include "ranges/range_edit.h"
 #include "ranges/ranges_file.h"
 
 #include <QMainWindow>
@@ -187,6 +187,17 @@ protected:
 
 private:
   void _build_ui();
+  // The parts of the window, one per row or area, each built into `parent` and returned.
+  QWidget* _build_act_row(QWidget* parent);
+  QWidget* _build_waveform_area(QWidget* parent);
+  QWidget* _build_transport_row(QWidget* parent);
+  QWidget* _build_waveform(QWidget* parent);
+  QWidget* _build_scroll_row(QWidget* parent);
+  QWidget* _build_navigation_row(QWidget* parent);
+  QWidget* _build_times_row(QWidget* parent);
+  QWidget* _build_range_list(QWidget* parent);
+  QWidget* _build_output_row(QWidget* parent);
+  QWidget* _build_console(QWidget* parent);
   void _build_shortcuts();
   void _mark_saved();
   // Reads the act's ranges file, remembering its stamp and whether it read whole; a read

@@ -1,8 +1,8 @@
-#include "app/courier_font.h"
 #include "app/emoji_font.h"
 #include "app/equal_share_layout.h"
 #include "app/gui.h"
 #include "app/line_sized.h"
+#include "waveform/courier_font.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
@@ -89,6 +89,8 @@ QLabel* time_label(const char* text, QWidget* parent, const char* name) {
 
 } // namespace
 
+// The window: `main` (act selector, waveform area, range list, output buttons) above the log
+// console, the two sharing extra height equally.
 void App::_build_ui() {
   install_button_styles();
 
@@ -101,161 +103,203 @@ void App::_build_ui() {
   auto* main_layout = new QVBoxLayout;
   QWidget* main = frame(central, main_layout);
   main->setObjectName(QStringLiteral("main"));
+  main_layout->addWidget(_build_act_row(main));
+  main_layout->addSpacing(4 + 4);
+  main_layout->addWidget(_build_waveform_area(main));
+  main_layout->addSpacing(4 + 4);
+  // Within `main`, all extra height goes to the range list.
+  main_layout->addWidget(_build_range_list(main), 1);
+  main_layout->addSpacing(4 + 10);
+  main_layout->addWidget(_build_output_row(main));
+  main_layout->addSpacing(10);
 
-  // Act selector.
-  auto* sel_layout = new QHBoxLayout;
-  QWidget* sel = frame(main, sel_layout);
-  sel_layout->addWidget(new QLabel(QStringLiteral("Fichier :"), sel));
-  sel_layout->addSpacing(6);
-  acte_combo = new QComboBox(sel);
+  main->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  top->addWidget(main);
+  top->addWidget(_build_console(central));
+}
+
+// "Fichier :" and the act selector.
+QWidget* App::_build_act_row(QWidget* parent) {
+  auto* layout = new QHBoxLayout;
+  QWidget* row = frame(parent, layout);
+  layout->addWidget(new QLabel(QStringLiteral("Fichier :"), row));
+  layout->addSpacing(6);
+  acte_combo = new QComboBox(row);
   acte_combo->setObjectName(QStringLiteral("acte_combo"));
   acte_combo->setEditable(false);
   acte_combo->setMinimumContentsLength(10);
   acte_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  sel_layout->addWidget(acte_combo);
-  sel_layout->addStretch(1);
+  layout->addWidget(acte_combo);
+  layout->addStretch(1);
   connect(acte_combo, &QComboBox::activated, this, &App::_on_act_chosen);
-  main_layout->addWidget(sel);
-  main_layout->addSpacing(4 + 4);
+  return row;
+}
 
-  // Waveform with its transport, scrollbar, navigation and times.
-  auto* wave_layout = new QVBoxLayout;
-  QWidget* wave_frame = frame(main, wave_layout);
+// The waveform with, from top to bottom, its transport row, the waveform itself, its scroll
+// row, its navigation row and its times row.
+QWidget* App::_build_waveform_area(QWidget* parent) {
+  auto* layout = new QVBoxLayout;
+  QWidget* area = frame(parent, layout);
+  layout->addWidget(_build_transport_row(area));
+  layout->addSpacing(4);
+  layout->addWidget(_build_waveform(area));
+  layout->addWidget(_build_scroll_row(area));
+  layout->addSpacing(3);
+  layout->addWidget(_build_navigation_row(area));
+  layout->addSpacing(4);
+  layout->addWidget(_build_times_row(area));
+  return area;
+}
 
-  auto* ctrl_layout = new QHBoxLayout;
-  QWidget* ctrl = frame(wave_frame, ctrl_layout);
-  btn_play = button(QStringLiteral("▶"), "btn_play", ctrl, STYLE_PLAY_BTN);
+// Play/pause and stop.
+QWidget* App::_build_transport_row(QWidget* parent) {
+  auto* layout = new QHBoxLayout;
+  QWidget* row = frame(parent, layout);
+  btn_play = button(pictogram(Pictogram::Play), "btn_play", row, STYLE_PLAY_BTN);
   btn_play->setEnabled(false);
-  btn_stop = button(pictogram(Pictogram::Stop), "btn_stop", ctrl, STYLE_PLAY_BTN);
+  btn_stop = button(pictogram(Pictogram::Stop), "btn_stop", row, STYLE_PLAY_BTN);
   btn_stop->setEnabled(false);
-  ctrl_layout->addWidget(btn_play);
-  ctrl_layout->addSpacing(4);
-  ctrl_layout->addWidget(btn_stop);
-  ctrl_layout->addStretch(1);
+  layout->addWidget(btn_play);
+  layout->addSpacing(4);
+  layout->addWidget(btn_stop);
+  layout->addStretch(1);
   connect(btn_play, &QPushButton::clicked, this, &App::_play_pause);
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
-  wave_layout->addWidget(ctrl);
-  wave_layout->addSpacing(4);
+  return row;
+}
 
-  waveform = new WaveformCanvas(wave_frame);
+// The waveform canvas and its pointer handlers.
+QWidget* App::_build_waveform(QWidget* parent) {
+  waveform = new WaveformCanvas(parent);
   waveform->setObjectName(QStringLiteral("waveform"));
   waveform->setFixedHeight(130);
-  wave_layout->addWidget(waveform);
-
-  auto* scroll_layout = new QHBoxLayout;
-  QWidget* scroll_row = frame(wave_frame, scroll_layout);
-  btn_pan_left = button(QStringLiteral("◀"), "btn_pan_left", scroll_row);
-  set_char_width(btn_pan_left, 2);
-  wave_scroll = new QScrollBar(Qt::Horizontal, scroll_row);
-  wave_scroll->setObjectName(QStringLiteral("wave_scroll"));
-  btn_pan_right = button(QStringLiteral("▶"), "btn_pan_right", scroll_row);
-  set_char_width(btn_pan_right, 2);
-  scroll_layout->addWidget(btn_pan_left);
-  scroll_layout->addWidget(wave_scroll, 1);
-  scroll_layout->addWidget(btn_pan_right);
-  connect(btn_pan_left, &QPushButton::clicked, this, [this] { waveform->pan(-PAN_STEP); });
-  connect(btn_pan_right, &QPushButton::clicked, this, [this] { waveform->pan(PAN_STEP); });
-  wave_layout->addWidget(scroll_row);
-  waveform->set_scrollbar(wave_scroll);
   waveform->set_zoom_pivot_fn([this](double new_span, double view_start, double view_end) {
     return _compute_zoom_start(new_span, view_start, view_end);
   });
   connect(waveform, &WaveformCanvas::pressed, this, &App::_on_waveform_click);
   connect(waveform, &WaveformCanvas::dragged, this, &App::_on_waveform_drag);
   connect(waveform, &WaveformCanvas::released, this, &App::_on_waveform_release);
-  wave_layout->addSpacing(3);
+  return waveform;
+}
 
-  auto* nav_layout = new QHBoxLayout;
-  QWidget* nav_frame = frame(wave_frame, nav_layout);
-  btn_goto_cursor = button(QStringLiteral("Voir curseur"), "btn_goto_cursor", nav_frame);
+// The pan buttons on each side of the waveform's scrollbar.
+QWidget* App::_build_scroll_row(QWidget* parent) {
+  auto* layout = new QHBoxLayout;
+  QWidget* row = frame(parent, layout);
+  btn_pan_left = button(QStringLiteral("◀"), "btn_pan_left", row);
+  set_char_width(btn_pan_left, 2);
+  wave_scroll = new QScrollBar(Qt::Horizontal, row);
+  wave_scroll->setObjectName(QStringLiteral("wave_scroll"));
+  btn_pan_right = button(QStringLiteral("▶"), "btn_pan_right", row);
+  set_char_width(btn_pan_right, 2);
+  layout->addWidget(btn_pan_left);
+  layout->addWidget(wave_scroll, 1);
+  layout->addWidget(btn_pan_right);
+  connect(btn_pan_left, &QPushButton::clicked, this, [this] { waveform->pan(-PAN_STEP); });
+  connect(btn_pan_right, &QPushButton::clicked, this, [this] { waveform->pan(PAN_STEP); });
+  waveform->set_scrollbar(wave_scroll);
+  return row;
+}
+
+// "Voir curseur" and "Voir lecture".
+QWidget* App::_build_navigation_row(QWidget* parent) {
+  auto* layout = new QHBoxLayout;
+  QWidget* row = frame(parent, layout);
+  btn_goto_cursor = button(QStringLiteral("Voir curseur"), "btn_goto_cursor", row);
   btn_goto_cursor->setEnabled(false);
-  btn_goto_playback = button(QStringLiteral("Voir lecture"), "btn_goto_playback", nav_frame);
+  btn_goto_playback = button(QStringLiteral("Voir lecture"), "btn_goto_playback", row);
   btn_goto_playback->setEnabled(false);
-  nav_layout->addSpacing(2);
-  nav_layout->addWidget(btn_goto_cursor);
-  nav_layout->addSpacing(6);
-  nav_layout->addWidget(btn_goto_playback);
+  layout->addSpacing(2);
+  layout->addWidget(btn_goto_cursor);
+  layout->addSpacing(6);
+  layout->addWidget(btn_goto_playback);
   connect(btn_goto_cursor, &QPushButton::clicked, this, &App::_goto_cursor);
   connect(btn_goto_playback, &QPushButton::clicked, this, &App::_goto_playback);
-  nav_layout->addStretch(1);
-  wave_layout->addWidget(nav_frame);
-  wave_layout->addSpacing(4);
+  layout->addStretch(1);
+  return row;
+}
 
-  auto* ts_layout = new QHBoxLayout;
-  QWidget* ts_frame = frame(wave_frame, ts_layout);
-  lbl_cursor_ts = time_label(NO_MARKER_TEXT, ts_frame, "lbl_cursor_ts");
-  lbl_current_ts = time_label(NO_AUDIO_TEXT, ts_frame, "lbl_current_ts");
-  btn_add = button(QStringLiteral("Ajouter"), "btn_add", ts_frame);
-  ts_layout->addSpacing(2);
-  ts_layout->addWidget(label(QStringLiteral("Curseur :"), ts_frame));
-  ts_layout->addSpacing(4);
-  ts_layout->addWidget(lbl_cursor_ts);
-  ts_layout->addSpacing(16);
-  ts_layout->addWidget(label(QStringLiteral("Courant :"), ts_frame));
-  ts_layout->addSpacing(4);
-  ts_layout->addWidget(lbl_current_ts);
-  ts_layout->addSpacing(16);
-  ts_layout->addWidget(btn_add);
+// The marker's and the play position's times, and "Ajouter".
+QWidget* App::_build_times_row(QWidget* parent) {
+  auto* layout = new QHBoxLayout;
+  QWidget* row = frame(parent, layout);
+  lbl_cursor_ts = time_label(NO_MARKER_TEXT, row, "lbl_cursor_ts");
+  lbl_current_ts = time_label(NO_AUDIO_TEXT, row, "lbl_current_ts");
+  btn_add = button(QStringLiteral("Ajouter"), "btn_add", row);
+  layout->addSpacing(2);
+  layout->addWidget(label(QStringLiteral("Curseur :"), row));
+  layout->addSpacing(4);
+  layout->addWidget(lbl_cursor_ts);
+  layout->addSpacing(16);
+  layout->addWidget(label(QStringLiteral("Courant :"), row));
+  layout->addSpacing(4);
+  layout->addWidget(lbl_current_ts);
+  layout->addSpacing(16);
+  layout->addWidget(btn_add);
   connect(btn_add, &QPushButton::clicked, this, &App::_add_timestamp);
-  ts_layout->addStretch(1);
-  wave_layout->addWidget(ts_frame);
+  layout->addStretch(1);
+  return row;
+}
 
-  main_layout->addWidget(wave_frame);
-  main_layout->addSpacing(4 + 4);
-
-  // Range list.
-  auto* list_frame = new QGroupBox(QStringLiteral("Plages de silence"), main);
-  auto* list_layout = new QVBoxLayout(list_frame);
-  list_layout->setContentsMargins(0, 0, 0, 0);
-  list_layout->setSpacing(0);
-  auto* list_content_layout = new QHBoxLayout;
-  QWidget* list_content = frame(list_frame, list_content_layout);
-  list_content_layout->setContentsMargins(4, 4, 4, 4);
-  listbox = new LineSized<QListWidget>(6, list_content);
+// "Plages de silence": the list, which takes the extra height, above "Supprimer".
+QWidget* App::_build_range_list(QWidget* parent) {
+  auto* box = new QGroupBox(QStringLiteral("Plages de silence"), parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* content_layout = new QHBoxLayout;
+  QWidget* content = frame(box, content_layout);
+  content_layout->setContentsMargins(4, 4, 4, 4);
+  listbox = new LineSized<QListWidget>(6, content);
   listbox->setObjectName(QStringLiteral("listbox"));
   listbox->setSelectionMode(QAbstractItemView::SingleSelection);
   listbox->setFont(courier_font(10));
   listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   listbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  list_content_layout->addWidget(listbox);
-  list_layout->addWidget(list_content, 1);
-  auto* list_btns_layout = new QHBoxLayout;
-  QWidget* list_btns = frame(list_frame, list_btns_layout);
-  list_btns_layout->setContentsMargins(4, 0, 4, 4);
-  btn_remove = button(QStringLiteral("Supprimer"), "btn_remove", list_btns);
+  content_layout->addWidget(listbox);
+  layout->addWidget(content, 1);
+  auto* buttons_layout = new QHBoxLayout;
+  QWidget* buttons = frame(box, buttons_layout);
+  buttons_layout->setContentsMargins(4, 0, 4, 4);
+  btn_remove = button(QStringLiteral("Supprimer"), "btn_remove", buttons);
   btn_remove->setEnabled(false);
-  list_btns_layout->addWidget(btn_remove);
+  buttons_layout->addWidget(btn_remove);
   connect(listbox, &QListWidget::itemSelectionChanged, this, &App::_on_list_select);
   connect(btn_remove, &QPushButton::clicked, this, &App::_remove_timestamp);
-  list_btns_layout->addStretch(1);
-  list_layout->addWidget(list_btns);
-  main_layout->addWidget(list_frame, 1);
-  main_layout->addSpacing(4 + 10);
+  buttons_layout->addStretch(1);
+  layout->addWidget(buttons);
+  for (QWidget* growing : {static_cast<QWidget*>(box), content}) {
+    growing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  }
+  return box;
+}
 
-  // Saving and generation.
-  auto* btn_layout = new QHBoxLayout;
-  QWidget* btn_frame = frame(main, btn_layout);
-  btn_save = button(QStringLiteral("Sauvegarder les pauses"), "btn_save", btn_frame);
-  btn_generate = button(QStringLiteral("Générer le fichier"), "btn_generate", btn_frame);
+// Saving and generation.
+QWidget* App::_build_output_row(QWidget* parent) {
+  auto* layout = new QHBoxLayout;
+  QWidget* row = frame(parent, layout);
+  btn_save = button(QStringLiteral("Sauvegarder les pauses"), "btn_save", row);
+  btn_generate = button(QStringLiteral("Générer le fichier"), "btn_generate", row);
   btn_open_generes = button(with_pictogram(Pictogram::Folder, QStringLiteral("Ouvrir générés")),
-                            "btn_open_generes", btn_frame, STYLE_EMOJI_BTN);
-  btn_layout->addWidget(btn_save);
-  btn_layout->addSpacing(8);
-  btn_layout->addWidget(btn_generate);
-  btn_layout->addSpacing(8);
-  btn_layout->addWidget(btn_open_generes);
+                            "btn_open_generes", row, STYLE_EMOJI_BTN);
+  layout->addWidget(btn_save);
+  layout->addSpacing(8);
+  layout->addWidget(btn_generate);
+  layout->addSpacing(8);
+  layout->addWidget(btn_open_generes);
   connect(btn_save, &QPushButton::clicked, this, &App::_save_json);
   connect(btn_generate, &QPushButton::clicked, this, &App::_run_silence);
   connect(btn_open_generes, &QPushButton::clicked, this, &App::_open_generes);
-  btn_layout->addStretch(1);
-  main_layout->addWidget(btn_frame);
-  main_layout->addSpacing(10);
+  layout->addStretch(1);
+  return row;
+}
 
-  // Log console, below `main` in the window itself.
-  auto* console_frame = new QGroupBox(QStringLiteral("Sortie"), central);
-  auto* console_layout = new QVBoxLayout(console_frame);
-  console_layout->setContentsMargins(4, 4, 4, 4);
-  console = new LineSized<QPlainTextEdit>(5, console_frame);
+// "Sortie": the log console, light text on a dark ground.
+QWidget* App::_build_console(QWidget* parent) {
+  auto* box = new QGroupBox(QStringLiteral("Sortie"), parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(4, 4, 4, 4);
+  console = new LineSized<QPlainTextEdit>(5, box);
   console->setObjectName(QStringLiteral("console"));
   console->setReadOnly(true);
   console->setFont(courier_font(9));
@@ -264,16 +308,9 @@ void App::_build_ui() {
   palette.setColor(QPalette::Base, QColor(QStringLiteral("#1e1e1e")));
   palette.setColor(QPalette::Text, QColor(QStringLiteral("#d4d4d4")));
   console->setPalette(palette);
-  console_layout->addWidget(console);
-
-  // Extra height is shared equally between the two halves; within `main` it all goes to the
-  // range list.
-  for (QWidget* half : {main, static_cast<QWidget*>(list_frame), list_content,
-                        static_cast<QWidget*>(console_frame)}) {
-    half->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  }
-  top->addWidget(main);
-  top->addWidget(console_frame);
+  layout->addWidget(console);
+  box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  return box;
 }
 
 } // namespace silences

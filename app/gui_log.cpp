@@ -1,6 +1,6 @@
-#include "app/courier_font.h"
 #include "app/emoji_font.h"
 #include "app/gui.h"
+#include "waveform/courier_font.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -23,7 +23,7 @@ void App::_on_waveform_click(int x) {
   if (!_audio_data || _loading) {
     return;
   }
-  const auto decision = decide_press(x, _wave_view(), _is_playing, _play_offset, _marker_sec);
+  const auto decision = decide_press(x, {_wave_view(), _is_playing, _play_offset, _marker_sec});
   if (!decision) {
     return;
   }

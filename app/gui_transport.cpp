@@ -24,7 +24,7 @@ void App::_play_pause() {
     _play_offset = paused_offset(_play_offset, elapsed, _audio_duration);
     _is_playing = false;
     _tick_timer->stop();
-    btn_play->setText(QStringLiteral("▶"));
+    btn_play->setText(pictogram(Pictogram::Play));
     // The last tick drew the position up to 50 ms before the one stored: show the stored one,
     // where a range added next will end.
     _set_playback_pos(_play_offset);
@@ -68,7 +68,7 @@ void App::_stop_playback() {
   }
   _tick_timer->stop();
   _play_offset = 0.0;
-  btn_play->setText(QStringLiteral("▶"));
+  btn_play->setText(pictogram(Pictogram::Play));
   lbl_current_ts->setText(QString::fromStdString(format_time(0.0)));
   waveform->set_cursor(0.0);
 }

@@ -1,28 +1,17 @@
 #include "app/gui.h"
+#include "media/program_location.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
-
-namespace {
-
-// The folder of the running executable, symbolic links resolved.
-std::filesystem::path executable_dir() {
-  const std::filesystem::path exe(QCoreApplication::applicationFilePath().toStdU16String());
-  std::error_code ec;
-  const std::filesystem::path resolved = std::filesystem::canonical(exe, ec);
-  return (ec ? exe : resolved).parent_path();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   int code = 0;
   {
-    silences::App window(executable_dir());
+    // The system tells the program's folder on every platform built for.
+    silences::App window(silences::executable_dir().value_or(std::filesystem::path()));
     window.show();
     code = QApplication::exec();
   }

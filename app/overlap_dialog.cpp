@@ -1,6 +1,6 @@
 #include "app/overlap_dialog.h"
 
-#include "app/courier_font.h"
+#include "waveform/courier_font.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ranges/range_lines.h"
+
+#include <cstddef>
 #include <optional>
+#include <span>
 
 namespace silences {
 
@@ -12,15 +16,25 @@ struct WaveView {
   int width = 0;
 };
 
-// Reach of the red playback line and of the orange marker for a press, in pixels, ends
-// included.
+// Reach of the red playback line, of the orange marker and of the selected range's edges for
+// a press, in pixels, ends included. They are tested in this order, so a line wins over an
+// edge that lies as close.
 inline constexpr int kPlaybackReach = 10;
 inline constexpr int kMarkerReach = 8;
+inline constexpr int kEdgeReach = 6;
 
 // A press on the red line that is released before this time and this travel (both strict)
 // copies the playback position into the marker.
 inline constexpr double kQuickClickSeconds = 0.3;
 inline constexpr int kQuickClickPixels = 4;
+
+// A Maj + press released less than this far from where it began (strict) is a click, which
+// adds no range.
+inline constexpr int kNewRangePixels = 3;
+
+// A range made or reshaped by the pointer is kept only when it spans at least this long, the
+// shortest span that "Ajouter" accepts.
+inline constexpr double kShortestRange = 0.001;
 
 // The column at which a line for time t is drawn: (t - start) / (end - start) * width,
 // truncated toward zero. Kept as a double so that far-off times cannot overflow.
@@ -34,23 +48,63 @@ bool column_in_view(double t, const WaveView& view);
 // A width of 0 or less maps every column to 0.0.
 double waveform_x_to_time(int x, const WaveView& view, double duration);
 
-enum class DragMode { Marker, Playback };
+// Marker and Playback move their line; NewRange draws a range from the pressed time (Maj +
+// press); RangeEdge moves one edge of the selected range.
+enum class DragMode { Marker, Playback, NewRange, RangeEdge };
 
-// What a left-button press does: the drag mode it starts and whether the marker jumps to the
-// pressed time at once.
+enum class RangeEdge { Start, End };
+
+// What a left-button press does: the drag mode it starts, whether the marker jumps to the
+// pressed time at once, and for RangeEdge the edge taken.
 struct PressDecision {
   DragMode mode = DragMode::Marker;
   bool move_marker = false;
+  RangeEdge edge = RangeEdge::Start;
+};
+
+// What a press meets on the waveform.
+struct PressScene {
+  WaveView view;
+  bool playing = false;
+  double play_offset = 0.0;
+  std::optional<double> marker;
+  std::optional<Region> selected; // the band of the selected line, when it reads
+  bool range_key = false;         // Maj held at the press
 };
 
 // The press rule for a loaded recording. No value when the view is empty or has no width, in
-// which case the press is ignored. While nothing plays, the red line at play_offset (0
-// included) wins within its reach; then the marker within its reach; otherwise the marker
+// which case the press is ignored. With Maj held the press starts a new range, whatever lies
+// under it. Otherwise, while nothing plays, the red line at play_offset (0 included) wins
+// within its reach; then the marker within its reach; then an edge of the selected band
+// within its reach, the nearer one when both are (the end on a tie); otherwise the marker
 // moves to the pressed time.
-std::optional<PressDecision> decide_press(int x, const WaveView& view, bool playing,
-                                          double play_offset, std::optional<double> marker);
+std::optional<PressDecision> decide_press(int x, const PressScene& scene);
 
 // The quick-click rule for a release that ends a playback drag.
 bool is_quick_click(double elapsed_seconds, int moved_pixels);
+
+// The band drawn at column x, as an index into bands; no value when x lies in none. A band
+// covers the columns from its clipped start column up to, not including, its clipped end
+// column, as it is drawn. The selected band, drawn over the others, wins; then the later of
+// two overlapping bands, drawn over the earlier.
+std::optional<std::size_t> band_at(int x, const WaveView& view, std::span<const Region> bands,
+                                   std::optional<std::size_t> selected);
+
+// A range that a drag makes or reshapes: one end held where it is, the other under the
+// pointer. Either may be the earlier, so an edge dragged past the other one swaps their roles.
+struct RangeDrag {
+  double held = 0.0;   // the pressed time of a new range, or the edge that is not dragged
+  double moving = 0.0; // the time under the pointer, or the dragged edge until the first motion
+  int press_x = 0;
+  Region band() const;
+};
+
+// The range that the release of a new-range drag at column x adds: none for a click (less
+// than kNewRangePixels of travel) or a span under kShortestRange.
+std::optional<Region> released_new_range(const RangeDrag& drag, int x);
+
+// The range that replaces `original` at the release of an edge drag: none when it is
+// unchanged or spans under kShortestRange, in which case the line stays as it was.
+std::optional<Region> released_edge_range(const RangeDrag& drag, const Region& original);
 
 } // namespace silences

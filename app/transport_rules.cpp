@@ -3,6 +3,7 @@
 #include "media/sample_buffer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace silences {
 
@@ -37,6 +38,21 @@ std::size_t first_sample_index(double offset) {
 bool should_page(double pos, double view_start, double view_end) {
   const double span = view_end - view_start;
   return view_start <= pos && pos <= view_end && pos >= view_start + 0.95 * span;
+}
+
+ListenSpan listen_span(double start, double end, double duration) {
+  const double last = std::max(duration, 0.0);
+  return {std::clamp(start - kListenMargin, 0.0, last), std::clamp(end + kListenMargin, 0.0, last)};
+}
+
+int next_tick_ms(double pos, std::optional<double> until) {
+  if (!until) {
+    return kTickMs;
+  }
+  // Rounded up: a tick that comes a fraction early would find the end not yet reached and
+  // play one period more.
+  const double left_ms = std::ceil((*until - pos) * 1000.0);
+  return static_cast<int>(std::clamp(left_ms, 0.0, 1.0 * kTickMs));
 }
 
 } // namespace silences

@@ -5,6 +5,7 @@
 #include "media/sample_chunks.h"
 #include "media/tool_text.h"
 #include "ranges/path_text.h"
+#include "ranges/utf8_text.h"
 
 #include <QIODevice>
 #include <QStandardPaths>
@@ -81,7 +82,7 @@ ToolFailure ffmpeg_failure(const ChildResult& result) {
       unify_line_breaks(QString::fromLocal8Bit(result.standard_error.data(),
                                                static_cast<qsizetype>(result.standard_error.size()))
                             .toStdString());
-  const std::string_view report = trim_blanks(text);
+  const std::string_view report = trim_white_space(text);
   return ToolFailure("Erreur FFmpeg :\n" + std::string(report.empty() && !result.exited_normally
                                                            ? kCrashedText
                                                            : report));

@@ -1,5 +1,6 @@
 #include "media/pending_output.h"
 
+#include "ranges/file_replacement.h"
 #include "ranges/path_text.h"
 #include "ranges/process_tag.h"
 #include "ranges/utf8_text.h"
@@ -32,11 +33,6 @@ std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
     end += step;
   }
   return text.substr(0, end);
-}
-
-void remove_quietly(const fs::path& file) noexcept {
-  std::error_code ignored;
-  fs::remove(file, ignored);
 }
 
 bool has_content(const fs::path& file) {

@@ -12,7 +12,4 @@ std::string utf8_lossy(std::string_view bytes);
 // Every CR LF pair and every lone CR turned into one LF.
 std::string unify_line_breaks(std::string_view text);
 
-// The text without blanks, tabs and line breaks at either end.
-std::string_view trim_blanks(std::string_view text);
-
 } // namespace silences

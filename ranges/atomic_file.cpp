@@ -1,7 +1,9 @@
 #include "ranges/atomic_file.h"
 
+#include "ranges/file_replacement.h"
 #include "ranges/path_text.h"
 #include "ranges/process_tag.h"
+#include "ranges/system_message.h"
 
 #include <atomic>
 #include <cerrno>
@@ -21,10 +23,6 @@ namespace silences {
 
 namespace {
 
-std::string system_message(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
-
 std::FILE* open_for_writing(const std::filesystem::path& file) {
 #ifdef _WIN32
   return _wfopen(file.c_str(), L"wb");
@@ -42,12 +40,6 @@ bool flush_to_disk(std::FILE* stream) {
 #endif
 }
 
-std::string hex_of(std::uint64_t value, int digits) {
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%0*llx", digits, static_cast<unsigned long long>(value));
-  return hex;
-}
-
 // ".~{hash of the file's name}." starts the name of every temporary file made for that file.
 std::string temporary_prefix(const std::filesystem::path& file) {
   return ".~" + name_tag(utf8_of(file.filename())) + ".";
@@ -60,7 +52,7 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 // suffix, 39 bytes in all.
 std::filesystem::path temporary_beside(const std::filesystem::path& file) {
   static std::atomic<std::uint32_t> writes{0};
-  return file.parent_path() / (temporary_prefix(file) + process_tag() + hex_of(++writes, 8) +
+  return file.parent_path() / (temporary_prefix(file) + process_tag() + hex_digits(++writes, 8) +
                                std::string(kTemporarySuffix));
 }
 
@@ -75,11 +67,6 @@ bool is_temporary_name(const std::filesystem::path& file, const std::u8string& n
   const std::string_view tag = std::string_view(text).substr(
       prefix.size(), text.size() - prefix.size() - kTemporarySuffix.size());
   return is_hex_tag(tag, 16) || is_hex_tag(tag, 8);
-}
-
-void remove_quietly(const std::filesystem::path& file) {
-  std::error_code ignored;
-  std::filesystem::remove(file, ignored);
 }
 
 // Removes the temporary files that earlier writes of `file` left when they were killed.

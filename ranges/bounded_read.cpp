@@ -1,9 +1,10 @@
 #include "ranges/bounded_read.h"
 
+#include "ranges/system_message.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
-#include <system_error>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -14,10 +15,6 @@
 namespace silences {
 
 namespace {
-
-std::string system_message(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
 
 [[noreturn]] void throw_not_regular(bool is_directory) {
   throw std::runtime_error(is_directory ? "le chemin désigne un dossier, pas un fichier"

@@ -1,6 +1,5 @@
 #include "ranges/path_text.h"
 
-#include <cstdint>
 #include <cstdio>
 
 namespace silences {
@@ -14,14 +13,18 @@ std::filesystem::path path_of_utf8(std::string_view text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
+std::string hex_digits(std::uint64_t value, int digits) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%0*llx", digits, static_cast<unsigned long long>(value));
+  return hex;
+}
+
 std::string name_tag(std::string_view utf8_name) {
   std::uint64_t hash = 0xcbf29ce484222325;
   for (const char c : utf8_name) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
   }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
+  return hex_digits(hash, 16);
 }
 
 } // namespace silences

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ std::string utf8_of(const std::filesystem::path& path);
 
 // The path named by UTF-8 text.
 std::filesystem::path path_of_utf8(std::string_view text);
+
+// `value` in lowercase hexadecimal, zeros in front up to `digits` digits (at most 16): the form
+// of the tags in temporary file names.
+std::string hex_digits(std::uint64_t value, int digits);
 
 // Sixteen hex digits that stand for a file name of any length (FNV-1a over its UTF-8 bytes).
 // The same in every run, so that a temporary name made from it can be found again.

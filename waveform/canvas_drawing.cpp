@@ -1,5 +1,7 @@
 #include "waveform/canvas_drawing.h"
 
+#include "waveform/courier_font.h"
+
 #include <QFont>
 #include <algorithm>
 #include <cmath>
@@ -54,7 +56,7 @@ CanvasItem placeholder_item(int w, int h) {
   item.y2 = item.y1;
   item.color = PLACEHOLDER_COLOR;
   item.text = QStringLiteral("Aucun fichier chargé");
-  item.font = QFont(QStringLiteral("Courier"), 9);
+  item.font = courier_font(9);
   return item;
 }
 

@@ -28,4 +28,12 @@ double pointer_anchored_start(double view_start, double old_span, double new_spa
   return pivot - frac * new_span;
 }
 
+std::pair<double, double> range_fit_view(double start, double end, double duration) {
+  const double length = end - start;
+  const double span =
+      std::max(MIN_VIEW_SPAN, std::min(duration, length * (1 + 2 * RANGE_FIT_MARGIN)));
+  const double view_start = clamp_view_start(start + 0.5 * length - 0.5 * span, duration, span);
+  return {view_start, view_start + span};
+}
+
 } // namespace silences

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 namespace silences {
 
 // Arithmetic of the waveform's view window over a timeline of a given duration, in seconds.
@@ -11,6 +13,7 @@ inline constexpr double UNIT_STEP = 0.1; // of the span, per scrollbar arrow ste
 inline constexpr double PAGE_STEP = 0.9; // of the span, per click in the scrollbar's trough
 inline constexpr double PAN_STEP = 0.25; // of the span, per pan button press or wheel notch
 inline constexpr int WHEEL_NOTCH = 120;  // wheel delta of one notch, in eighths of a degree
+inline constexpr double RANGE_FIT_MARGIN = 0.2; // of a range's length, each side, when fitted
 
 // The start of a window of `span` seconds asked to begin at `start`, kept in
 // [0, duration - span]; 0 wins when the span is longer than the duration. A NaN start (a
@@ -30,5 +33,10 @@ double wheel_pan_fraction(int delta);
 // pointer is taken at the middle of an area of no width.
 double pointer_anchored_start(double view_start, double old_span, double new_span, double pointer_x,
                               int width);
+
+// The view window that fits the range start..end with RANGE_FIT_MARGIN of its length on each
+// side, about the range's middle: at most the duration and at least MIN_VIEW_SPAN (the floor
+// winning on recordings shorter than that), held inside the timeline as every move is.
+std::pair<double, double> range_fit_view(double start, double end, double duration);
 
 } // namespace silences

@@ -20,6 +20,7 @@ const QColor WaveformCanvas::CURSOR(0xe5, 0x39, 0x35);
 const QColor WaveformCanvas::MARKER(0xff, 0x98, 0x00);
 const QColor WaveformCanvas::SILENCE(0xeb, 0xeb, 0xeb);
 const QColor WaveformCanvas::SILENCE_SELECTED(0xbd, 0xbd, 0xbd);
+const QColor WaveformCanvas::SILENCE_PROVISIONAL(0xff, 0xcc, 0x80);
 
 namespace {
 
@@ -71,6 +72,7 @@ WaveformCanvas::WaveformCanvas(QWidget* parent) : QWidget(parent) {
   // paintEvent covers every pixel itself, so Qt need not fill the background first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true); // hovered() lets the window show what a press would take
 }
 
 void WaveformCanvas::set_scrollbar(QScrollBar* scrollbar) {
@@ -100,6 +102,17 @@ void WaveformCanvas::scroll_to(double seconds) {
   if (_duration > 0.0) {
     xview_moveto(seconds / _duration);
   }
+}
+
+void WaveformCanvas::set_view(double start, double end) {
+  if (!(_duration > 0.0)) {
+    return;
+  }
+  const double span = std::clamp(end - start, MIN_VIEW_SPAN, std::max(MIN_VIEW_SPAN, _duration));
+  _view_start = clamp_view_start(start, _duration, span);
+  _view_end = _view_start + span;
+  _draw();
+  _update_scrollbar();
 }
 
 void WaveformCanvas::pan(double fraction) {
@@ -151,6 +164,7 @@ void WaveformCanvas::clear() {
   _silences.clear();
   _loading.reset();
   _selected_silence.reset();
+  _provisional_silence.reset();
   _draw();
   _update_scrollbar();
 }
@@ -165,6 +179,14 @@ void WaveformCanvas::set_selected_silence(std::optional<Region> region) {
     return;
   }
   _selected_silence = region;
+  _draw();
+}
+
+void WaveformCanvas::set_provisional_silence(std::optional<Region> region) {
+  if (region == _provisional_silence) {
+    return;
+  }
+  _provisional_silence = region;
   _draw();
 }
 
@@ -238,6 +260,10 @@ void WaveformCanvas::_draw_silences(int w, int h) {
   if (_selected_silence) {
     append_silence_bands(_items, {*_selected_silence}, _duration, _view_start, _view_end, w, h,
                          SILENCE_SELECTED);
+  }
+  if (_provisional_silence) {
+    append_silence_bands(_items, {*_provisional_silence}, _duration, _view_start, _view_end, w,
+                         h, SILENCE_PROVISIONAL);
   }
 }
 
@@ -421,13 +447,15 @@ int pointer_x(const QMouseEvent* event) {
 
 void WaveformCanvas::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    emit pressed(pointer_x(event));
+    emit pressed(pointer_x(event), event->modifiers());
   }
 }
 
 void WaveformCanvas::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() & Qt::LeftButton) {
     emit dragged(pointer_x(event));
+  } else if (event->buttons() == Qt::NoButton) {
+    emit hovered(pointer_x(event));
   }
 }
 

@@ -24,7 +24,8 @@ class WaveformCanvas : public QWidget {
   Q_OBJECT
 public:
   static const QColor BG, WAVE, CURSOR, MARKER, SILENCE;
-  static const QColor SILENCE_SELECTED; // the band of the range chosen in the list
+  static const QColor SILENCE_SELECTED;    // the band of the range chosen in the list
+  static const QColor SILENCE_PROVISIONAL; // a range being drawn with the pointer
 
   explicit WaveformCanvas(QWidget* parent = nullptr);
   void set_scrollbar(QScrollBar*);
@@ -32,6 +33,9 @@ public:
       set_zoom_pivot_fn(std::function<double(double new_span, double view_start, double view_end)>);
   std::pair<double, double> get_view() const;
   void scroll_to(double seconds);
+  // Shows the window [start, end], its span held within MIN_VIEW_SPAN and the duration and its
+  // start inside the timeline; does nothing on an empty timeline.
+  void set_view(double start, double end);
   void pan(double fraction);
   // A null buffer, or a duration that is negative or not finite, loads an empty timeline
   // (duration 0), so that the view window never gets a negative or NaN span.
@@ -48,6 +52,9 @@ public:
   // The band drawn over the others in SILENCE_SELECTED; no value draws none. A full repaint
   // when it changes; `clear` forgets it.
   void set_selected_silence(std::optional<Region> region);
+  // The band of a range that the pointer is drawing, over the selected band and under the
+  // columns; no value draws none. A full repaint when it changes; `clear` forgets it.
+  void set_provisional_silence(std::optional<Region> region);
   void set_cursor(std::optional<double> seconds);
   void set_marker(std::optional<double> seconds);
   enum class ScrollUnit { Units, Pages };
@@ -56,11 +63,13 @@ public:
   const std::vector<CanvasItem>& items() const; // the drawn items, bottom to top
 
 signals:
-  // Left button pressed, moved while held, released; x in widget pixels. During a drag the
-  // widget holds the mouse grab, so x may be negative or beyond the width.
-  void pressed(int x);
+  // Left button pressed (with the keyboard modifiers held then), moved while held, released;
+  // x in widget pixels. During a drag the widget holds the mouse grab, so x may be negative or
+  // beyond the width. hovered: the pointer moved over the widget with no button held.
+  void pressed(int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void dragged(int x);
   void released(int x);
+  void hovered(int x);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -96,6 +105,7 @@ private:
   std::vector<Region> _silences;
   std::optional<LoadingPreview> _loading;
   std::optional<Region> _selected_silence;
+  std::optional<Region> _provisional_silence;
   QScrollBar* _scrollbar = nullptr;
   std::function<double(double, double, double)> _zoom_pivot_fn;
 

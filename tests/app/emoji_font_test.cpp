@@ -14,6 +14,7 @@ TEST(Pictograms, EmojiWithAColourFontElseShapesOfTextFonts) {
     bool colour;
     QString text;
   } cases[] = {
+      {Pictogram::Play, true, "▶"},  {Pictogram::Play, false, "▶"},
       {Pictogram::Pause, true, "⏸"}, {Pictogram::Pause, false, "❚❚"},
       {Pictogram::Stop, true, "⏹"},  {Pictogram::Stop, false, "■"},
       {Pictogram::Folder, true, "📂"},  {Pictogram::Folder, false, ""},
@@ -34,7 +35,7 @@ TEST(Pictograms, StandInsAreDrawnByAnInstalledTextFont) {
   if (QFontDatabase::families().isEmpty()) {
     GTEST_SKIP() << "this platform plugin lists no fonts (offscreen on Windows)";
   }
-  for (const Pictogram which : {Pictogram::Pause, Pictogram::Stop}) {
+  for (const Pictogram which : {Pictogram::Play, Pictogram::Pause, Pictogram::Stop}) {
     const QString text = pictogram_text(which, false);
     bool drawn = false;
     for (const QString& family : QFontDatabase::families()) {

@@ -1,6 +1,7 @@
 #include "app/pointer_rules.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace silences {
 namespace {
@@ -44,7 +45,8 @@ TEST(PointerRules, PressDecision) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto decision = decide_press(c.x, c.view, c.playing, c.play_offset, c.marker);
+    const auto decision =
+        decide_press(c.x, PressScene{c.view, c.playing, c.play_offset, c.marker, {}, false});
     ASSERT_TRUE(decision.has_value());
     EXPECT_EQ(decision->mode, c.mode);
     EXPECT_EQ(decision->move_marker, c.move_marker);
@@ -52,9 +54,13 @@ TEST(PointerRules, PressDecision) {
 }
 
 TEST(PointerRules, PressIgnoredWithoutViewOrWidth) {
-  EXPECT_FALSE(decide_press(5, WaveView{3.0, 3.0, 1000}, false, 0.0, std::nullopt));
-  EXPECT_FALSE(decide_press(5, WaveView{3.0, 2.0, 1000}, false, 0.0, std::nullopt));
-  EXPECT_FALSE(decide_press(5, WaveView{0.0, 10.0, 0}, false, 0.0, std::nullopt));
+  for (const WaveView& view :
+       {WaveView{3.0, 3.0, 1000}, WaveView{3.0, 2.0, 1000}, WaveView{0.0, 10.0, 0}}) {
+    for (const bool range_key : {false, true}) {
+      EXPECT_FALSE(decide_press(5, PressScene{view, false, 0.0, std::nullopt, {}, range_key}));
+      EXPECT_FALSE(band_at(5, view, std::vector<Region>{{0.0, 10.0}}, std::nullopt));
+    }
+  }
 }
 
 TEST(PointerRules, ColumnToTime) {
@@ -88,6 +94,134 @@ TEST(PointerRules, QuickClickIsStrictOnBothBounds) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(is_quick_click(c.elapsed, c.moved), c.quick) << c.elapsed << " s, " << c.moved;
+}
+
+// The selected band 3..5 s over 0..10 s on 1000 px: its edges at columns 300 and 500.
+constexpr Region kSelected{3.0, 5.0};
+
+struct ScenePressCase {
+  const char* name;
+  int x;
+  bool playing;
+  double play_offset;
+  std::optional<double> marker;
+  std::optional<Region> selected;
+  bool range_key;
+  DragMode mode;
+  bool move_marker;
+  RangeEdge edge;
+};
+
+TEST(PointerRules, PressTargetsWithTheSelectedRangeAndMaj) {
+  using enum DragMode;
+  const auto S = RangeEdge::Start;
+  const auto E = RangeEdge::End;
+  const std::nullopt_t none = std::nullopt;
+  const ScenePressCase cases[] = {
+      {"start edge, 6 px left", 294, false, 0.0, none, kSelected, false, RangeEdge, false, S},
+      {"start edge, 6 px right", 306, false, 0.0, none, kSelected, false, RangeEdge, false, S},
+      {"7 px from the start edge moves the marker", 293, false, 0.0, none, kSelected, false,
+       Marker, true, S},
+      {"end edge, 6 px right", 506, false, 0.0, none, kSelected, false, RangeEdge, false, E},
+      {"end edge, 6 px left", 494, false, 0.0, none, kSelected, false, RangeEdge, false, E},
+      {"no selected line: an edge is a plain press", 300, false, 0.0, none, none, false, Marker,
+       true, S},
+      {"red line within reach wins over the edge", 300, false, 2.95, none, kSelected, false,
+       Playback, false, S},
+      {"while playing the red line yields to the edge", 300, true, 2.95, none, kSelected, false,
+       RangeEdge, false, S},
+      {"marker within reach wins over the edge", 500, false, 0.0, 5.05, kSelected, false, Marker,
+       false, S},
+      {"inside the band, out of every reach", 400, false, 0.0, none, kSelected, false, Marker,
+       true, S},
+      {"narrow band: the nearer edge", 303, false, 0.0, none, Region{3.0, 3.08}, false, RangeEdge,
+       false, S},
+      {"narrow band: the nearer edge is the end", 305, false, 0.0, none, Region{3.0, 3.08}, false,
+       RangeEdge, false, E},
+      {"narrow band: a tie takes the end", 304, false, 0.0, none, Region{3.0, 3.08}, false,
+       RangeEdge, false, E},
+      {"edge left of the view cannot be grabbed", 0, false, 0.0, none, Region{-0.05, 5.0}, false,
+       Marker, true, S},
+      {"Maj on the red line starts a range", 200, false, 2.0, none, none, true, NewRange, false,
+       S},
+      {"Maj on the marker starts a range", 500, false, 0.0, 5.0, none, true, NewRange, false, S},
+      {"Maj on an edge starts a range", 300, false, 0.0, none, kSelected, true, NewRange, false,
+       S},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto decision = decide_press(
+        c.x, PressScene{kView, c.playing, c.play_offset, c.marker, c.selected, c.range_key});
+    ASSERT_TRUE(decision.has_value());
+    EXPECT_EQ(decision->mode, c.mode);
+    EXPECT_EQ(decision->move_marker, c.move_marker);
+    if (c.mode == RangeEdge) {
+      EXPECT_EQ(decision->edge, c.edge);
+    }
+  }
+}
+
+TEST(PointerRules, BandUnderThePointer) {
+  // Bands 1..2, 1.5..4 (over the first), 6..6.004 (under a pixel), 8..12 (past the view end).
+  const std::vector<Region> bands{{1.0, 2.0}, {1.5, 4.0}, {6.0, 6.004}, {8.0, 12.0}};
+  struct {
+    int x;
+    std::optional<std::size_t> selected;
+    std::optional<std::size_t> band;
+  } const cases[] = {
+      {100, std::nullopt, 0},            // the start column is on the band
+      {149, std::nullopt, 0},            // below the second band's start
+      {150, std::nullopt, 1},            // the later band is drawn over the earlier
+      {150, 0, 0},                       // the selected band is drawn over both
+      {399, 3, 1},                       // a selected band elsewhere changes nothing here
+      {400, std::nullopt, std::nullopt}, // the end column is past the band
+      {99, std::nullopt, std::nullopt},
+      {600, std::nullopt, std::nullopt}, // a band narrower than a pixel is not drawn
+      {999, std::nullopt, 3},
+      {1000, std::nullopt, std::nullopt}, // the band is clipped at the view's end
+      {150, 9, 1},                        // a selected index past the list is ignored
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(band_at(c.x, kView, bands, c.selected), c.band)
+        << "x " << c.x << ", selected " << c.selected.value_or(99);
+  }
+}
+
+TEST(PointerRules, RangesMadeAndReshapedByADrag) {
+  struct {
+    const char* name;
+    RangeDrag drag;
+    int release_x;
+    std::optional<Region> added;
+  } const new_ranges[] = {
+      {"dragged right", {2.0, 5.0, 200}, 500, Region{2.0, 5.0}},
+      {"dragged left", {5.0, 2.0, 500}, 200, Region{2.0, 5.0}},
+      {"3 px of travel is a drag", {2.0, 2.03, 200}, 203, Region{2.0, 2.03}},
+      {"2 px of travel is a click", {2.0, 2.02, 200}, 202, std::nullopt},
+      {"back near the press is a click", {2.0, 2.01, 200}, 198, std::nullopt},
+      {"held at the start of the recording", {0.0, 0.0, 2}, -300, std::nullopt},
+      {"under a millisecond", {2.0, 2.0009, 200}, 260, std::nullopt},
+  };
+  for (const auto& c : new_ranges) {
+    EXPECT_EQ(released_new_range(c.drag, c.release_x), c.added) << c.name;
+  }
+
+  const Region original{3.0, 5.0};
+  struct {
+    const char* name;
+    RangeDrag drag;
+    std::optional<Region> replacement;
+  } const edges[] = {
+      {"start dragged left", {5.0, 2.5, 300}, Region{2.5, 5.0}},
+      {"end dragged right", {3.0, 6.0, 500}, Region{3.0, 6.0}},
+      {"start dragged past the end swaps", {5.0, 7.0, 300}, Region{5.0, 7.0}},
+      {"end dragged past the start swaps", {3.0, 1.0, 500}, Region{1.0, 3.0}},
+      {"no motion leaves the line", {5.0, 3.0, 300}, std::nullopt},
+      {"dragged onto the other edge", {5.0, 5.0005, 300}, std::nullopt},
+  };
+  for (const auto& c : edges) {
+    EXPECT_EQ(released_edge_range(c.drag, original), c.replacement) << c.name;
+  }
 }
 
 } // namespace

@@ -68,5 +68,37 @@ TEST(TransportRules, Paging) {
   }
 }
 
+TEST(TransportRules, ListenSpanAndTheTickThatEndsIt) {
+  struct SpanCase {
+    double start, end, duration, from, until;
+  };
+  const std::vector<SpanCase> spans = {
+      {10.0, 12.0, 60.0, 8.0, 14.0},  // two seconds each side
+      {1.0, 3.0, 60.0, 0.0, 5.0},     // held at the start of the recording
+      {57.0, 59.5, 60.0, 55.0, 60.0}, // and at its end
+  };
+  for (const SpanCase& c : spans) {
+    const ListenSpan span = listen_span(c.start, c.end, c.duration);
+    EXPECT_DOUBLE_EQ(span.from, c.from) << c.start;
+    EXPECT_DOUBLE_EQ(span.until, c.until) << c.start;
+  }
+
+  struct TickCase {
+    double pos;
+    std::optional<double> until;
+    int ms;
+  };
+  const std::vector<TickCase> ticks = {
+      {3.0, std::nullopt, kTickMs}, // an unbounded playback ticks at the period
+      {3.0, 14.0, kTickMs},         // far from its end
+      {13.98, 14.0, 20},            // lands on the end
+      {13.9999, 14.0, 1},           // a fraction of a millisecond is rounded up
+      {14.5, 14.0, 0},              // already past it
+  };
+  for (const TickCase& c : ticks) {
+    EXPECT_EQ(next_tick_ms(c.pos, c.until), c.ms) << c.pos;
+  }
+}
+
 } // namespace
 } // namespace silences

@@ -99,7 +99,8 @@ run_case two_acts "$tmp/acts" 3
 make_work_dir "$tmp/decoding" yes
 cat >"$tmp/decoding/ffmpeg" <<STANDIN
 #!/bin/sh
-echo \$\$ > "$tmp/slow.pid"
+echo \$\$ > "$tmp/slow.pid.part"
+mv "$tmp/slow.pid.part" "$tmp/slow.pid"
 exec sleep 60
 STANDIN
 chmod +x "$tmp/decoding/ffmpeg"

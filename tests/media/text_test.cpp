@@ -38,11 +38,5 @@ TEST(LineBreaks, CrLfAndLoneCrBecomeLf) {
   EXPECT_EQ(unify_line_breaks("size=  1kB\rsize=  2kB\r\n"), "size=  1kB\nsize=  2kB\n");
 }
 
-TEST(TrimBlanks, RemovesBlanksTabsAndLineBreaksAtBothEndsOnly) {
-  EXPECT_EQ(trim_blanks("\n\t text \n more\t\n\n"), "text \n more");
-  EXPECT_EQ(trim_blanks(" \n\t "), "");
-  EXPECT_EQ(trim_blanks(""), "");
-}
-
 } // namespace
 } // namespace silences

@@ -103,9 +103,29 @@ void write_to(std::FILE* stream, const std::string& bytes) {
   std::fflush(stream);
 }
 
+long process_id() {
+#ifdef _WIN32
+  return static_cast<long>(GetCurrentProcessId());
+#else
+  return static_cast<long>(getpid());
+#endif
+}
+
+// Writes the file whole under a name of its own beside it, then renames it into place, so that
+// a test waiting for the file never reads it half written.
 void write_file(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out << bytes;
+  fs::path temporary = file;
+  temporary += "." + std::to_string(process_id()) + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary);
+    out << bytes;
+  }
+  // A file that cannot be written is left unwritten, as a real tool's output would be.
+  std::error_code failed;
+  fs::rename(temporary, file, failed);
+  if (failed) {
+    fs::remove(temporary, failed);
+  }
 }
 
 // Whether `text` matches `pattern`, in which '*' stands for any run of characters.
@@ -144,14 +164,6 @@ std::string joined(const std::vector<std::string>& args) {
     text += (text.empty() ? "" : " ") + arg;
   }
   return text;
-}
-
-long process_id() {
-#ifdef _WIN32
-  return static_cast<long>(GetCurrentProcessId());
-#else
-  return static_cast<long>(getpid());
-#endif
 }
 
 // Runs `program` with these arguments and the same standard streams, and gives its exit code.
@@ -258,7 +270,7 @@ int main(int argc, char** argv) {
       const std::string bytes{std::istreambuf_iterator<char>(in), {}};
       write_to(stdout, bytes);
     } else if (step == "pid") {
-      std::ofstream(self.parent_path() / path_of_utf8(text), std::ios::app) << process_id() << "\n";
+      write_file(self.parent_path() / path_of_utf8(text), std::to_string(process_id()) + "\n");
     } else if (step == "sleep") {
       std::this_thread::sleep_for(std::chrono::seconds(std::atol(text.c_str())));
     } else if (step == "run") {

@@ -17,7 +17,7 @@ std::filesystem::path program_file_name(std::string_view stem);
 //   err TEXT     writes TEXT to standard error
 //   last TEXT    writes TEXT to the file named by its last argument
 //   args NAME    writes its arguments, one per line, to the file NAME (beside it when relative)
-//   pid NAME     adds its process id as a line to the file NAME (beside it when relative)
+//   pid NAME     writes its process id as a line to the file NAME (beside it when relative)
 //   sleep S      waits S seconds (long enough for a test to kill it)
 //   run PROGRAM  runs PROGRAM with the same arguments and ends with its exit code
 //   exit N       ends with exit code N (after the last step it ends with 0)
@@ -26,9 +26,10 @@ std::filesystem::path program_file_name(std::string_view stem);
 //                ('*' for any run of characters)
 //   case-new NAME starts the steps done only when the file NAME (beside it when relative) does
 //                not exist yet, and makes it; of all cases only the first that holds runs
-// TEXT may hold the escapes \n \r \t \\ and \ooo (a byte in octal); a NAME, PATTERN or PROGRAM
-// is taken as written. All may hold $1 ... $9 for the arguments. Writing the program again
-// replaces the script.
+// Each file is written whole under another name and then renamed into place, so that once it
+// exists it holds all its content. TEXT may hold the escapes \n \r \t \\ and \ooo (a byte in
+// octal); a NAME, PATTERN or PROGRAM is taken as written. All may hold $1 ... $9 for the
+// arguments. Writing the program again replaces the script.
 std::filesystem::path write_fake_program(const std::filesystem::path& dir, std::string_view stem,
                                          std::string_view script);
 

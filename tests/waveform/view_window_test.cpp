@@ -1,4 +1,5 @@
 #include "tests/waveform/canvas_probe.h"
+#include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QScrollBar>
@@ -347,6 +348,65 @@ TEST_F(ViewWindow, SelectedBandLiesOverTheBandsAndUnderTheColumnsUntilClear) {
   canvas.clear();
   load_seconds(10.0);
   EXPECT_EQ(index_of(WaveformCanvas::SILENCE_SELECTED), -1);
+}
+
+TEST_F(ViewWindow, ProvisionalBandLiesOverTheSelectedBandUntilClear) {
+  const auto index_of = [&](const QColor& color) {
+    const auto& items = canvas.items();
+    const auto it = std::find_if(items.begin(), items.end(),
+                                 [&](const CanvasItem& item) { return item.color == color; });
+    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+  };
+  load_seconds(10.0);
+  canvas.set_silences({{1.0, 2.0}});
+  canvas.set_selected_silence(Region{1.0, 2.0});
+  canvas.set_provisional_silence(Region{1.5, 6.25});
+  const int provisional = index_of(WaveformCanvas::SILENCE_PROVISIONAL);
+  ASSERT_GE(provisional, 0);
+  EXPECT_LT(index_of(WaveformCanvas::SILENCE_SELECTED), provisional);
+  EXPECT_LT(provisional, index_of(WaveformCanvas::WAVE));
+  EXPECT_EQ(canvas.items()[provisional].x1, 150);
+  EXPECT_EQ(canvas.items()[provisional].x2, 625);
+  canvas.set_provisional_silence(std::nullopt);
+  EXPECT_EQ(index_of(WaveformCanvas::SILENCE_PROVISIONAL), -1);
+  canvas.set_provisional_silence(Region{1.0, 2.0});
+  canvas.clear();
+  load_seconds(10.0);
+  EXPECT_EQ(index_of(WaveformCanvas::SILENCE_PROVISIONAL), -1);
+}
+
+TEST(RangeFitView, TwentyPercentEachSideInsideTheTimeline) {
+  struct {
+    double start, end, duration;
+    Window view;
+  } const cases[] = {
+      {10.0, 20.0, 60.0, {8.0, 22.0}},  // 2 s of margin each side
+      {1.0, 11.0, 60.0, {0.0, 14.0}},   // held at the start, the span kept
+      {50.0, 59.0, 60.0, {47.4, 60.0}}, // held at the end
+      {5.0, 5.1, 60.0, {4.8, 5.3}},     // the zoom floor, about the middle
+      {0.0, 50.0, 60.0, {0.0, 60.0}},   // longer than the recording: all of it
+      {0.0, 0.2, 0.3, {0.0, 0.5}},      // a recording shorter than the floor
+  };
+  for (const auto& c : cases) {
+    const Window view = range_fit_view(c.start, c.end, c.duration);
+    EXPECT_NEAR(view.first, c.view.first, 1e-9) << c.start;
+    EXPECT_NEAR(view.second, c.view.second, 1e-9) << c.start;
+  }
+}
+
+TEST_F(ViewWindow, SetViewHoldsTheWindowInsideTheTimeline) {
+  canvas.set_view(2.0, 4.0);
+  EXPECT_EQ(canvas.get_view(), Window(0.0, 1.0)) << "nothing loaded";
+  load_seconds(60.0);
+  canvas.set_view(8.0, 22.0);
+  expect_window({8.0, 22.0}, canvas.get_view());
+  expect_window({8.0 / 60.0, 22.0 / 60.0}, fractions());
+  canvas.set_view(55.0, 65.0);
+  expect_window({50.0, 60.0}, canvas.get_view());
+  canvas.set_view(5.0, 5.1);
+  expect_window({5.0, 5.5}, canvas.get_view());
+  canvas.set_view(-10.0, 100.0);
+  expect_window({0.0, 60.0}, canvas.get_view());
 }
 
 TEST_F(ViewWindow, UnusableLoadsGiveAnEmptyTimeline) {

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ranges/range_edit.h"
+#include "ranges/range_lines.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace silences {
+
+// What changed in a range list: rows [first, first + count) were inserted, are removed, or
+// were replaced in place (count 1); or every row changed at once (Reset, first and count 0).
+struct RangeListChange {
+  enum class Kind { Reset, Inserted, Removed, Replaced };
+  Kind kind = Kind::Reset;
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
+// A view of a range list. `before_change` is called while the list still holds its old rows,
+// `after_change` once it holds the new ones (for Inserted, Removed and Replaced: at once,
+// row by row, so a view never sees two changes at a time). Both are called on the thread that
+// changes the list, and must not change it.
+class RangeListObserver {
+public:
+  virtual void before_change(const RangeListChange& change) = 0;
+  virtual void after_change(const RangeListChange& change) = 0;
+
+protected:
+  ~RangeListObserver() = default;
+};
+
+// The range lines of one act, in list order, each with its region read once by the region
+// rule (no value for a line that does not read; such a line is kept and saved as it is). It
+// also keeps the snapshot of the lines as last read from or written to the act's ranges file,
+// and whether that file was read whole. Changes go through `reset` (an act's file was read)
+// and `apply` (a user command, forwards or backwards); observers hear of each row changed.
+// Not thread-safe: one thread owns it (the UI thread in the window). No Qt.
+class RangeList {
+public:
+  RangeList() = default;
+  // The list of these lines, as if read whole from a file holding them.
+  explicit RangeList(std::vector<std::string> lines);
+
+  std::size_t size() const { return _lines.size(); }
+  bool empty() const { return _lines.empty(); }
+  const std::string& line(std::size_t row) const { return _lines[row]; }
+  const std::optional<Region>& region(std::size_t row) const { return _regions[row]; }
+  const std::vector<std::string>& lines() const { return _lines; }
+  const std::vector<std::optional<Region>>& regions() const { return _regions; }
+
+  // The lines just read from the act's ranges file; they become the snapshot too. read_whole
+  // is false when reading failed or stopped early (the file holds more than the list).
+  void reset(std::vector<std::string> lines, bool read_whole);
+  // The file now holds the list's lines: they become the snapshot, and the file counts as
+  // read whole.
+  void mark_saved();
+  // The file's earlier content has been kept aside, so that a save may replace it.
+  void mark_read_whole() { _read_whole = true; }
+  bool read_whole() const { return _read_whole; }
+  // Whether the lines differ from the snapshot. Cheap after edits near the end of the list.
+  bool changed() const;
+
+  // Carries out `edit` (see ranges/range_edit.h), forwards or backwards. The rows it names
+  // must exist, as they do for an edit made from this list and the edits applied since.
+  void apply(const RangeEdit& edit, bool forward);
+
+  // Observers are not owned; one must be removed before it is destroyed.
+  void add_observer(RangeListObserver* observer);
+  void remove_observer(RangeListObserver* observer);
+
+private:
+  void _insert(std::size_t row, const std::string& line);
+  void _remove(std::size_t row);
+  void _replace(std::size_t row, const std::string& line);
+  void _notify_before(const RangeListChange& change) const;
+  void _notify_after(const RangeListChange& change) const;
+  void _touched(std::size_t row) const;
+
+  std::vector<std::string> _lines;
+  std::vector<std::optional<Region>> _regions;
+  std::vector<std::string> _snapshot;
+  bool _read_whole = true;
+  // Rows [0, _same_prefix) are known to equal the snapshot's; an edit lowers it to its row.
+  mutable std::size_t _same_prefix = 0;
+  std::vector<RangeListObserver*> _observers;
+};
+
+} // namespace silences
