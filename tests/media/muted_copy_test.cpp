@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -217,6 +218,56 @@ TEST_F(MutedCopyTest, ConversionThatFailsIsKilledOrWritesNothingLeavesNoMp3) {
   }
 }
 #endif
+
+// An encoder that drops the last 0.4 s and still exits with 0 (the fake puts a shorter MP3 in
+// its output's place): neither the muted copy nor the converted MP3 is taken, however close.
+TEST_F(MutedCopyTest, ShortOutputOfAnEncoderThatSaysItSucceededIsNotTaken) {
+  test::make_tone(fakes() / "short.mp3", 1.6);
+  test::write_fake_program(fakes(), "ffmpeg",
+                           "case *-f wav -i -*\ndrain\nput short.mp3\n"
+                           "case *-q:a 0*\nput short.mp3\n"
+                           "case *\nrun " +
+                               utf8_of(real_ffmpeg));
+  ScopedPath first(fakes(), ScopedPath::Mode::First);
+  const fs::path mp3 = work() / "acte1.mp3";
+  const struct {
+    const char* name;
+    std::function<fs::path()> make;
+    fs::path kept;
+    std::string kept_bytes;
+  } cases[] = {
+      {"muted copy",
+       [&] {
+         test::make_tone(mp3, 2.0);
+         fs::create_directory(work() / "generated");
+         test::write_file(copy(), "earlier copy");
+         return _apply_silence(work(), mp3, json::array({{"0:00:100", "0:00:200"}}));
+       },
+       copy(), "earlier copy"},
+      {"conversion",
+       [&] {
+         fs::remove(mp3);
+         test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=2");
+         return _resolve_mp3(work(), "acte1", logger());
+       },
+       mp3, ""},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.make();
+      ADD_FAILURE() << c.name << ": a short output was taken";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), "Le fichier produit est incomplet : acte1.mp3")
+          << c.name;
+    }
+    if (c.kept_bytes.empty()) {
+      EXPECT_FALSE(fs::exists(c.kept)) << c.name;
+    } else {
+      EXPECT_EQ(test::read_file(c.kept), c.kept_bytes) << c.name;
+    }
+    EXPECT_TRUE(PendingOutput::temporaries_of(c.kept).empty()) << c.name;
+  }
+}
 
 TEST_F(MutedCopyTest, ConversionReportsItsProgress) {
   test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=30");
