@@ -8,6 +8,19 @@
 
 namespace silences {
 
+void ActLoadHandle::finish() {
+  {
+    const std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  finished_changed_.notify_all();
+}
+
+bool ActLoadHandle::wait_finished(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return finished_changed_.wait_for(lock, limit, [this] { return finished_; });
+}
+
 void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
                   const PieceRule& rule, const std::atomic<bool>& stop,
                   const ActLoadEvents& events) {

@@ -6,18 +6,30 @@
 #include "media/sample_buffer.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace silences {
 
-// The window's hold on a running load: raising stop ends it; finished is set once the load's
-// thread has returned, its ffmpeg processes ended and its memory freed.
-struct ActLoadHandle {
+// The window's hold on a running load: raising stop ends it; the load's thread calls finish
+// once it has returned, its ffmpeg processes ended and its memory freed.
+class ActLoadHandle {
+public:
   std::atomic<bool> stop{false};
-  std::atomic<bool> finished{false};
+
+  void finish();
+  // Whether the load has finished, waiting for it at most `limit`.
+  bool wait_finished(std::chrono::milliseconds limit);
+
+private:
+  std::mutex mutex_;
+  std::condition_variable finished_changed_;
+  bool finished_ = false;
 };
 
 // What a load reports, each called on the load's own threads.

@@ -2,9 +2,11 @@
 
 #include "app/audio_output.h"
 #include "app/background_thread.h"
+#include "app/work_folder.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace silences {
 
@@ -16,6 +18,8 @@ struct AppServices {
   std::shared_ptr<AudioOutput> output;
   // Makes the threads of the audio loader and of the generation jobs; std::thread when empty.
   ThreadStarter start_thread;
+  // Lines that the window logs before anything else: how the work folder was found.
+  std::vector<LogLine> start_lines;
 };
 
 } // namespace silences

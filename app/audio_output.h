@@ -1,13 +1,15 @@
 #pragma once
 
 #include "media/sample_buffer.h"
+#include "media/sample_muting.h"
 
 #include <cstddef>
 #include <memory>
 
 namespace silences {
 
-// The sound output of the transport: it is only started and stopped, never asked anything.
+// The sound output of the transport: it is only started, stopped and told what to mute, never
+// asked anything.
 class AudioOutput {
 public:
   virtual ~AudioOutput() = default;
@@ -17,6 +19,10 @@ public:
   virtual void start(std::shared_ptr<const SampleBuffer> buffer, std::size_t first) = 0;
   // Stops the current playback at once; does nothing when nothing plays.
   virtual void stop() = 0;
+  // From now on, the samples that leave the output are multiplied by `gain` (frames at SR of
+  // the buffer, counted from its index 0), or left as they are when it is null: at once for a
+  // playback in progress, and for the playbacks that follow until the next call.
+  virtual void set_muted_spans(std::shared_ptr<const MuteGain> gain) = 0;
 };
 
 } // namespace silences

@@ -31,6 +31,8 @@ QString pictogram_text(Pictogram which, bool colour_emoji) {
     return colour_emoji ? QStringLiteral("⏹") : QStringLiteral("■");
   case Pictogram::Folder:
     return colour_emoji ? QStringLiteral("📂") : QString();
+  case Pictogram::Muted:
+    return colour_emoji ? QStringLiteral("🔇") : QString();
   }
   return {};
 }

@@ -18,11 +18,12 @@ bool colour_emoji_installed();
 
 // The pictograms of the buttons: the play button's, which text fonts draw, and those that only
 // an emoji font holds.
-enum class Pictogram { Play, Pause, Stop, Folder };
+enum class Pictogram { Play, Pause, Stop, Folder, Muted };
 
-// A pictogram's text: "▶" for Play in every font; the emoji of the others ("⏸", "⏹", "📂") with
-// a colour emoji font, else a stand-in from the geometric shapes that common text fonts draw
-// ("❚❚", "■"; the folder has none), so that no button shows an empty box.
+// A pictogram's text: "▶" for Play in every font; the emoji of the others ("⏸", "⏹", "📂", "🔇")
+// with a colour emoji font, else a stand-in from the geometric shapes that common text fonts
+// draw ("❚❚", "■"; the folder and the muted speaker have none), so that no button shows an
+// empty box.
 QString pictogram_text(Pictogram which, bool colour_emoji);
 QString pictogram(Pictogram which); // for the fonts of this system
 

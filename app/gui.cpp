@@ -5,7 +5,6 @@
 #include "app/leftover_files.h"
 #include "app/portaudio_output.h"
 #include "app/window_icon.h"
-#include "ranges/path_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,8 +34,9 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
   setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));
   setMinimumSize(520, 560);
-  if (const QIcon icon = window_icon(WORK_DIR / "pellorin.ico"); !icon.isNull()) {
-    setWindowIcon(icon);
+  _apply_window_icon();
+  for (const LogLine& line : services.start_lines) {
+    _log(line.text, line.tag);
   }
 
   _tick_timer = new QTimer(this);
@@ -81,15 +81,22 @@ void App::_place_window() {
   move(screen_area.topLeft());
 }
 
+void App::_apply_window_icon() {
+  if (const QIcon icon = window_icon(WORK_DIR / "pellorin.ico"); !icon.isNull()) {
+    setWindowIcon(icon);
+  }
+}
+
 void App::_refresh_actes() {
   const std::vector<std::string> acts = discover_acts(WORK_DIR);
   acte_combo->clear();
+  btn_choose_folder->setVisible(acts.empty());
   if (acts.empty()) {
     acte_combo->setEnabled(false);
     btn_save->setEnabled(false);
     btn_generate->setEnabled(false);
     _log("Aucun fichier acte*.mp4 ou acte*.mp3 trouvé dans :");
-    _log("  " + utf8_of(std::filesystem::absolute(WORK_DIR).make_preferred()));
+    _log("  " + shown_folder(WORK_DIR));
     _log("Placez vos fichiers audio dans ce dossier et relancez l'application.");
     return;
   }
@@ -100,6 +107,7 @@ void App::_refresh_actes() {
     acte_combo->addItem(QString::fromStdString(act));
   }
   acte_combo->setCurrentIndex(0);
+  acte_combo->setEnabled(true);
   btn_save->setEnabled(true);
   btn_generate->setEnabled(true);
   _load_json();

@@ -35,7 +35,7 @@ class QUndoStack;
 namespace silences {
 
 class WaveformCanvas;
-struct ActLoadHandle;
+class ActLoadHandle;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -64,6 +64,7 @@ public:
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
+  // Hands the ranges of the list to the waveform as bands, and to the preview.
   void _sync_silences();
 
   // Playback transport.
@@ -71,6 +72,11 @@ public:
   void _play_pause();
   void _stop_playback();
   void _tick();
+
+  // The muted preview: while `btn_preview` is on, playback is silent over the ranges exactly
+  // as the muted copy will be (the copy's MuteGain, at SR), at once and as the ranges change.
+  void _on_preview_toggled(bool on);
+  void _sync_preview(const std::vector<Region>& regions);
 
   // Pointer, marker and navigation.
   double _waveform_x_to_time(int x) const;
@@ -136,10 +142,16 @@ public:
   void _show_generation_progress(std::uint64_t job, const std::string& act, double fraction);
   void _end_generation_progress(std::uint64_t job);
 
+  // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
+  // folder dialog becomes the work folder at once and is remembered for the next start.
+  void _choose_work_folder();
+
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
 
-  const std::filesystem::path WORK_DIR;
+  // Where the acts are. Fixed at start, except that while no act is found the user may choose
+  // another folder ("Choisir un dossier…"); jobs copy it when they start.
+  std::filesystem::path WORK_DIR;
 
   // State of the current act and of the transport.
   std::shared_ptr<const SampleBuffer> _audio_data; // no value: nullptr
@@ -161,8 +173,10 @@ public:
 
   // Controls, named as their objectName.
   QComboBox* acte_combo = nullptr;
+  QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
+  QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
   WaveformCanvas* waveform = nullptr;
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
@@ -208,6 +222,8 @@ private:
   // reads is selected.
   std::optional<Region> _show_selected_band();
   void _place_window();
+  // The work folder's pellorin.ico as the window's icon, when it holds a usable one.
+  void _apply_window_icon();
   void _refresh_actes();
   void _append_log(const std::string& text, const std::string& tag);
   // Posts step to the UI thread from any thread; it runs, in posting order, only while the
@@ -215,7 +231,6 @@ private:
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
   double _now() const;
-  WaveView _wave_view() const;
   std::vector<std::string> _range_lines() const;
 
   std::function<double()> _clock;
@@ -236,6 +251,7 @@ private:
   std::shared_ptr<std::atomic<bool>> _jobs_stop = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
+  QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on
 };
 
 } // namespace silences

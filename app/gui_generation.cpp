@@ -2,6 +2,7 @@
 #include "app/act_lock.h"
 #include "app/generation_job.h"
 #include "app/gui.h"
+#include "media/muted_copy.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -80,7 +81,8 @@ void App::_end_generation_progress(std::uint64_t job) {
 }
 
 void App::_open_generes() {
-  const std::filesystem::path dir = WORK_DIR / std::filesystem::path(u8"générés");
+  // The folder that holds the copies; "générés" is made when neither folder exists yet.
+  const std::filesystem::path dir = shown_output_dir(WORK_DIR);
   std::error_code ec;
   std::filesystem::create_directory(dir, ec);
   if (ec) {

@@ -19,6 +19,11 @@ void App::_build_shortcuts() {
   connect(play, &QShortcut::activated, this, &App::_play_pause);
   btn_play->setToolTip(QStringLiteral("Lecture / pause (Espace)"));
 
+  auto* preview = new QShortcut(QKeySequence(Qt::Key_M), this);
+  preview->setAutoRepeat(false);
+  connect(preview, &QShortcut::activated, btn_preview, &QPushButton::toggle);
+  btn_preview->setToolTip(QStringLiteral("Aperçu : lecture muette sur les plages (M)"));
+
   connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this,
           &App::_remove_timestamp);
   btn_remove->setToolTip(QStringLiteral("Supprimer la plage choisie (Suppr)"));

@@ -130,8 +130,12 @@ QWidget* App::_build_act_row(QWidget* parent) {
   acte_combo->setMinimumContentsLength(10);
   acte_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   layout->addWidget(acte_combo);
+  btn_choose_folder = button(QStringLiteral("Choisir un dossier…"), "btn_choose_folder", row);
+  layout->addSpacing(6);
+  layout->addWidget(btn_choose_folder);
   layout->addStretch(1);
   connect(acte_combo, &QComboBox::activated, this, &App::_on_act_chosen);
+  connect(btn_choose_folder, &QPushButton::clicked, this, &App::_choose_work_folder);
   return row;
 }
 
@@ -151,7 +155,7 @@ QWidget* App::_build_waveform_area(QWidget* parent) {
   return area;
 }
 
-// Play/pause and stop.
+// Play/pause, stop and the muted preview.
 QWidget* App::_build_transport_row(QWidget* parent) {
   auto* layout = new QHBoxLayout;
   QWidget* row = frame(parent, layout);
@@ -162,9 +166,15 @@ QWidget* App::_build_transport_row(QWidget* parent) {
   layout->addWidget(btn_play);
   layout->addSpacing(4);
   layout->addWidget(btn_stop);
+  layout->addSpacing(12);
+  btn_preview = button(with_pictogram(Pictogram::Muted, QStringLiteral("Aperçu")), "btn_preview",
+                       row, STYLE_EMOJI_BTN);
+  btn_preview->setCheckable(true);
+  layout->addWidget(btn_preview);
   layout->addStretch(1);
   connect(btn_play, &QPushButton::clicked, this, &App::_play_pause);
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
+  connect(btn_preview, &QPushButton::toggled, this, &App::_on_preview_toggled);
   return row;
 }
 

@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <chrono>
-#include <thread>
 
 namespace silences {
 
@@ -73,10 +72,10 @@ void App::_load_audio(const std::string& act) {
   };
   auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = std::move(events)] {
     run_act_load(work_dir, act, default_piece_rule(), handle->stop, events);
-    handle->finished = true;
+    handle->finish();
   };
   if (const auto refused = start_background_thread(std::move(loader), _start_thread)) {
-    _audio_load->finished = true;
+    _audio_load->finish();
     _log("❌ " + *refused, "err");
   }
 }
@@ -86,9 +85,8 @@ void App::_end_audio_load(bool wait) {
     return;
   }
   _audio_load->stop = true;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (wait && !_audio_load->finished && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (wait) {
+    _audio_load->wait_finished(std::chrono::seconds(1));
   }
   _audio_load.reset();
 }
@@ -113,6 +111,7 @@ void App::_sync_silences() {
       regions.push_back(*region);
     }
   }
+  _sync_preview(regions);
   waveform->set_silences(std::move(regions));
 }
 

@@ -9,13 +9,8 @@
 
 namespace silences {
 
-WaveView App::_wave_view() const {
-  const auto [start, end] = waveform->get_view();
-  return {start, end, waveform->width()};
-}
-
 double App::_waveform_x_to_time(int x) const {
-  return waveform_x_to_time(x, _wave_view(), _audio_duration);
+  return waveform->axis().time_at(x, _audio_duration);
 }
 
 void App::_on_waveform_click(int x) {
@@ -23,7 +18,7 @@ void App::_on_waveform_click(int x) {
   if (!_audio_data || _loading) {
     return;
   }
-  const auto decision = decide_press(x, {_wave_view(), _is_playing, _play_offset, _marker_sec});
+  const auto decision = decide_press(x, {waveform->axis(), _is_playing, _play_offset, _marker_sec});
   if (!decision) {
     return;
   }

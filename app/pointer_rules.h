@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ranges/range_lines.h"
+#include "waveform/time_axis.h"
 
 #include <cstddef>
 #include <optional>
@@ -8,13 +9,8 @@
 
 namespace silences {
 
-// What the waveform shows at the moment of a pointer event: its view window in seconds and
-// its width in pixels.
-struct WaveView {
-  double start = 0.0;
-  double end = 0.0;
-  int width = 0;
-};
+// The rules take what the waveform shows at the moment of a pointer event: its view window
+// in seconds over its width in pixels, as a time axis.
 
 // Reach of the red playback line, of the orange marker and of the selected range's edges for
 // a press, in pixels, ends included. They are tested in this order, so a line wins over an
@@ -36,18 +32,6 @@ inline constexpr int kNewRangePixels = 3;
 // shortest span that "Ajouter" accepts.
 inline constexpr double kShortestRange = 0.001;
 
-// The column at which a line for time t is drawn: (t - start) / (end - start) * width,
-// truncated toward zero. Kept as a double so that far-off times cannot overflow.
-double column_of_time(double t, const WaveView& view);
-
-// True when a line at time t stands between column 0 and the width, both included, and can
-// therefore be grabbed.
-bool column_in_view(double t, const WaveView& view);
-
-// Time under pointer column x: start + x / width * (end - start), held within 0..duration.
-// A width of 0 or less maps every column to 0.0.
-double waveform_x_to_time(int x, const WaveView& view, double duration);
-
 // Marker and Playback move their line; NewRange draws a range from the pressed time (Maj +
 // press); RangeEdge moves one edge of the selected range.
 enum class DragMode { Marker, Playback, NewRange, RangeEdge };
@@ -64,7 +48,7 @@ struct PressDecision {
 
 // What a press meets on the waveform.
 struct PressScene {
-  WaveView view;
+  TimeAxis view;
   bool playing = false;
   double play_offset = 0.0;
   std::optional<double> marker;
@@ -87,7 +71,7 @@ bool is_quick_click(double elapsed_seconds, int moved_pixels);
 // covers the columns from its clipped start column up to, not including, its clipped end
 // column, as it is drawn. The selected band, drawn over the others, wins; then the later of
 // two overlapping bands, drawn over the earlier.
-std::optional<std::size_t> band_at(int x, const WaveView& view, std::span<const Region> bands,
+std::optional<std::size_t> band_at(int x, const TimeAxis& view, std::span<const Region> bands,
                                    std::optional<std::size_t> selected);
 
 // A range that a drag makes or reshapes: one end held where it is, the other under the

@@ -12,14 +12,17 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace silences {
 
-// What the callback reads: the buffer it owns a share of and the next sample to hand over.
-// Only the audio thread advances `next` while the stream runs.
+// What the callback reads: the buffer it owns a share of, the next sample to hand over and
+// the gain that mutes the spans (null: none). Only the audio thread advances `next` while the
+// stream runs.
 struct PortAudioOutput::Playback {
   std::shared_ptr<const SampleBuffer> buffer;
   std::size_t next = 0;
+  const std::atomic<const MuteGain*>* muted = nullptr;
   PaStream* stream = nullptr;
 };
 
@@ -34,6 +37,9 @@ int play_callback(const void*, void* output, unsigned long frames, const PaStrea
   const std::size_t count = std::min<std::size_t>(frames, samples.size() - playback->next);
   auto* out = static_cast<float*>(output);
   std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(playback->next), count, out);
+  if (const MuteGain* gain = playback->muted->load()) {
+    gain->apply(std::span(out, count), 1, playback->next);
+  }
   std::fill(out + count, out + frames, 0.0f);
   playback->next += count;
   return playback->next < samples.size() ? paContinue : paComplete;
@@ -57,6 +63,30 @@ struct PortAudioOutput::Control {
   // Control thread only.
   bool initialised = false;
   std::unique_ptr<Playback> playback;
+
+  // The gain that the callback applies, and every gain that a stream now open may still be
+  // reading; once no stream is open only the current one is kept.
+  std::atomic<const MuteGain*> muted{nullptr};
+  std::atomic<bool> stream_open{false};
+  std::mutex kept_mutex;
+  std::vector<std::shared_ptr<const MuteGain>> kept;
+
+  // UI thread.
+  void set_muted(std::shared_ptr<const MuteGain> gain) {
+    const std::lock_guard lock(kept_mutex);
+    muted.store(gain.get());
+    // A stream that opens from now on reads the new gain only (sequentially consistent).
+    if (!stream_open.load()) {
+      kept.clear();
+    }
+    kept.push_back(std::move(gain));
+  }
+
+  // Control thread, once the stream is closed.
+  void drop_unused_gains() {
+    const std::lock_guard lock(kept_mutex);
+    std::erase_if(kept, [this](const auto& gain) { return gain.get() != muted.load(); });
+  }
 
   std::future<void> post(std::function<void()> job) {
     std::packaged_task<void()> task(std::move(job));
@@ -110,14 +140,17 @@ struct PortAudioOutput::Control {
       auto next = std::make_unique<Playback>();
       next->buffer = std::move(buffer);
       next->next = first;
+      next->muted = &muted;
       check(Pa_OpenDefaultStream(&next->stream, 0, 1, paFloat32, SR, paFramesPerBufferUnspecified,
                                  play_callback, next.get()));
       if (abandoned) {
         Pa_CloseStream(next->stream);
         return;
       }
+      stream_open = true;
       if (const PaError error = Pa_StartStream(next->stream); error != paNoError) {
         Pa_CloseStream(next->stream);
+        stream_open = false;
         check(error);
       }
       playback = std::move(next);
@@ -135,6 +168,8 @@ struct PortAudioOutput::Control {
     Pa_AbortStream(playback->stream);
     Pa_CloseStream(playback->stream);
     playback.reset();
+    stream_open = false;
+    drop_unused_gains();
   }
 
   void terminate() {
@@ -195,6 +230,13 @@ void PortAudioOutput::start(std::shared_ptr<const SampleBuffer> buffer, std::siz
   }
   opened.get(); // the device's failure, if any
   playing_ = true;
+}
+
+void PortAudioOutput::set_muted_spans(std::shared_ptr<const MuteGain> gain) {
+  if (!control_ && !gain) {
+    return; // nothing has been muted nor played yet
+  }
+  control().set_muted(std::move(gain));
 }
 
 void PortAudioOutput::stop() {

@@ -14,7 +14,9 @@ namespace silences {
 // blocks on open never holds the caller longer, and until it answers every start fails at
 // once. PortAudio is initialised at the first start, so a machine without sound still opens
 // the window, and again after any start that failed, so that a device plugged in since is
-// found without a restart. start and stop are called from one thread, the UI thread.
+// found without a restart. start, stop and set_muted_spans are called from one thread, the UI
+// thread. The callback reads the muted spans through an atomic pointer, so it neither locks
+// nor allocates: every spans object that it may still read is kept until its stream closes.
 class PortAudioOutput : public AudioOutput {
 public:
   static constexpr std::chrono::milliseconds OPEN_TIMEOUT{2000};
@@ -28,6 +30,7 @@ public:
   // and with "le périphérique de sortie audio ne répond pas" when it has not opened in time.
   void start(std::shared_ptr<const SampleBuffer> buffer, std::size_t first) override;
   void stop() override;
+  void set_muted_spans(std::shared_ptr<const MuteGain> gain) override;
 
   struct Playback; // one open stream and what its callback reads; defined in the source
   struct Control;  // the control thread's queue and the PortAudio state that it alone touches

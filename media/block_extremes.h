@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <span>
 
 namespace silences {
 
@@ -11,20 +12,35 @@ namespace silences {
 // window-wide waveform.
 inline constexpr std::size_t PREVIEW_BLOCK = 2048;
 
-// The smallest and largest sample seen of a block; min > max while none has been seen.
-// NaN samples are passed over.
+// The smallest and largest sample seen of a stretch; min > max while none has been seen.
+// NaN samples are passed over: a NaN compares false both ways. This is the one fold of
+// extremes: the sample index, the decode's preview and the drawing all use it.
 struct BlockExtremes {
   float min = std::numeric_limits<float>::infinity();
   float max = -std::numeric_limits<float>::infinity();
 
   bool empty() const { return !(min <= max); }
-  void add(float sample) {
-    min = sample < min ? sample : min;
-    max = sample > max ? sample : max;
-  }
   void add(const BlockExtremes& other) {
     min = other.min < min ? other.min : min;
     max = other.max > max ? other.max : max;
+  }
+  void add(float sample) { add(BlockExtremes{sample, sample}); }
+  // Eight independent lanes let the compiler keep the comparisons in vector registers.
+  void add(std::span<const float> samples) {
+    constexpr std::size_t kLanes = 8;
+    BlockExtremes lanes[kLanes];
+    std::size_t i = 0;
+    for (; samples.size() - i >= kLanes; i += kLanes) {
+      for (std::size_t k = 0; k < kLanes; ++k) {
+        lanes[k].add(samples[i + k]);
+      }
+    }
+    for (const BlockExtremes& lane : lanes) {
+      add(lane);
+    }
+    for (; i < samples.size(); ++i) {
+      add(samples[i]);
+    }
   }
 };
 

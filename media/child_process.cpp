@@ -2,7 +2,9 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -119,7 +121,7 @@ ChildResult run_child(const std::vector<std::string>& cmd,
 
 PipedResults run_piped(const std::vector<std::string>& producer_cmd,
                        const std::vector<std::string>& consumer_cmd,
-                       const std::function<void(std::span<char> block)>& on_block,
+                       const std::function<std::size_t(std::span<char> block)>& on_block,
                        const std::atomic<bool>* stop) {
   // Destroying a QProcess that still runs kills it, so an exception ends both programs.
   QProcess producer;
@@ -151,16 +153,22 @@ PipedResults run_piped(const std::vector<std::string>& producer_cmd,
   };
 
   std::vector<char> block(1 << 20);
+  std::size_t kept = 0; // bytes at the start of `block` that on_block handed back
   bool consumer_open = true;
   const auto take_available = [&] {
     while (consumer_open && producer.bytesAvailable() > 0) {
-      const qint64 count = producer.read(block.data(), static_cast<qint64>(block.size()));
+      const qint64 count =
+          producer.read(block.data() + kept, static_cast<qint64>(block.size() - kept));
       if (count <= 0) {
         break;
       }
-      const std::span<char> bytes(block.data(), static_cast<std::size_t>(count));
-      on_block(bytes);
-      consumer_open = pass_on(bytes);
+      const std::span<char> bytes(block.data(), kept + static_cast<std::size_t>(count));
+      // A block handed back whole leaves no room to read into: then it is passed on.
+      const std::size_t done = std::min(on_block(bytes), bytes.size());
+      const std::size_t ready = done == 0 && bytes.size() == block.size() ? bytes.size() : done;
+      consumer_open = pass_on(bytes.first(ready));
+      kept = bytes.size() - ready;
+      std::memmove(block.data(), block.data() + ready, kept);
     }
   };
   while (consumer_open && !stop_asked()) {
@@ -184,6 +192,9 @@ PipedResults run_piped(const std::vector<std::string>& producer_cmd,
   if (ended && consumer_open) {
     ended = wait_for_end(producer);
     take_available(); // whatever it wrote last
+    if (consumer_open && kept > 0) {
+      consumer_open = pass_on(std::span(block.data(), kept));
+    }
   }
   if (ended && producer.state() != QProcess::NotRunning) {
     producer.kill();

@@ -42,17 +42,20 @@ struct PipedResults {
 
 // Runs two programs side by side, the producer's standard output going through on_block to
 // the consumer's standard input: on_block is called on this thread with each block as it
-// arrives, in order, and may change its bytes in place before they are passed on. Once the
-// producer has ended and its output is passed on, the consumer's input is closed and it is
-// waited for. A consumer that ends early stops the producer. The producer's input and the
-// consumer's output are the null device; both standard errors are collected. Blocking waits
-// only, so it works on any thread. Throws std::runtime_error when a program cannot be started;
-// an exception from on_block ends both programs and goes up to the caller. When stop is given,
-// the waits last at most a few milliseconds each and both programs are killed as soon as the
-// flag is raised (from any thread); the results then say `stopped`.
+// arrives, in order, may change its bytes in place, and returns how many of its leading bytes
+// are to be passed on now. The rest, when there is one, comes back at the start of the next
+// block, followed by the bytes that arrive next; what is left once the producer has ended is
+// passed on as it is. A rest must stay short (a few bytes, such as a frame cut in two).
+// Once the producer has ended and its output is passed on, the consumer's input is closed and
+// it is waited for. A consumer that ends early stops the producer. The producer's input and
+// the consumer's output are the null device; both standard errors are collected. Blocking
+// waits only, so it works on any thread. Throws std::runtime_error when a program cannot be
+// started; an exception from on_block ends both programs and goes up to the caller. When stop
+// is given, the waits last at most a few milliseconds each and both programs are killed as
+// soon as the flag is raised (from any thread); the results then say `stopped`.
 PipedResults run_piped(const std::vector<std::string>& producer,
                        const std::vector<std::string>& consumer,
-                       const std::function<void(std::span<char> block)>& on_block,
+                       const std::function<std::size_t(std::span<char> block)>& on_block,
                        const std::atomic<bool>* stop = nullptr);
 
 } // namespace silences

@@ -1,5 +1,7 @@
 #include "media/decode_plan.h"
 
+#include "media/ffmpeg_tool.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -137,8 +139,8 @@ std::vector<Piece> plan_pieces(const RecordingProbe& probe, const PieceRule& rul
           piece.arguments.end(),
           {"-t", seconds_text(piece.lead + (*piece.end - piece.begin) + piece.tail)});
     }
-    piece.arguments.insert(piece.arguments.end(), {"-f", "f32le", "-ac", "1", "-ar",
-                                                   std::to_string(SR), "-loglevel", "error", "-"});
+    const std::vector<std::string> output = decode_output_arguments();
+    piece.arguments.insert(piece.arguments.end(), output.begin(), output.end());
     pieces.push_back(std::move(piece));
   }
   return pieces;

@@ -17,12 +17,16 @@ namespace {
 // The report of a child that was killed or crashed without writing anything to standard error.
 constexpr std::string_view kCrashedText = "FFmpeg s'est arrêté anormalement.";
 
+// ffmpeg's report as the caller has read it, or a word that it crashed when it was killed or
+// crashed with nothing to report.
+std::string report_or_crash(const ChildResult& result, std::string_view report) {
+  return std::string(report.empty() && !result.exited_normally ? kCrashedText : report);
+}
+
 } // namespace
 
 ToolFailure decoding_failure(const ChildResult& result) {
-  return ToolFailure(result.standard_error.empty() && !result.exited_normally
-                         ? std::string(kCrashedText)
-                         : utf8_lossy(result.standard_error));
+  return ToolFailure(report_or_crash(result, utf8_lossy(result.standard_error)));
 }
 
 std::filesystem::path _find_ffmpeg() {
@@ -39,19 +43,14 @@ std::filesystem::path _find_ffmpeg() {
       "FFmpeg est introuvable : installez ffmpeg ou placez ffmpeg à côté de l'éditeur.");
 }
 
+std::vector<std::string> decode_output_arguments() {
+  return {"-f", "f32le", "-ac", "1", "-ar", std::to_string(SR), "-loglevel", "error", "-"};
+}
+
 SampleBuffer _load_audio_data(const std::filesystem::path& recording) {
-  const std::vector<std::string> cmd{utf8_of(_find_ffmpeg()),
-                                     "-i",
-                                     utf8_of(recording),
-                                     "-f",
-                                     "f32le",
-                                     "-ac",
-                                     "1",
-                                     "-ar",
-                                     std::to_string(SR),
-                                     "-loglevel",
-                                     "error",
-                                     "-"};
+  std::vector<std::string> cmd{utf8_of(_find_ffmpeg()), "-i", utf8_of(recording)};
+  const std::vector<std::string> format = decode_output_arguments();
+  cmd.insert(cmd.end(), format.begin(), format.end());
   SampleChunks chunks;
   const ChildResult result = run_child(cmd, [&chunks](QIODevice& output) {
     while (output.bytesAvailable() > 0) {
@@ -82,10 +81,7 @@ ToolFailure ffmpeg_failure(const ChildResult& result) {
       unify_line_breaks(QString::fromLocal8Bit(result.standard_error.data(),
                                                static_cast<qsizetype>(result.standard_error.size()))
                             .toStdString());
-  const std::string_view report = trim_white_space(text);
-  return ToolFailure("Erreur FFmpeg :\n" + std::string(report.empty() && !result.exited_normally
-                                                           ? kCrashedText
-                                                           : report));
+  return ToolFailure("Erreur FFmpeg :\n" + report_or_crash(result, trim_white_space(text)));
 }
 
 } // namespace silences

@@ -24,6 +24,10 @@ ToolFailure decoding_failure(const ChildResult& result);
 // An ffmpeg beside the running executable, else the first one on PATH; looked up on every call.
 std::filesystem::path _find_ffmpeg();
 
+// What follows the input in every decoding command: mono float32 samples at SR to standard
+// output, ffmpeg reporting errors only.
+std::vector<std::string> decode_output_arguments();
+
 // Decodes a recording to mono float32 samples at SR.
 SampleBuffer _load_audio_data(const std::filesystem::path& recording);
 

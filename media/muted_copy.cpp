@@ -3,6 +3,7 @@
 #include "media/child_process.h"
 #include "media/duration_probe.h"
 #include "media/ffmpeg_tool.h"
+#include "media/mp3_bit_rate.h"
 #include "media/pending_output.h"
 #include "media/recording_files.h"
 #include "media/sample_muting.h"
@@ -21,6 +22,11 @@ namespace silences {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The folder that this program names for its copies; "generated" takes them when it is absent.
+fs::path generes_in(const fs::path& work_dir) {
+  return work_dir / fs::path(u8"générés");
+}
 
 double time_of(const nlohmann::json& text) {
   return parse_time(text.get_ref<const std::string&>());
@@ -74,13 +80,13 @@ private:
 };
 
 // One ffmpeg decodes the first audio stream to 32-bit float WAV at its own rate and channels,
-// the program zeroes the muted frames on their way, and a second ffmpeg encodes them with its
-// MP3 defaults, taking the tags (and a cover picture) from the recording. The float samples
-// carry the decoder's output exactly, so outside the ranges the encoder receives what a plain
-// re-encode would; the cost does not depend on the number of ranges. The encoder reads its
-// pipe in packets of 256 KiB (the WAV reader's default of 4 KiB costs a tenth of its time),
-// queued up to 64 deep (16 MiB): with two inputs ffmpeg reads each on a thread of its own, and
-// the default queue of 8 packets makes it wait.
+// the program mutes the ranges on their way (MuteGain: zero inside, short ramps outside), and
+// a second ffmpeg encodes them as MP3 of the source's quality, taking the tags (and a cover
+// picture) from the recording. The float samples carry the decoder's output exactly, so away from
+// the ranges the encoder receives what a plain re-encode would; the cost hardly depends on the
+// number of ranges. The encoder reads its pipe in packets of 256 KiB (the WAV reader's default of 4
+// KiB costs a tenth of its time), queued up to 64 deep (16 MiB): with two inputs ffmpeg reads each
+// on a thread of its own, and the default queue of 8 packets makes it wait.
 //
 // Gives what the encoder was fed: the decoder's every frame, at the recording's rate.
 DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges,
@@ -93,26 +99,30 @@ DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges
       // the recording's first audio stream, without its tags, as float WAV on standard output
       "-i", source, "-map", "0:a:0", "-map_metadata", "-1", "-fflags", "+bitexact", "-c:a",
       "pcm_f32le", "-f", "wav", "-"};
-  const std::vector<std::string> encoder{
+  std::vector<std::string> encoder{
       ffmpeg, "-y", "-nostats", "-loglevel", "error",
       // first input: the muted samples on standard input
       "-thread_queue_size", "64", "-max_size", "262144", "-f", "wav", "-i", "-",
       // second input: the recording, for its tags and cover picture
-      "-i", source, "-map", "0:a", "-map", "1:v?", "-c:v", "copy", "-map_metadata", "1", "-f",
-      "mp3", utf8_of(output)};
+      "-i", source, "-map", "0:a", "-map", "1:v?", "-c:v", "copy", "-map_metadata", "1"};
+  for (std::string& argument : copy_quality_arguments(probe_mp3_encoding(recording))) {
+    encoder.push_back(std::move(argument));
+  }
+  encoder.insert(encoder.end(), {"-f", "mp3", utf8_of(output)});
 
   WavStreamMuter muter(std::move(ranges));
   std::optional<PercentSteps> steps;
   const PipedResults results = run_piped(
       decoder, encoder,
       [&](std::span<char> block) {
-        muter.mute(block);
+        const std::size_t done = muter.mute(block);
         if (const auto& layout = muter.layout()) {
           if (!steps) {
             steps.emplace(progress, duration * layout->sample_rate);
           }
           steps->reach(static_cast<double>(muter.frames_seen()));
         }
+        return done;
       },
       stop);
   if (results.stopped) {
@@ -162,12 +172,20 @@ bool lasts_as_long_as(const fs::path& converted, double source_seconds,
 } // namespace
 
 fs::path _out_dir(const fs::path& work_dir) {
-  const fs::path generes = work_dir / fs::path(u8"générés");
   std::error_code error;
-  if (fs::is_directory(generes, error)) {
-    return generes;
+  if (fs::is_directory(generes_in(work_dir), error)) {
+    return generes_in(work_dir);
   }
   return work_dir / "generated";
+}
+
+fs::path shown_output_dir(const fs::path& work_dir) {
+  const fs::path copies = _out_dir(work_dir);
+  std::error_code error;
+  if (fs::is_directory(copies, error)) {
+    return copies;
+  }
+  return generes_in(work_dir);
 }
 
 fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,

@@ -11,6 +11,10 @@ namespace silences {
 // "générés" in the work folder when it is a directory, else "generated"; not created.
 std::filesystem::path _out_dir(const std::filesystem::path& work_dir);
 
+// The folder to show the user, the one that holds the copies: "générés" when it is a directory,
+// else "generated" when that is one, else "générés", which the caller creates.
+std::filesystem::path shown_output_dir(const std::filesystem::path& work_dir);
+
 // Called from the rendering thread with the fraction of the recording done, 0 to 1.
 using RenderProgress = std::function<void(double fraction)>;
 
@@ -30,12 +34,13 @@ std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const 
 // Renders the muted copy of mp3 into the output folder (created, one level, when missing) and
 // returns its path. ranges is the ranges file's array of [start, end] time texts, in any order;
 // overlapping ranges mute their union and a range that ends before it starts mutes nothing.
-// The copy is the recording's first audio stream at its own sample rate and channels, encoded
-// with ffmpeg's MP3 defaults and carrying the recording's tags, with every sample whose time
-// lies inside a range, both ends included, set to zero before encoding, and every other sample
-// unchanged. It replaces an earlier copy only once it is complete (see PendingOutput): decoded
-// at the rate of the samples fed to the encoder, it holds as many as the encoder was fed.
-// Blocks while ffmpeg runs; raising `stop` (from any thread) kills ffmpeg at once and throws.
+// The copy is the recording's first audio stream at its own sample rate and channels and of
+// its quality (copy_quality_arguments of its MP3 encoding), carrying the recording's tags, with
+// every sample whose time lies inside a range, both ends included, set to zero before encoding, the
+// kEdgeRampSeconds outside each muted span faded (MuteGain), and every other sample unchanged. It
+// replaces an earlier copy only once it is complete (see PendingOutput): decoded at the rate of
+// the samples fed to the encoder, it holds as many as the encoder was fed. Blocks while ffmpeg
+// runs; raising `stop` (from any thread) kills ffmpeg at once and throws.
 // Throws std::runtime_error (ToolFailure for ffmpeg's failures).
 std::filesystem::path _apply_silence(const std::filesystem::path& work_dir,
                                      const std::filesystem::path& mp3,

@@ -110,12 +110,10 @@ void PendingOutput::publish(const std::function<bool(const fs::path& written)>& 
     remove_quietly(temporary_);
     throw std::runtime_error("Le fichier produit est incomplet : " + utf8_of(final_.filename()));
   }
-  std::error_code error;
-  fs::rename(temporary_, final_, error);
-  if (error) {
+  if (const std::optional<std::string> refused = move_over(temporary_, final_)) {
     remove_quietly(temporary_);
     throw std::runtime_error("Impossible de remplacer " + utf8_of(final_.filename()) + " : " +
-                             error.message());
+                             *refused);
   }
   published_ = true;
 }

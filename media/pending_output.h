@@ -29,7 +29,8 @@ public:
   // is_complete (asked only for a non-empty file, with the temporary file's path) finds whole.
   // Otherwise, and when is_complete throws, it is removed and std::runtime_error "Le fichier
   // produit est incomplet : {file}" is thrown, {file} being the final file's name. A rename
-  // that the system refuses goes up to the caller, the temporary file removed.
+  // that the system refuses (move_over, file_replacement.h, which waits a moment for a program
+  // that holds the final file open) goes up to the caller, the temporary file removed.
   void publish(const std::function<bool(const std::filesystem::path& written)>& is_complete);
 
   // This process's temporary name for renders of a final file.

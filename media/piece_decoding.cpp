@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -22,7 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kReportEvery = std::chrono::milliseconds(40);
-constexpr auto kPoll = std::chrono::milliseconds(2);
 
 // Shared by the pieces of one decode.
 struct DecodeState {
@@ -33,15 +33,27 @@ struct DecodeState {
   const DecodeProgressFn& progress;
   std::atomic<bool> halt{false}; // raised on stop or on the first failure: ends every ffmpeg
   std::atomic<std::size_t> decoded{0};
-  std::mutex mutex; // guards failure and the progress calls
+  std::mutex mutex; // guards failure, running, the pieces' outputs and the progress calls
+  std::condition_variable changed; // a halt, an output handed to a piece, a piece that ended
   std::exception_ptr failure;
+  std::size_t running = 0; // pieces whose thread has not ended
 
   void fail(std::exception_ptr error) {
-    const std::lock_guard lock(mutex);
-    if (!failure) {
-      failure = std::move(error);
+    {
+      const std::lock_guard lock(mutex);
+      if (!failure) {
+        failure = std::move(error);
+      }
+      halt = true;
     }
-    halt = true;
+    changed.notify_all();
+  }
+  void raise_halt() {
+    {
+      const std::lock_guard lock(mutex);
+      halt = true;
+    }
+    changed.notify_all();
   }
 };
 
@@ -131,9 +143,8 @@ private:
       const std::size_t at = piece_.begin + folded_;
       const std::size_t block_end = (at / PREVIEW_BLOCK + 1) * PREVIEW_BLOCK - piece_.begin;
       const std::size_t stop = std::min(written, block_end);
-      for (; folded_ < stop; ++folded_) {
-        current_.add(kept_[folded_]);
-      }
+      current_.add(std::span<const float>(kept_ + folded_, stop - folded_));
+      folded_ = stop;
       if (folded_ == block_end) {
         push_current();
       }
@@ -179,28 +190,40 @@ private:
   Clock::time_point last_report_ = Clock::now();
 };
 
-// One piece's ffmpeg: killed when `kill` is raised, by the decode on a halt or by the output
-// once it has enough. Its output is set before its first bytes are read; until then ffmpeg
-// waits on the full pipe.
+// One piece's ffmpeg: killed when `kill` is raised, on a halt or by the output once it has
+// enough. Its output is set, under the state's mutex, before its first bytes are read; until
+// then ffmpeg waits on the full pipe.
 struct PieceRun {
   std::atomic<bool> kill{false};
-  std::atomic<PieceOutput*> output{nullptr};
+  PieceOutput* output = nullptr;
   std::unique_ptr<PieceOutput> owned;
   std::thread thread;
 };
 
+// The piece's output once the decode has handed it over; none after a halt.
+PieceOutput* output_of(PieceRun& run, DecodeState& state) {
+  std::unique_lock lock(state.mutex);
+  state.changed.wait(lock, [&] { return run.output != nullptr || state.halt; });
+  return state.halt ? nullptr : run.output;
+}
+
+// Runs on the piece's own thread. The child's waits last a few milliseconds each and call
+// `read` after every one, so a stop or a halt reaches the piece's ffmpeg from there.
 void run_piece(std::vector<std::string> cmd, PieceRun& run, DecodeState& state) {
   try {
     const auto read = [&run, &state](QIODevice& device) {
-      while (!run.output && !run.kill && !state.halt) {
-        std::this_thread::sleep_for(kPoll);
+      if (state.stop && !state.halt) {
+        state.raise_halt();
       }
-      if (PieceOutput* output = run.output) {
-        output->read(device);
+      PieceOutput* output = output_of(run, state);
+      if (!output) {
+        run.kill = true;
+        return;
       }
+      output->read(device);
     };
     const ChildResult result = run_child(cmd, read, &run.kill);
-    PieceOutput* output = run.output;
+    PieceOutput* output = output_of(run, state);
     if (state.halt || !output) {
       return;
     }
@@ -238,6 +261,154 @@ std::vector<std::string> command(const std::string& ffmpeg, const Piece& piece) 
   return cmd;
 }
 
+// One attempt at decoding a recording: its pieces' threads and outputs and the final storage.
+// The destructor waits for every piece.
+class PieceDecode {
+public:
+  PieceDecode(const std::filesystem::path& recording, const std::atomic<bool>& stop,
+              const DecodeProgressFn& progress)
+      : recording_(recording), ffmpeg_(utf8_of(_find_ffmpeg())), file_(utf8_of(recording)),
+        state_(stop, progress) {}
+  PieceDecode(const PieceDecode&) = delete;
+  PieceDecode& operator=(const PieceDecode&) = delete;
+  ~PieceDecode() {
+    state_.raise_halt();
+    wait();
+  }
+
+  // Starts every piece; a failure halts the decode and is kept for rethrow_failure.
+  void start(const PieceRule& rule, const std::function<void(double)>& on_duration) {
+    try {
+      // The plain decode is the first piece of every plan: it starts while ffmpeg's report
+      // on the recording is read, which takes as long as starting it.
+      start_thread(plan_pieces({}, rule, file_).front());
+      const RecordingProbe probe = probe_and_reserve();
+      if (state_.stop) {
+        state_.raise_halt();
+        return;
+      }
+      if (probe.duration && on_duration) {
+        on_duration(*probe.duration);
+      }
+      pieces_ = plan_pieces(probe, rule, file_);
+      for (std::size_t k = 0; k < pieces_.size(); ++k) {
+        if (k > 0) {
+          start_thread(pieces_[k]);
+        }
+        hand_output(k);
+      }
+    } catch (...) {
+      state_.fail(std::current_exception());
+    }
+  }
+
+  // Returns once every piece's thread has ended.
+  void wait() {
+    {
+      std::unique_lock lock(state_.mutex);
+      state_.changed.wait(lock, [this] { return state_.running == 0; });
+    }
+    for (PieceRun& run : runs_) {
+      if (run.thread.joinable()) {
+        run.thread.join();
+      }
+    }
+  }
+
+  // After wait: the first failure of a piece, or a last piece that wrote a partial sample.
+  void rethrow_failure() const {
+    if (state_.failure) {
+      std::rethrow_exception(state_.failure);
+    }
+    const PieceOutput& last = *runs_.back().owned;
+    const std::size_t lead = pieces_.back().lead * sizeof(float);
+    const std::size_t last_bytes = last.received_bytes() - std::min(last.received_bytes(), lead);
+    if (last_bytes % sizeof(float) != 0) {
+      throw std::runtime_error(
+          partial_sample_text(pieces_.back().begin * sizeof(float) + last_bytes));
+    }
+  }
+
+  bool agree() const {
+    return pieces_.size() == 1 || pieces_agree(pieces_, runs_, storage_);
+  }
+
+  // After wait: the stitched samples, with what the last piece wrote past the room planned.
+  SampleStorage take_samples() {
+    PieceOutput& last = *runs_.back().owned;
+    const std::size_t in_place = pieces_.back().begin + last.kept_samples();
+    if (last.spill().size_bytes() == 0) {
+      storage_.resize(in_place);
+    } else {
+      const SampleStorage spilled = last.spill().take();
+      storage_.resize(in_place + spilled.size());
+      std::copy(spilled.begin(), spilled.end(), storage_.begin() + static_cast<long>(in_place));
+    }
+    return std::move(storage_);
+  }
+
+private:
+  void start_thread(const Piece& piece) {
+    PieceRun* run = &runs_.emplace_back();
+    {
+      const std::lock_guard lock(state_.mutex);
+      ++state_.running;
+    }
+    try {
+      run->thread = std::thread([run, this, cmd = command(ffmpeg_, piece)] {
+        run_piece(cmd, *run, state_);
+        {
+          const std::lock_guard lock(state_.mutex);
+          --state_.running;
+        }
+        state_.changed.notify_all();
+      });
+    } catch (...) {
+      const std::lock_guard lock(state_.mutex);
+      --state_.running;
+      throw;
+    }
+  }
+
+  // ffmpeg's report on the recording, with room reserved for all its samples and a second
+  // more, never initialised: ffmpeg's bytes are the first to touch it. Without a duration, or
+  // room for one that a broken header gives, the recording is decoded in one pass into the
+  // last piece's spill.
+  RecordingProbe probe_and_reserve() {
+    RecordingProbe probe = probe_recording(recording_, state_.stop);
+    // The report quotes the file's name: one with a line break could pass for report lines.
+    if (file_.find_first_of("\r\n") != std::string::npos) {
+      probe = {};
+    }
+    try {
+      if (probe.duration && !state_.stop) {
+        storage_.resize(static_cast<std::size_t>(std::llround(*probe.duration * SR)) + SR);
+      }
+    } catch (const std::bad_alloc&) {
+      probe.duration.reset();
+    }
+    return probe;
+  }
+
+  void hand_output(std::size_t k) {
+    runs_[k].owned = std::make_unique<PieceOutput>(pieces_[k], storage_, k + 1 == pieces_.size(),
+                                                   state_, k == 0 ? &runs_[k].kill : nullptr);
+    {
+      const std::lock_guard lock(state_.mutex);
+      runs_[k].output = runs_[k].owned.get();
+    }
+    state_.changed.notify_all();
+  }
+
+  const std::filesystem::path recording_;
+  const std::string ffmpeg_;
+  const std::string file_;
+  DecodeState state_;
+  std::deque<PieceRun> runs_;
+  std::vector<Piece> pieces_;
+  SampleStorage storage_;
+};
+
 } // namespace
 
 RecordingProbe probe_recording(const std::filesystem::path& recording,
@@ -251,105 +422,22 @@ RecordingProbe probe_recording(const std::filesystem::path& recording,
 std::optional<SampleBuffer> decode_recording(const std::filesystem::path& recording,
                                              const PieceRule& rule, const std::atomic<bool>& stop,
                                              const DecodeEvents& events) {
-  const std::string ffmpeg = utf8_of(_find_ffmpeg());
-  const std::string file = utf8_of(recording);
-  DecodeState state{stop, events.progress};
-  std::deque<PieceRun> runs;
-  std::atomic<std::size_t> running{0};
-  const auto start = [&](const Piece& piece) {
-    PieceRun* run = &runs.emplace_back();
-    run->thread = std::thread([run, &state, &running, cmd = command(ffmpeg, piece)] {
-      run_piece(cmd, *run, state);
-      --running;
-    });
-    ++running; // only for a thread that runs; nothing waits for `running` before the loop
-  };
-  // The plain decode is the first piece of every plan: it starts while ffmpeg's report on
-  // the recording is read, which takes as long as starting it.
-  const std::vector<Piece> plain = plan_pieces({}, rule, file);
-  start(plain.front());
-  std::vector<Piece> pieces;
-  SampleStorage storage;
-  try {
-    RecordingProbe probe = probe_recording(recording, stop);
-    // The report quotes the file's name: one with a line break could pass for report lines.
-    if (file.find_first_of("\r\n") != std::string::npos) {
-      probe = {};
-    }
-    if (!stop) {
-      // Room for the whole recording and a second more, never initialised: ffmpeg's bytes
-      // are the first to touch it. Without a duration, or room for one that a broken header
-      // gives, the recording is decoded in one pass into the last piece's spill.
-      try {
-        if (probe.duration) {
-          storage.resize(static_cast<std::size_t>(std::llround(*probe.duration * SR)) + SR);
-        }
-      } catch (const std::bad_alloc&) {
-        probe.duration.reset();
-      }
-      if (probe.duration && events.duration) {
-        events.duration(*probe.duration);
-      }
-      pieces = plan_pieces(probe, rule, file);
-      for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (k > 0) {
-          start(pieces[k]);
-        }
-        runs[k].owned = std::make_unique<PieceOutput>(pieces[k], storage, k + 1 == pieces.size(),
-                                                      state, k == 0 ? &runs[k].kill : nullptr);
-        runs[k].output = runs[k].owned.get();
-      }
-    }
-  } catch (...) {
-    state.fail(std::current_exception());
-  }
-  while (running > 0) {
+  {
+    PieceDecode decode(recording, stop, events.progress);
+    decode.start(rule, events.duration);
+    decode.wait();
     if (stop) {
-      state.halt = true;
+      return std::nullopt;
     }
-    if (state.halt) {
-      for (PieceRun& run : runs) {
-        run.kill = true;
-      }
+    decode.rethrow_failure();
+    if (decode.agree()) {
+      return SampleBuffer::adopt(decode.take_samples());
     }
-    std::this_thread::sleep_for(kPoll);
+  } // the pieces' samples go before the pass begins
+  if (events.progress) {
+    events.progress({0, {}, 0, true});
   }
-  for (PieceRun& run : runs) {
-    if (run.thread.joinable()) {
-      run.thread.join();
-    }
-  }
-
-  if (stop) {
-    return std::nullopt;
-  }
-  if (state.failure) {
-    std::rethrow_exception(state.failure);
-  }
-  PieceOutput& last = *runs.back().owned;
-  const std::size_t lead = pieces.back().lead * sizeof(float);
-  const std::size_t last_bytes = last.received_bytes() - std::min(last.received_bytes(), lead);
-  if (last_bytes % sizeof(float) != 0) {
-    throw std::runtime_error(partial_sample_text(pieces.back().begin * sizeof(float) + last_bytes));
-  }
-  if (pieces.size() > 1 && !pieces_agree(pieces, runs, storage)) {
-    runs.clear();
-    SampleStorage().swap(storage); // the pieces' samples go before the pass begins
-    if (events.progress) {
-      events.progress({0, {}, 0, true});
-    }
-    return decode_recording(recording, {1, rule.min_piece_seconds}, stop, events);
-  }
-
-  const std::size_t in_place = pieces.back().begin + last.kept_samples();
-  if (last.spill().size_bytes() == 0) {
-    storage.resize(in_place);
-  } else {
-    const SampleStorage spilled = last.spill().take();
-    storage.resize(in_place + spilled.size());
-    std::copy(spilled.begin(), spilled.end(), storage.begin() + static_cast<long>(in_place));
-  }
-  return SampleBuffer::adopt(std::move(storage));
+  return decode_recording(recording, {1, rule.min_piece_seconds}, stop, events);
 }
 
 } // namespace silences

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/block_index.h"
+
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -25,24 +27,19 @@ template <typename T> struct UninitialisedAllocator : std::allocator<T> {
 // Sample storage that a decoder writes into and a SampleBuffer then takes over whole.
 using SampleStorage = std::vector<float, UninitialisedAllocator<float>>;
 
-// One decoded recording: mono float32 samples at SR, immutable once built.
-//
-// Besides the samples it keeps the smallest and largest sample of every block of 256 samples,
-// and of every block of 16 such blocks, and so on up to blocks of 1,048,576 samples, so that
-// the extremes of any stretch come from at most 30 summaries per level plus two partial
-// blocks of samples. The index costs about 1/120 of the sample storage (8 bytes per 256
-// samples of 4 bytes, and a sixteenth more for each level above).
+// One decoded recording: mono float32 samples at SR, immutable once built, with the
+// BlockIndex of its samples, so that the extremes of any stretch come from the index's
+// summaries plus at most two partial blocks of samples.
 class SampleBuffer {
 public:
-  static constexpr std::size_t kSmallBlock = 256;
-  static constexpr std::size_t kFanOut = 16; // blocks of one level per block of the next
-  static constexpr std::size_t kLevels = 4;  // 256, 4,096, 65,536 and 1,048,576 samples
+  static constexpr std::size_t kSmallBlock = BlockIndex::kSmallBlock;
 
   explicit SampleBuffer(std::vector<float> samples); // also builds the block extremes index
   // Takes the storage over without copying it; builds the index too.
   static SampleBuffer adopt(SampleStorage samples);
   std::span<const float> samples() const { return samples_; }
   double duration() const { return static_cast<double>(samples_.size()) / double(SR); }
+  const BlockIndex& index() const { return index_; }
 
   // Smallest and largest sample of [begin, end), answered from block summaries plus at most
   // two partial blocks; identical to scanning the samples. `end` is cut at the end of the
@@ -51,18 +48,11 @@ public:
   std::pair<float, float> min_max(std::size_t begin, std::size_t end) const;
 
 private:
-  struct Extremes {
-    float min;
-    float max;
-  };
-  struct Fold; // running extremes, defined with the code that folds
   struct Adopted {};
   SampleBuffer(SampleStorage samples, Adopted);
-  void build_index();
-  void fold_blocks(std::size_t level, std::size_t first, std::size_t last, Fold& f) const;
 
   SampleStorage samples_;
-  std::vector<Extremes> levels_[kLevels]; // levels_[k]: blocks of kSmallBlock * kFanOut^k
+  BlockIndex index_;
 };
 
 } // namespace silences

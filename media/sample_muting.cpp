@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <stdexcept>
 
 namespace silences {
@@ -78,48 +79,102 @@ std::vector<FrameSpan> muted_frames(std::span<const Region> ranges, int rate) {
   return merged;
 }
 
-FrameMuter::FrameMuter(std::vector<FrameSpan> spans, std::size_t frame_bytes)
-    : spans_(std::move(spans)), frame_bytes_(frame_bytes) {
-  if (frame_bytes == 0) {
-    throw std::invalid_argument("a frame has at least one byte");
+double edge_ramp(std::uint64_t distance, std::uint64_t ramp_frames) {
+  if (distance >= ramp_frames) {
+    return 1.0;
+  }
+  return 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(distance) /
+                              static_cast<double>(ramp_frames));
+}
+
+MuteGain::MuteGain(std::vector<FrameSpan> spans, int rate) : spans_(std::move(spans)) {
+  if (rate <= 0) {
+    throw std::invalid_argument("sample rate must be positive");
+  }
+  ramp_ = static_cast<std::uint64_t>(std::llround(kEdgeRampSeconds * rate));
+}
+
+void MuteGain::apply(std::span<float> samples, std::size_t channels, std::uint64_t first) const {
+  if (channels == 0) {
+    return;
+  }
+  const std::uint64_t end = first + samples.size() / channels;
+  const auto scale = [&](std::uint64_t frame, double gain) {
+    float* at = samples.data() + (frame - first) * channels;
+    for (std::size_t c = 0; c < channels; ++c) {
+      at[c] = gain == 0.0 ? 0.0f : static_cast<float>(at[c] * gain);
+    }
+  };
+  // The first span that ends at or after `first`; the one before it lies wholly before.
+  auto next =
+      std::lower_bound(spans_.begin(), spans_.end(), first,
+                       [](const FrameSpan& span, std::uint64_t f) { return span.last < f; });
+  std::uint64_t frame = first;
+  while (frame < end) {
+    if (next != spans_.end() && next->first <= frame) { // inside a span
+      const std::uint64_t stop = std::min(end, next->last + 1);
+      for (; frame < stop; ++frame) {
+        scale(frame, 0.0);
+      }
+      ++next;
+      continue;
+    }
+    // Between the previous span (if any) and the next one (if any): the ramps at both ends,
+    // the level unchanged in between.
+    const std::optional<std::uint64_t> before =
+        next == spans_.begin() ? std::nullopt : std::optional((next - 1)->last);
+    const std::uint64_t stop = next == spans_.end() ? end : std::min(end, next->first);
+    const std::uint64_t rise_end = before ? *before + ramp_ : 0;
+    const std::uint64_t fall_begin =
+        next == spans_.end() ? end : next->first - std::min(next->first, ramp_);
+    while (frame < stop) {
+      if (frame >= rise_end && frame < fall_begin) {
+        frame = std::min(stop, fall_begin); // the plateau keeps the source's level
+        continue;
+      }
+      std::uint64_t distance = ramp_;
+      if (before) {
+        distance = std::min(distance, frame - *before);
+      }
+      if (next != spans_.end()) {
+        distance = std::min(distance, next->first - frame);
+      }
+      scale(frame, edge_ramp(distance, ramp_));
+      ++frame;
+    }
   }
 }
 
-void FrameMuter::mute(std::span<char> block) {
-  const std::uint64_t begin = offset_;
-  const std::uint64_t end = begin + block.size();
-  offset_ = end;
-  for (; next_ < spans_.size(); ++next_) {
-    const std::uint64_t span_begin = spans_[next_].first * frame_bytes_;
-    const std::uint64_t span_end = (spans_[next_].last + 1) * frame_bytes_;
-    if (span_begin >= end) {
-      return;
-    }
-    const std::uint64_t from = std::max(span_begin, begin);
-    const std::uint64_t to = std::min(span_end, end);
-    if (from < to) {
-      std::memset(block.data() + (from - begin), 0, to - from);
-    }
-    if (span_end > end) {
-      return; // the span goes on into the next block
-    }
-  }
-}
-
-void WavStreamMuter::mute(std::span<char> block) {
-  if (!muter_) {
+std::size_t WavStreamMuter::mute(std::span<char> block) {
+  std::size_t header_part = 0;
+  if (!gain_) {
     const std::size_t seen = head_.size();
     head_.insert(head_.end(), block.begin(), block.end());
     layout_ = read_wav_header(head_);
     if (!layout_) {
-      return;
+      return block.size();
     }
-    muter_.emplace(muted_frames(ranges_, layout_->sample_rate), layout_->frame_bytes);
+    if (layout_->frame_bytes != static_cast<std::size_t>(layout_->channels) * sizeof(float)) {
+      throw std::runtime_error("En-tête WAV inattendu : des échantillons flottants de 32 bits "
+                               "sont attendus.");
+    }
+    gain_.emplace(muted_frames(ranges_, layout_->sample_rate), layout_->sample_rate);
     head_ = {};
     // The header was incomplete without this block, so the samples begin inside it.
-    block = block.subspan(layout_->header_bytes - seen);
+    header_part = layout_->header_bytes - seen;
+    block = block.subspan(header_part);
   }
-  muter_->mute(block);
+  const std::size_t frame_bytes = layout_->frame_bytes;
+  const std::size_t frames = block.size() / frame_bytes;
+  if (frames == 0) {
+    return header_part;
+  }
+  frame_.resize(frames * layout_->channels);
+  std::memcpy(frame_.data(), block.data(), frames * frame_bytes);
+  gain_->apply(frame_, static_cast<std::size_t>(layout_->channels), frames_);
+  std::memcpy(block.data(), frame_.data(), frames * frame_bytes);
+  frames_ += frames;
+  return header_part + frames * frame_bytes;
 }
 
 } // namespace silences

@@ -126,11 +126,9 @@ void replace_file_atomically(const std::filesystem::path& file, std::string_view
                                kept.message());
     }
   }
-  std::error_code renamed;
-  std::filesystem::rename(temporary, file, renamed);
-  if (renamed) {
+  if (const std::optional<std::string> refused = move_over(temporary, file)) {
     remove_quietly(temporary);
-    throw std::runtime_error("impossible de remplacer l'ancien fichier : " + renamed.message());
+    throw std::runtime_error("impossible de remplacer l'ancien fichier : " + *refused);
   }
 }
 

@@ -7,11 +7,12 @@
 namespace silences {
 
 // Replaces `file` with exactly `bytes`: writes them to a new temporary file in the same folder,
-// flushes it to disk, gives it the permission bits of the file it replaces, then renames it over
-// `file`. A reader sees either the old file or the new one, never a part of either. On failure
-// the temporary file is removed, `file` is left as it was, and std::runtime_error is thrown with
-// the system's message; an existing `file` that is not a regular file (a folder, a named pipe,
-// a device) is a failure too. The folder must exist.
+// flushes it to disk, gives it the permission bits of the file it replaces, then moves it over
+// `file` with move_over (file_replacement.h: on Windows also over a file that another program
+// holds open). A reader sees either the old file or the new one, never a part of either. On
+// failure the temporary file is removed, `file` is left as it was, and std::runtime_error is
+// thrown with the reason in French; an existing `file` that is not a regular file (a folder, a
+// named pipe, a device) is a failure too. The folder must exist.
 // The temporary file's name is short whatever the length of `file`'s name, tells which file it
 // was made for, and carries the process tag and a count of the process's writes, so that no
 // two writers share one: the temporary files that a killed earlier replacement of `file` left

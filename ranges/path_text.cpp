@@ -19,12 +19,16 @@ std::string hex_digits(std::uint64_t value, int digits) {
   return hex;
 }
 
-std::string name_tag(std::string_view utf8_name) {
+std::uint64_t fnv1a_64(std::string_view bytes) {
   std::uint64_t hash = 0xcbf29ce484222325;
-  for (const char c : utf8_name) {
+  for (const char c : bytes) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
   }
-  return hex_digits(hash, 16);
+  return hash;
+}
+
+std::string name_tag(std::string_view utf8_name) {
+  return hex_digits(fnv1a_64(utf8_name), 16);
 }
 
 } // namespace silences

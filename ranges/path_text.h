@@ -17,6 +17,9 @@ std::filesystem::path path_of_utf8(std::string_view text);
 // of the tags in temporary file names.
 std::string hex_digits(std::uint64_t value, int digits);
 
+// FNV-1a, 64 bits, over the bytes: a quick hash for names and checksums, the same in every run.
+std::uint64_t fnv1a_64(std::string_view bytes);
+
 // Sixteen hex digits that stand for a file name of any length (FNV-1a over its UTF-8 bytes).
 // The same in every run, so that a temporary name made from it can be found again.
 std::string name_tag(std::string_view utf8_name);

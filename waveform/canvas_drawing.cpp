@@ -30,14 +30,6 @@ int column_y(double y) {
 
 } // namespace
 
-std::optional<int> line_pixel(double t, double view_start, double span, int w) {
-  const double x = std::trunc((t - view_start) / span * w);
-  if (!(x >= 0.0 && x <= w)) {
-    return std::nullopt;
-  }
-  return static_cast<int>(x);
-}
-
 CanvasItem background_item(int w, int h, const QColor& color) {
   CanvasItem item;
   item.kind = CanvasItem::Kind::Rect;
@@ -61,25 +53,20 @@ CanvasItem placeholder_item(int w, int h) {
 }
 
 void append_silence_bands(std::vector<CanvasItem>& items, const std::vector<Region>& regions,
-                          double duration, double view_start, double view_end, int w, int h,
-                          const QColor& color) {
-  const double span = view_end - view_start;
-  if (regions.empty() || !(duration > 0.0) || !(span > 0.0)) {
+                          double duration, const TimeAxis& axis, int h, const QColor& color) {
+  if (regions.empty() || !(duration > 0.0) || !(axis.span() > 0.0)) {
     return;
   }
   CanvasItem band = background_item(0, h, color);
   for (const auto& [start, end] : regions) {
-    const double vs = std::max(start, view_start);
-    const double ve = std::min(end, view_end);
+    const double vs = std::max(start, axis.start);
+    const double ve = std::min(end, axis.end);
     if (!(ve > vs)) { // outside the window, touching an edge, reversed, or NaN
       continue;
     }
     // Both ends lie in [0, w] up to rounding; the clamp keeps the conversion defined.
-    const auto pixel = [&](double t) {
-      return static_cast<int>(std::clamp(std::trunc((t - view_start) / span * w), 0.0, 1.0 * w));
-    };
-    band.x1 = pixel(vs);
-    band.x2 = pixel(ve);
+    band.x1 = axis.clamped_column(vs);
+    band.x2 = axis.clamped_column(ve);
     if (band.x2 > band.x1) {
       items.push_back(band);
     }
@@ -106,13 +93,14 @@ std::pair<int, int> column_ends(float lo, float hi, int h) {
 }
 
 void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer& data,
-                             double view_start, double view_end, int w, int h,
-                             const QColor& color) {
-  const SampleRange view = view_samples(data.samples().size(), view_start, view_end);
-  if (view.count == 0 || w <= 0) {
+                             const TimeAxis& axis, int h, const QColor& color) {
+  const SampleRange view = view_samples(data.samples().size(), axis.start, axis.end);
+  if (view.count == 0 || axis.width <= 0) {
     return;
   }
-  const std::size_t width = static_cast<std::size_t>(w);
+  // Columns are placed by their index over the whole width, not by time, so that they fill
+  // the width even when the window runs past the end of the buffer.
+  const std::size_t width = static_cast<std::size_t>(axis.width);
   const std::size_t chunk_size = std::max<std::size_t>(1, view.count / width);
   const std::size_t n_chunks = view.count / chunk_size;
   items.reserve(items.size() + n_chunks + 2);
@@ -133,13 +121,12 @@ void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer&
 }
 
 std::optional<CanvasItem> position_line(std::optional<double> seconds, double duration,
-                                        double view_start, double view_end, int w, int h,
-                                        const QColor& color, const QString& tag) {
-  const double span = view_end - view_start;
-  if (!seconds || duration == 0.0 || !(span > 0.0)) {
+                                        const TimeAxis& axis, int h, const QColor& color,
+                                        const QString& tag) {
+  if (!seconds || duration == 0.0 || !(axis.span() > 0.0)) {
     return std::nullopt;
   }
-  const std::optional<int> x = line_pixel(*seconds, view_start, span, w);
+  const std::optional<int> x = axis.column_in_view(*seconds);
   if (!x) {
     return std::nullopt;
   }

@@ -3,6 +3,7 @@
 #include "media/sample_buffer.h"
 #include "ranges/range_lines.h"
 #include "waveform/canvas_item.h"
+#include "waveform/time_axis.h"
 
 #include <QColor>
 #include <QString>
@@ -14,12 +15,8 @@
 namespace silences {
 
 // The items of the waveform area, built from plain values so that they are computed and
-// checked without a widget. w and h are the area's size in pixels; a view window is
-// [view_start, view_end] in seconds.
-
-// Column of time t: (t - view_start) / span * w truncated toward zero, when that lies in
-// [0, w]; no value otherwise (also for a NaN time or span).
-std::optional<int> line_pixel(double t, double view_start, double span, int w);
+// checked without a widget. w and h are the area's size in pixels; the time axis holds the
+// view window [start, end] in seconds and the width w.
 
 CanvasItem background_item(int w, int h, const QColor& color);
 // "Aucun fichier chargé", centred on (w / 2, h / 2).
@@ -28,8 +25,7 @@ CanvasItem placeholder_item(int w, int h);
 // One band per region that covers at least one whole pixel of the window, in the regions'
 // order; regions are neither sorted nor merged, and reversed or NaN regions are skipped.
 void append_silence_bands(std::vector<CanvasItem>& items, const std::vector<Region>& regions,
-                          double duration, double view_start, double view_end, int w, int h,
-                          const QColor& color);
+                          double duration, const TimeAxis& axis, int h, const QColor& color);
 
 // The samples shown by a view window: indices [begin, begin + count), the window's ends
 // truncated to sample indices and cut at the end of the buffer.
@@ -50,13 +46,13 @@ std::pair<int, int> column_ends(float lo, float hi, int h);
 // L / chunk_size chunks, the rest left out; chunk i at x = i * w / n_chunks. The extremes of
 // each chunk come from SampleBuffer::min_max.
 void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer& data,
-                             double view_start, double view_end, int w, int h, const QColor& color);
+                             const TimeAxis& axis, int h, const QColor& color);
 
 // The marker or cursor line at `seconds`, width 2 over the full height, tagged; no value when
-// the position is unset, the timeline is empty, the span is not positive or the line falls
-// outside [0, w].
+// the position is unset, the timeline is empty, the span is not positive or the line's column
+// falls outside [0, w].
 std::optional<CanvasItem> position_line(std::optional<double> seconds, double duration,
-                                        double view_start, double view_end, int w, int h,
-                                        const QColor& color, const QString& tag);
+                                        const TimeAxis& axis, int h, const QColor& color,
+                                        const QString& tag);
 
 } // namespace silences

@@ -35,6 +35,10 @@ int LoadingPreview::percent() const {
   return static_cast<int>(std::min<std::size_t>(100, decoded_ * 100 / total_samples_));
 }
 
+TimeAxis LoadingPreview::axis(int w) const {
+  return {0.0, static_cast<double>(total_samples_) / SR, w};
+}
+
 BlockExtremes LoadingPreview::extremes(std::size_t begin, std::size_t end) const {
   BlockExtremes result;
   const std::size_t last = std::min(blocks_.size(), (end + PREVIEW_BLOCK - 1) / PREVIEW_BLOCK);
@@ -43,6 +47,23 @@ BlockExtremes LoadingPreview::extremes(std::size_t begin, std::size_t end) const
   }
   return result;
 }
+
+namespace {
+
+// The sample nearest to time t, held in [0, total]; the nearest, so that the end of the
+// recording maps to its last sample whatever the rounding of t.
+std::size_t nearest_sample(double t, std::size_t total) {
+  const double index = std::round(t * SR);
+  if (!(index > 0.0)) {
+    return 0;
+  }
+  if (index >= static_cast<double>(total)) {
+    return total;
+  }
+  return static_cast<std::size_t>(index);
+}
+
+} // namespace
 
 QString loading_text(int percent) {
   return QStringLiteral("Chargement… %1 %").arg(percent);
@@ -54,7 +75,8 @@ void append_loading_items(std::vector<CanvasItem>& items, const LoadingPreview& 
     return;
   }
   const std::size_t total = preview.total_samples();
-  const std::size_t width = static_cast<std::size_t>(w);
+  const TimeAxis axis = preview.axis(w);
+  const double duration = axis.end;
   CanvasItem fill = background_item(0, h, LOADING_FILL);
   std::vector<CanvasItem> columns;
   CanvasItem column;
@@ -65,8 +87,8 @@ void append_loading_items(std::vector<CanvasItem>& items, const LoadingPreview& 
   for (int x = 0; x <= w; ++x) {
     BlockExtremes arrived;
     if (x < w) {
-      const std::size_t i = static_cast<std::size_t>(x);
-      arrived = preview.extremes(i * total / width, (i + 1) * total / width);
+      arrived = preview.extremes(nearest_sample(axis.time_at(x, duration), total),
+                                 nearest_sample(axis.time_at(x + 1, duration), total));
     }
     if (x < w && arrived.empty()) {
       gap_start = gap_start < 0 ? x : gap_start;

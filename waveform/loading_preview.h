@@ -2,6 +2,7 @@
 
 #include "media/block_extremes.h"
 #include "waveform/canvas_item.h"
+#include "waveform/time_axis.h"
 
 #include <QColor>
 #include <QString>
@@ -26,6 +27,8 @@ public:
   void restart();
 
   std::size_t total_samples() const { return total_samples_; }
+  // The whole recording over w pixels, as the preview shows it.
+  TimeAxis axis(int w) const;
   // Whole percent of the samples that have arrived, at most 100.
   int percent() const;
 
@@ -44,10 +47,10 @@ inline const QColor LOADING_FILL(0xf5, 0xf5, 0xf5);
 // "Chargement… {percent} %".
 QString loading_text(int percent);
 
-// The whole recording over the width: a light rectangle over each run of columns whose samples
-// have not arrived, one column line per column whose samples have (its ends as for a loaded
-// recording), and the progress text centred on top in the placeholder's colour and font, on a
-// box of the background colour. Needs the application object (for the text's size).
+// The whole recording over the width (preview.axis(w)): a light rectangle over each run of columns
+// whose samples have not arrived, one column line per column whose samples have (its ends as for a
+// loaded recording), and the progress text centred on top in the placeholder's colour and font, on
+// a box of the background colour. Needs the application object (for the text's size).
 void append_loading_items(std::vector<CanvasItem>& items, const LoadingPreview& preview, int w,
                           int h, const QColor& wave, const QColor& background);
 

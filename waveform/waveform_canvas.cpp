@@ -98,6 +98,10 @@ std::pair<double, double> WaveformCanvas::get_view() const {
   return {_view_start, _view_end};
 }
 
+TimeAxis WaveformCanvas::axis() const {
+  return {_view_start, _view_end, width()};
+}
+
 void WaveformCanvas::scroll_to(double seconds) {
   if (_duration > 0.0) {
     xview_moveto(seconds / _duration);
@@ -256,19 +260,18 @@ void WaveformCanvas::_draw() {
 }
 
 void WaveformCanvas::_draw_silences(int w, int h) {
-  append_silence_bands(_items, _silences, _duration, _view_start, _view_end, w, h, SILENCE);
+  const TimeAxis view{_view_start, _view_end, w};
+  append_silence_bands(_items, _silences, _duration, view, h, SILENCE);
   if (_selected_silence) {
-    append_silence_bands(_items, {*_selected_silence}, _duration, _view_start, _view_end, w, h,
-                         SILENCE_SELECTED);
+    append_silence_bands(_items, {*_selected_silence}, _duration, view, h, SILENCE_SELECTED);
   }
   if (_provisional_silence) {
-    append_silence_bands(_items, {*_provisional_silence}, _duration, _view_start, _view_end, w,
-                         h, SILENCE_PROVISIONAL);
+    append_silence_bands(_items, {*_provisional_silence}, _duration, view, h, SILENCE_PROVISIONAL);
   }
 }
 
 void WaveformCanvas::_draw_waveform(int w, int h) {
-  append_waveform_columns(_items, *_data, _view_start, _view_end, w, h, WAVE);
+  append_waveform_columns(_items, *_data, {_view_start, _view_end, w}, h, WAVE);
 }
 
 void WaveformCanvas::_redraw_marker() {
@@ -289,8 +292,7 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
       it = _items.erase(it);
     }
   }
-  std::optional<CanvasItem> line =
-      position_line(seconds, _duration, _view_start, _view_end, width(), height(), color, tag);
+  std::optional<CanvasItem> line = position_line(seconds, _duration, axis(), height(), color, tag);
   if (line) {
     update(line_strip(*line));
     _items.push_back(std::move(*line));

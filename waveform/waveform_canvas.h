@@ -4,6 +4,7 @@
 #include "ranges/range_lines.h"
 #include "waveform/canvas_item.h"
 #include "waveform/loading_preview.h"
+#include "waveform/time_axis.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -32,6 +33,8 @@ public:
   void
       set_zoom_pivot_fn(std::function<double(double new_span, double view_start, double view_end)>);
   std::pair<double, double> get_view() const;
+  // The view window over the current width: how pointer columns and times map.
+  TimeAxis axis() const;
   void scroll_to(double seconds);
   // Shows the window [start, end], its span held within MIN_VIEW_SPAN and the duration and its
   // start inside the timeline; does nothing on an empty timeline.

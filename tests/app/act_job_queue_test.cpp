@@ -1,12 +1,17 @@
 #include "app/act_job_queue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -61,7 +66,7 @@ TEST(ActJobQueue, JobsOfOneActRunOneAfterAnotherInPressOrder) {
 }
 
 TEST(ActJobQueue, JobsOfDifferentActsRunSideBySide) {
-  auto queue = ActJobQueue::create();
+  auto queue = ActJobQueue::create(2);
   auto second_ran = std::make_shared<std::promise<void>>();
   auto first_saw_second = std::make_shared<std::promise<bool>>();
   auto result = first_saw_second->get_future();
@@ -82,6 +87,95 @@ TEST(ActJobQueue, AnActCanRunAgainOnceItsJobsHaveEnded) {
     queue->start("acte1", [done] { done->set_value(); });
     ASSERT_EQ(finished.wait_for(kLong), std::future_status::ready);
   }
+}
+
+TEST(ActJobQueue, AtMostTheLimitRunAtOnceAndNeverOneActTwice) {
+  auto queue = ActJobQueue::create(2);
+  struct Counts {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    int most_running = 0;
+    std::map<std::string, int> running_per_act;
+    int most_per_act = 0;
+  };
+  auto counts = std::make_shared<Counts>();
+  auto release = std::make_shared<std::promise<void>>();
+  const std::shared_future<void> released = release->get_future().share();
+  const std::string acts[] = {"acte1", "acte2", "acte3", "acte1", "acte2", "acte3"};
+  std::vector<std::future<void>> done;
+  for (int i = 0; i < 6; ++i) {
+    auto finished = std::make_shared<std::promise<void>>();
+    done.push_back(finished->get_future());
+    queue->start(acts[i], [counts, released, finished, act = acts[i]] {
+      {
+        std::lock_guard lock(counts->mutex);
+        counts->most_running = std::max(counts->most_running, ++counts->running);
+        counts->most_per_act = std::max(counts->most_per_act, ++counts->running_per_act[act]);
+      }
+      counts->changed.notify_all();
+      released.wait();
+      {
+        std::lock_guard lock(counts->mutex);
+        --counts->running;
+        --counts->running_per_act[act];
+      }
+      finished->set_value();
+    });
+  }
+  {
+    std::unique_lock lock(counts->mutex);
+    ASSERT_TRUE(counts->changed.wait_for(lock, kLong, [&] { return counts->running == 2; }));
+  }
+  // Give a third job every chance to start too early before the first two end.
+  done[0].wait_for(100ms);
+  release->set_value();
+  for (auto& d : done) {
+    ASSERT_EQ(d.wait_for(kLong), std::future_status::ready);
+  }
+  std::lock_guard lock(counts->mutex);
+  EXPECT_EQ(counts->most_running, 2);
+  EXPECT_EQ(counts->most_per_act, 1);
+}
+
+TEST(ActJobQueue, PlacesGoInStartOrder) {
+  auto queue = ActJobQueue::create(1);
+  auto mutex = std::make_shared<std::mutex>();
+  auto started = std::make_shared<std::vector<int>>();
+  auto release = std::make_shared<std::promise<void>>();
+  const std::shared_future<void> released = release->get_future().share();
+  std::vector<std::future<void>> done;
+  for (int i = 0; i < 4; ++i) {
+    auto finished = std::make_shared<std::promise<void>>();
+    done.push_back(finished->get_future());
+    queue->start("acte" + std::to_string(i), [=] {
+      {
+        std::lock_guard lock(*mutex);
+        started->push_back(i);
+      }
+      if (i == 0) {
+        released.wait();
+      }
+      finished->set_value();
+    });
+  }
+  // Give the later jobs every chance to line up in any order while the first one runs.
+  done[1].wait_for(100ms);
+  release->set_value();
+  for (auto& d : done) {
+    ASSERT_EQ(d.wait_for(kLong), std::future_status::ready);
+  }
+  std::lock_guard lock(*mutex);
+  EXPECT_EQ(*started, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(ActJobQueue, AtLeastOnePlace) {
+  EXPECT_GE(ActJobQueue::half_the_cores(), 1u);
+  auto queue = ActJobQueue::create(0);
+  auto ran = std::make_shared<std::promise<void>>();
+  auto finished = ran->get_future();
+  queue->start("acte1", [ran] { ran->set_value(); });
+  ASSERT_EQ(finished.wait_for(kLong), std::future_status::ready);
 }
 
 TEST(ActJobQueue, RefusedThreadTakesNoTurn) {

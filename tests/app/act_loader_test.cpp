@@ -1,6 +1,9 @@
 #include "app/act_loader.h"
+#include "fake_program.h"
 #include "media/ffmpeg_tool.h"
-#include "media_test_support.h"
+#include "recordings.h"
+#include "scoped_path.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -58,15 +61,12 @@ TEST(ActLoader, FailingPiecesGiveOneErrorLine) {
   test::TempDir dir;
   test::write_file(dir.path() / "acte1.mp3", "stand-in");
   test::write_fake_program(dir.path(), "ffmpeg",
-                           "case -hide_banner*\n"
-                           "err Input #0, mp3, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
-                           "  Stream #0:0: Audio: mp3, 44100 Hz\\n\n"
-                           "exit 1\n"
-                           "case -ss *\n"
-                           "err Invalid data found when processing input\\n\n"
-                           "exit 1\n"
-                           "case *\n"
-                           "sleep 30");
+                           test::fake_mp3_report() +
+                               "case -ss *\n"
+                               "err Invalid data found when processing input\\n\n"
+                               "exit 1\n"
+                               "case *\n"
+                               "sleep 30");
   test::ScopedPath path(dir.path(), test::ScopedPath::Mode::First);
   const LoadRecord load(dir.path(), {4, 2.0});
   EXPECT_EQ(load.lines,

@@ -5,9 +5,17 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace silences::test {
+
+void expect_tone_muted_in_its_two_ranges(const SampleBuffer& copy) {
+  EXPECT_GT(rms(copy, 0.2, 0.8), 0.05);
+  EXPECT_LT(rms(copy, 1.1, 1.9), 1e-3);
+  EXPECT_GT(rms(copy, 2.2, 2.8), 0.05);
+  EXPECT_LT(rms(copy, 3.1, 3.4), 1e-3);
+}
 
 bool wait_until(const std::function<bool()>& done, int limit_ms) {
   QElapsedTimer timer;

@@ -2,6 +2,7 @@
 
 #include "app/audio_output.h"
 #include "app/gui.h"
+#include "qt_app.h"
 #include "recordings.h"
 #include "temp_dir.h"
 
@@ -20,14 +21,9 @@
 
 namespace silences::test {
 
-// The one QApplication of the test process, never destroyed: detached loaders may still post.
-inline QApplication& qt_app() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
+// Checks the copy generated from a 4 s tone with the ranges 1 to 2 s and 3 to 3.5 s: sound
+// well outside the ranges, near silence well inside them, clear of the encoder's delay.
+void expect_tone_muted_in_its_two_ranges(const SampleBuffer& copy);
 
 // Runs the event loop until `done` holds; false when it still fails after a generous limit.
 bool wait_until(const std::function<bool()>& done, int limit_ms = 30000);
@@ -65,9 +61,13 @@ struct FakeOutput : AudioOutput {
   };
   std::vector<Start> starts;
   int stops = 0;
-  std::optional<std::string> failure; // thrown by start when set
+  std::optional<std::string> failure;                 // thrown by start when set
+  std::vector<std::shared_ptr<const MuteGain>> muted; // every set_muted_spans, in order
   void start(std::shared_ptr<const SampleBuffer> buffer, std::size_t first) override;
   void stop() override { ++stops; }
+  void set_muted_spans(std::shared_ptr<const MuteGain> gain) override {
+    muted.push_back(std::move(gain));
+  }
 };
 
 } // namespace silences::test

@@ -18,6 +18,7 @@ TEST(Pictograms, EmojiWithAColourFontElseShapesOfTextFonts) {
       {Pictogram::Pause, true, "⏸"}, {Pictogram::Pause, false, "❚❚"},
       {Pictogram::Stop, true, "⏹"},  {Pictogram::Stop, false, "■"},
       {Pictogram::Folder, true, "📂"},  {Pictogram::Folder, false, ""},
+      {Pictogram::Muted, true, "🔇"},   {Pictogram::Muted, false, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pictogram_text(c.which, c.colour), c.text) << c.text.toStdString();

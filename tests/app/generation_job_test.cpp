@@ -38,11 +38,7 @@ TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
                         {"✅ Fichier généré : ./generated/acte1.mp3", "ok"}}));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "acte1.mp3"));
   const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
-  // Well inside and well outside the ranges, clear of the encoder's delay.
-  EXPECT_GT(test::rms(copy, 0.2, 0.8), 0.05);
-  EXPECT_LT(test::rms(copy, 1.1, 1.9), 1e-3);
-  EXPECT_GT(test::rms(copy, 2.2, 2.8), 0.05);
-  EXPECT_LT(test::rms(copy, 3.1, 3.4), 1e-3);
+  test::expect_tone_muted_in_its_two_ranges(copy);
   // The conversion takes the first half of the progress, the render the second.
   EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
   EXPECT_TRUE(std::any_of(fractions.begin(), fractions.end(),

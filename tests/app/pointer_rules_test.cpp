@@ -7,11 +7,11 @@ namespace silences {
 namespace {
 
 // 0 to 10 s over 1000 px: 100 px per second.
-constexpr WaveView kView{0.0, 10.0, 1000};
+constexpr TimeAxis kView{0.0, 10.0, 1000};
 
 struct PressCase {
   const char* name;
-  WaveView view;
+  TimeAxis view;
   int x;
   bool playing;
   double play_offset;
@@ -36,11 +36,11 @@ TEST(PointerRules, PressDecision) {
       {"while playing the marker is taken", kView, 205, true, 2.0, 2.05, DragMode::Marker, false},
       {"position 0 grabbable at the left edge", kView, 10, false, 0.0, std::nullopt,
        DragMode::Playback, false},
-      {"red line left of the view", WaveView{1.0, 11.0, 1000}, 0, false, 0.95, std::nullopt,
+      {"red line left of the view", TimeAxis{1.0, 11.0, 1000}, 0, false, 0.95, std::nullopt,
        DragMode::Marker, true},
-      {"marker right of the view", WaveView{1.0, 11.0, 1000}, 1000, false, 0.0, 11.05,
+      {"marker right of the view", TimeAxis{1.0, 11.0, 1000}, 1000, false, 0.0, 11.05,
        DragMode::Marker, true},
-      {"marker exactly at column w", WaveView{1.0, 11.0, 1000}, 995, false, 0.0, 11.0,
+      {"marker exactly at column w", TimeAxis{1.0, 11.0, 1000}, 995, false, 0.0, 11.0,
        DragMode::Marker, false},
   };
   for (const auto& c : cases) {
@@ -54,34 +54,13 @@ TEST(PointerRules, PressDecision) {
 }
 
 TEST(PointerRules, PressIgnoredWithoutViewOrWidth) {
-  for (const WaveView& view :
-       {WaveView{3.0, 3.0, 1000}, WaveView{3.0, 2.0, 1000}, WaveView{0.0, 10.0, 0}}) {
+  for (const TimeAxis& view :
+       {TimeAxis{3.0, 3.0, 1000}, TimeAxis{3.0, 2.0, 1000}, TimeAxis{0.0, 10.0, 0}}) {
     for (const bool range_key : {false, true}) {
       EXPECT_FALSE(decide_press(5, PressScene{view, false, 0.0, std::nullopt, {}, range_key}));
       EXPECT_FALSE(band_at(5, view, std::vector<Region>{{0.0, 10.0}}, std::nullopt));
     }
   }
-}
-
-TEST(PointerRules, ColumnToTime) {
-  const WaveView view{8.0, 24.0, 800};
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(0, view, 60.0), 8.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(200, view, 60.0), 12.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(800, view, 60.0), 24.0);
-  // Drags past the edges: held within the recording, not within the view.
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(-100, view, 60.0), 6.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(-5000, view, 60.0), 0.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(1000, view, 60.0), 28.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(5000, view, 60.0), 60.0);
-  EXPECT_DOUBLE_EQ(waveform_x_to_time(300, WaveView{8.0, 24.0, 0}, 60.0), 0.0);
-}
-
-TEST(PointerRules, ColumnOfTimeTruncatesTowardZero) {
-  EXPECT_EQ(column_of_time(2.509, kView), 250.0);
-  EXPECT_EQ(column_of_time(-0.005, kView), 0.0);
-  EXPECT_EQ(column_of_time(-0.015, kView), -1.0);
-  EXPECT_TRUE(column_in_view(10.0, kView));
-  EXPECT_FALSE(column_in_view(10.02, kView));
 }
 
 TEST(PointerRules, QuickClickIsStrictOnBothBounds) {
@@ -120,8 +99,8 @@ TEST(PointerRules, PressTargetsWithTheSelectedRangeAndMaj) {
   const ScenePressCase cases[] = {
       {"start edge, 6 px left", 294, false, 0.0, none, kSelected, false, RangeEdge, false, S},
       {"start edge, 6 px right", 306, false, 0.0, none, kSelected, false, RangeEdge, false, S},
-      {"7 px from the start edge moves the marker", 293, false, 0.0, none, kSelected, false,
-       Marker, true, S},
+      {"7 px from the start edge moves the marker", 293, false, 0.0, none, kSelected, false, Marker,
+       true, S},
       {"end edge, 6 px right", 506, false, 0.0, none, kSelected, false, RangeEdge, false, E},
       {"end edge, 6 px left", 494, false, 0.0, none, kSelected, false, RangeEdge, false, E},
       {"no selected line: an edge is a plain press", 300, false, 0.0, none, none, false, Marker,
@@ -132,8 +111,8 @@ TEST(PointerRules, PressTargetsWithTheSelectedRangeAndMaj) {
        RangeEdge, false, S},
       {"marker within reach wins over the edge", 500, false, 0.0, 5.05, kSelected, false, Marker,
        false, S},
-      {"inside the band, out of every reach", 400, false, 0.0, none, kSelected, false, Marker,
-       true, S},
+      {"inside the band, out of every reach", 400, false, 0.0, none, kSelected, false, Marker, true,
+       S},
       {"narrow band: the nearer edge", 303, false, 0.0, none, Region{3.0, 3.08}, false, RangeEdge,
        false, S},
       {"narrow band: the nearer edge is the end", 305, false, 0.0, none, Region{3.0, 3.08}, false,
@@ -142,11 +121,9 @@ TEST(PointerRules, PressTargetsWithTheSelectedRangeAndMaj) {
        RangeEdge, false, E},
       {"edge left of the view cannot be grabbed", 0, false, 0.0, none, Region{-0.05, 5.0}, false,
        Marker, true, S},
-      {"Maj on the red line starts a range", 200, false, 2.0, none, none, true, NewRange, false,
-       S},
+      {"Maj on the red line starts a range", 200, false, 2.0, none, none, true, NewRange, false, S},
       {"Maj on the marker starts a range", 500, false, 0.0, 5.0, none, true, NewRange, false, S},
-      {"Maj on an edge starts a range", 300, false, 0.0, none, kSelected, true, NewRange, false,
-       S},
+      {"Maj on an edge starts a range", 300, false, 0.0, none, kSelected, true, NewRange, false, S},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,13 +1,22 @@
+#include "app/gui.h"
 #include "app/portaudio_output.h"
+#include "app_test_support.h"
+#include "media/sample_muting.h"
+#include "ranges/time_text.h"
 #include "temp_dir.h"
 
+#include <QPushButton>
 #include <QThread>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +124,73 @@ TEST_F(SoundDevice, DeviceAddedAfterAFailedStartIsFound) {
   }
   output.stop();
   EXPECT_GT(std::filesystem::file_size(out), 0u);
+}
+
+// The float samples that the file device received.
+std::vector<float> floats_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<float> values(bytes.size() / sizeof(float));
+  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+  return values;
+}
+
+// Samples without their zeros: the device may add silence before, after and between the
+// callbacks' samples (priming, an underrun on a busy machine).
+std::vector<float> sounding(const std::vector<float>& samples) {
+  std::vector<float> values;
+  std::copy_if(samples.begin(), samples.end(), std::back_inserter(values),
+               [](float v) { return v != 0.0f; });
+  return values;
+}
+
+// A window whose act is a tone that is never 0, with the range 0:00:300 to 0:00:450, playing
+// it whole on PortAudio into the file device, the preview on or off, until the device has
+// received `wanted` samples that are not 0; returns what it received. The window's clock
+// stands still, so only the end of the buffer ends the playback.
+std::vector<float> play_tone_act(const std::filesystem::path& dir, const std::filesystem::path& out,
+                                 const std::vector<float>& tone, bool preview, std::size_t wanted) {
+  test::qt_app();
+  std::filesystem::create_directory(dir);
+  test::write_file(dir / "acte1.mp3", "");
+  AppServices services;
+  services.clock = [] { return 100.0; };
+  const std::unique_ptr<App> app = test::open_window(dir, services, 1.0);
+  app->_on_audio_loaded(std::make_shared<const SampleBuffer>(tone), double(tone.size()) / SR);
+  test::add_range(*app, 0.3, 0.45);
+  app->btn_stop->click();
+  app->_marker_sec.reset();
+  if (preview) {
+    app->btn_preview->click();
+  }
+  app->btn_play->click();
+  EXPECT_TRUE(test::wait_until(
+      [&] { return std::filesystem::exists(out) && sounding(floats_of(out)).size() >= wanted; }));
+  app->btn_stop->click();
+  return floats_of(out);
+}
+
+TEST_F(SoundDevice, MutedPreviewGivesTheDeviceTheCopysSamplesOverTheRange) {
+  const std::filesystem::path out = home_.path() / "OUT";
+  use_device(file_device(out));
+  std::vector<float> tone(SR * 8 / 10);
+  for (std::size_t i = 0; i < tone.size(); ++i) {
+    tone[i] = 0.3f + 0.2f * static_cast<float>(std::sin(2 * 3.14159265 * 440.0 * double(i) / SR));
+  }
+  // What the muted copy's code makes of the act at the playback rate.
+  std::vector<float> muted = tone;
+  const std::vector<Region> range{{parse_time("0:00:300"), parse_time("0:00:450")}};
+  MuteGain(muted_frames(range, SR), SR).apply(muted, 1, 0);
+  const std::uint64_t first = first_frame_at_or_after(0.3, SR);
+  const std::uint64_t last = *last_frame_at_or_before(0.45, SR);
+  ASSERT_EQ(std::count(muted.begin(), muted.end(), 0.0f), last - first + 1);
+
+  // Every sample that reached the device is the copy's, in order, and none over the range.
+  const std::vector<float> wanted = sounding(muted);
+  EXPECT_EQ(sounding(play_tone_act(home_.path() / "on", out, tone, true, wanted.size())), wanted);
+  std::filesystem::remove(out);
+  EXPECT_EQ(sounding(play_tone_act(home_.path() / "off", out, tone, false, tone.size())), tone)
+      << "with the preview off nothing is silent";
 }
 
 } // namespace

@@ -21,6 +21,7 @@ namespace {
 struct SilentOutput : silences::AudioOutput {
   void start(std::shared_ptr<const silences::SampleBuffer>, std::size_t) override {}
   void stop() override {}
+  void set_muted_spans(std::shared_ptr<const silences::MuteGain>) override {}
 };
 
 QStringList log_lines(const silences::App& app) {

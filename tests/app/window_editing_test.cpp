@@ -202,7 +202,7 @@ TEST_F(WindowEditing, SelectedLineShowsItsBandDarkerAndInView) {
         region_of_line(app_->listbox->item(c.row)->text().toStdString());
     const std::optional<CanvasItem> band = selected_band();
     ASSERT_TRUE(band);
-    EXPECT_EQ(band->x1, line_pixel(region->first, start, span, w));
+    EXPECT_EQ(band->x1, app_->waveform->axis().column_in_view(region->first));
   }
   EXPECT_EQ(selected_band()->x1, static_cast<int>(0.1 * w));
   // Drawn over its own light band.

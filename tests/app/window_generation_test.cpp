@@ -85,10 +85,7 @@ TEST_F(WindowGeneration, Mp4OnlyActLogsTheFiveLinesAndGivesASilentCopy) {
                          "✅ Fichier généré : ./generated/acte1.mp3"}));
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "acte1.mp3"));
   const SampleBuffer copy = _load_audio_data(dir_.path() / "generated" / "acte1.mp3");
-  EXPECT_GT(test::rms(copy, 0.2, 0.8), 0.05);
-  EXPECT_LT(test::rms(copy, 1.1, 1.9), 1e-3);
-  EXPECT_GT(test::rms(copy, 2.2, 2.8), 0.05);
-  EXPECT_LT(test::rms(copy, 3.1, 3.4), 1e-3);
+  test::expect_tone_muted_in_its_two_ranges(copy);
 }
 
 TEST_F(WindowGeneration, ProgressLineShowsInTheStatusBarWhileTheJobRunsAndGoes) {
@@ -160,6 +157,39 @@ TEST_F(WindowGeneration, OpenGeneresCreatesTheFolderShowsItAndNextCopiesLandTher
   ASSERT_TRUE(test::wait_until([&] { return results() == 1; }));
   EXPECT_EQ(new_log().back(), "✅ Fichier généré : ./générés/acte1.mp3");
   EXPECT_TRUE(std::filesystem::exists(generes / "acte1.mp3"));
+}
+
+TEST_F(WindowGeneration, OpenGeneresShowsTheFolderThatHoldsTheCopies) {
+  test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  open();
+  const std::filesystem::path generes = dir_.path() / std::filesystem::path(u8"générés");
+  const std::filesystem::path generated = dir_.path() / "generated";
+  const struct {
+    bool generes, generated; // the folders that exist before the press
+    std::filesystem::path shown;
+  } cases[] = {
+      {true, true, generes},
+      {false, true, generated}, // where the copies went, and no empty "générés" beside it
+      {false, false, generes},  // made
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(generes);
+    std::filesystem::remove_all(generated);
+    if (c.generes) {
+      std::filesystem::create_directory(generes);
+    }
+    if (c.generated) {
+      std::filesystem::create_directory(generated);
+    }
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    app_->btn_open_generes->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(QString::fromStdU16String(c.shown.u16string())));
+    EXPECT_EQ(std::filesystem::is_directory(generes), c.generes || !c.generated);
+    EXPECT_EQ(std::filesystem::is_directory(generated), c.generated);
+  }
 }
 
 TEST_F(WindowGeneration, OpenGeneresIsSilentWhenTheFolderCannotBeMade) {

@@ -1,9 +1,12 @@
 #include "app/gui.h"
 #include "app_test_support.h"
 #include "child_program.h"
+#include "fake_program.h"
 #include "media/ffmpeg_tool.h"
-#include "media_test_support.h"
 #include "ranges/path_text.h"
+#include "recordings.h"
+#include "scoped_path.h"
+#include "temp_dir.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QComboBox>
@@ -136,11 +139,8 @@ TEST_F(WindowLoading, ShowsTheProgressAndAnActChangeEndsTheOlderDecode) {
   test::TempDir tools;
   const std::filesystem::path pid_file = tools.path() / "decoder.pid";
   test::write_fake_program(tools.path(), "ffmpeg",
-                           "case *acte2.mp3*\nrun " + utf8_of(_find_ffmpeg()) +
-                               "\ncase -hide_banner*\n"
-                               "err Input #0, mp3, from 'a':\\n  Duration: 00:00:02.00, start: "
-                               "0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\nexit 1\n"
-                               "case *\npid " +
+                           "case *acte2.mp3*\nrun " + utf8_of(_find_ffmpeg()) + "\n" +
+                               test::fake_mp3_report("00:00:02.00") + "case *\npid " +
                                utf8_of(pid_file) + "\nfill 88200\nsleep 30");
   test::ScopedPath path(tools.path(), test::ScopedPath::Mode::First);
   auto app = open();

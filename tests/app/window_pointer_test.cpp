@@ -30,10 +30,7 @@ protected:
   }
 
   // The pointer column of a time in the current view.
-  int column(double t) const {
-    const auto [start, end] = app_->waveform->get_view();
-    return static_cast<int>(column_of_time(t, {start, end, app_->waveform->width()}));
-  }
+  int column(double t) const { return static_cast<int>(app_->waveform->axis().column(t)); }
 
   std::pair<double, double> view() const { return app_->waveform->get_view(); }
   QString cursor_text() const { return app_->lbl_cursor_ts->text(); }

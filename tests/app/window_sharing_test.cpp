@@ -4,13 +4,14 @@
 #include "app/gui.h"
 #include "app_test_support.h"
 #include "child_program.h"
+#include "fake_program.h"
 #include "media/duration_probe.h"
 #include "media/ffmpeg_tool.h"
 #include "media/pending_output.h"
-#include "media_test_support.h"
 #include "ranges/atomic_file.h"
 #include "ranges/path_text.h"
 #include "ranges/ranges_file.h"
+#include "scoped_path.h"
 
 #include <QProcess>
 #include <QPushButton>

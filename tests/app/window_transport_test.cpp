@@ -95,9 +95,9 @@ TEST_F(Transport, PauseShowsTheStoredPositionWhereTheNextRangeEnds) {
   const double stored = app_->_play_offset;
   ASSERT_NEAR(stored, 1.037, 1e-9);
   EXPECT_EQ(current(), "0:01:037");
-  const auto [start, end] = app_->waveform->get_view();
-  EXPECT_EQ(cursor_x(), line_pixel(stored, start, end - start, app_->waveform->width()));
-  EXPECT_NE(cursor_x(), line_pixel(1.0, start, end - start, app_->waveform->width()));
+  const TimeAxis axis = app_->waveform->axis();
+  EXPECT_EQ(cursor_x(), axis.column_in_view(stored));
+  EXPECT_NE(cursor_x(), axis.column_in_view(1.0));
 
   app_->_set_marker(5.0);
   app_->btn_add->click();

@@ -1,7 +1,10 @@
+#include "fake_program.h"
 #include "media/ffmpeg_tool.h"
 #include "media/program_location.h"
-#include "media_test_support.h"
 #include "ranges/path_text.h"
+#include "recordings.h"
+#include "scoped_path.h"
+#include "temp_dir.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,18 +1,29 @@
+#include "fake_program.h"
 #include "media/ffmpeg_tool.h"
+#include "media/mp3_bit_rate.h"
 #include "media/muted_copy.h"
 #include "media/pending_output.h"
 #include "media/wav_header.h"
-#include "media_test_support.h"
 #include "ranges/path_text.h"
 #include "ranges/process_tag.h"
 #include "ranges/time_text.h"
+#include "recordings.h"
+#include "scoped_path.h"
+#include "temp_dir.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <thread>
+
+#ifdef _WIN32
+#include "held_file.h"
+
+#include <windows.h>
+#endif
 
 namespace silences {
 namespace {
@@ -307,7 +318,7 @@ TEST_F(MutedCopyTest, OutputFolderIsCreatedOneLevelOnly) {
 }
 
 #ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
-TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroAndEveryOtherUnchanged) {
+TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroRampedOutsideAndEveryOtherUnchanged) {
   const fs::path mp3 = work() / "acte1.mp3";
   test::make_tone(mp3, 4.0);
   // Keeps what the encoder is fed.
@@ -324,24 +335,39 @@ TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroAndEveryOtherUnchanged) {
   const std::vector<float> source = test::decode_native(mp3);
   const std::vector<float> fed = wav_samples(fakes() / "fed.wav");
   ASSERT_EQ(fed.size(), source.size());
-  const double edges[][2] = {{parse_time("0:01:000"), parse_time("0:01:009")},
-                             {parse_time("0:02:000"), parse_time("0:03:200")}};
+  // The muted frames (both ends of a range included) and the 3 ms ramps (132 frames) outside.
+  const std::uint64_t spans[][2] = {{44100, 44100 + 396}, {88200, 141120}};
+  constexpr std::uint64_t kRamp = 132;
   std::size_t muted = 0;
+  std::size_t ramped = 0;
   for (std::size_t i = 0; i < fed.size(); ++i) {
-    const double t = double(i / 2) / kRate;
-    const bool inside = std::any_of(std::begin(edges), std::end(edges),
-                                    [t](const double* e) { return e[0] <= t && t <= e[1]; });
-    muted += inside;
-    ASSERT_EQ(fed[i], inside ? 0.0f : source[i]) << "sample " << i << " at " << t << " s";
+    const std::uint64_t frame = i / 2;
+    std::uint64_t distance = kRamp;
+    for (const auto& [first, last] : spans) {
+      distance = std::min(distance, frame < first  ? first - frame
+                                    : frame > last ? frame - last
+                                                   : 0);
+    }
+    if (distance == 0) {
+      ++muted;
+      ASSERT_EQ(fed[i], 0.0f) << "sample " << i;
+    } else if (distance < kRamp) {
+      ++ramped;
+      const double ramp = 0.5 - 0.5 * std::cos(std::numbers::pi * double(distance) / kRamp);
+      ASSERT_NEAR(fed[i], source[i] * ramp, 1e-7) << "sample " << i;
+    } else {
+      ASSERT_EQ(fed[i], source[i]) << "sample " << i;
+    }
   }
   EXPECT_EQ(muted, 2u * ((44100 + 396) - 44100 + 1 + (141120 - 88200 + 1)));
+  EXPECT_EQ(ramped, 2u * 4 * (kRamp - 1));
 
   // And in the encoded copy, against a plain re-encode of the recording.
   plain_reencode(mp3, fakes() / "plain.mp3");
   const std::vector<float> plain = test::decode_native(fakes() / "plain.mp3");
   const std::vector<float> muted_copy = test::decode_native(output);
   const auto level = [](const std::vector<float>& s, double t0, double t1) {
-    return test::rms_native(s, kRate, 2, t0, t1);
+    return test::rms(s, t0, t1, kRate, 2);
   };
   EXPECT_LT(decibels(level(muted_copy, 2.05, 3.15), level(plain, 2.05, 3.15)), -40.0);
   for (const auto& [t0, t1] : {std::pair{1.90, 1.97}, std::pair{3.23, 3.30}}) {
@@ -388,6 +414,46 @@ TEST_F(MutedCopyTest, EmptyListGivesAPlainReencodeWithTheRecordingsRateChannelsT
             (std::vector<std::string>{"audio", "48000", "1", "video"}));
   EXPECT_EQ(test::probe_entries(copy(), "format_tags=title,artist"),
             (std::vector<std::string>{"Acte un, été", "Compagnie"}));
+}
+
+TEST_F(MutedCopyTest, CopyKeepsTheSourcesBitRateOrItsVariableQuality) {
+  const struct {
+    std::vector<std::string> encoding; // of the source
+    const char* layout;
+    std::optional<int> copy_kbps; // no value: variable
+  } cases[] = {
+      {{"-b:a", "128k"}, "stereo", 128},
+      {{"-b:a", "96k"}, "stereo", 96},
+      {{"-b:a", "192k"}, "stereo", 192},
+      {{"-b:a", "64k"}, "mono", 64}, // the demo's kind of recording, at 22.05 kHz
+      {{"-q:a", "4"}, "stereo", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const fs::path mp3 = work() / "acte1.mp3";
+    const bool mono = std::string(c.layout) == "mono";
+    std::vector<std::string> args{
+        "-f",
+        "lavfi",
+        "-i",
+        std::string("sine=frequency=440:duration=2:sample_rate=") + (mono ? "22050" : "44100"),
+        "-ac",
+        mono ? "1" : "2",
+        "-c:a",
+        "libmp3lame"};
+    args.insert(args.end(), c.encoding.begin(), c.encoding.end());
+    test::make_recording(mp3, args);
+    const std::optional<Mp3Encoding> source = probe_mp3_encoding(mp3);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->constant_kbps.has_value(), c.copy_kbps.has_value()) << c.encoding[1];
+
+    ASSERT_EQ(_apply_silence(work(), mp3, json::array({{"0:00:500", "0:01:000"}})), copy());
+    EXPECT_EQ(probe_mp3_encoding(copy()), (Mp3Encoding{source->sample_rate, c.copy_kbps}))
+        << c.encoding[1];
+    if (c.copy_kbps) {
+      EXPECT_EQ(test::probe_entries(copy(), "stream=bit_rate"),
+                (std::vector<std::string>{std::to_string(*c.copy_kbps * 1000)}));
+    }
+  }
 }
 
 TEST_F(MutedCopyTest, TenThousandRangesAndTheProgressOfTheRender) {
@@ -513,6 +579,35 @@ TEST_F(MutedCopyTest, TemporaryNamesAreHiddenNeverTakenForActsAndFitTheFileSyste
             std::vector<fs::path>{one});
   EXPECT_TRUE(PendingOutput::temporaries_of(work() / (long_stem + "2.mp3")).empty());
 }
+
+#ifdef _WIN32
+// An earlier copy that another program holds open is replaced when that program shares
+// deletion, and kept byte for byte otherwise, with the reason in French.
+TEST_F(MutedCopyTest, EarlierCopyHeldByAnotherProgram) {
+  const fs::path mp3 = work() / "acte1.mp3";
+  test::make_tone(mp3, 2.0);
+  fs::create_directory(work() / "generated");
+  for (const bool shares_deletion : {false, true}) {
+    test::write_file(copy(), "earlier copy");
+    {
+      const test::HeldFile held(copy(),
+                                FILE_SHARE_READ | (shares_deletion ? FILE_SHARE_DELETE : 0));
+      ASSERT_TRUE(held.held());
+      try {
+        _apply_silence(work(), mp3, json::array());
+        EXPECT_TRUE(shares_deletion) << "the render did not fail";
+      } catch (const std::runtime_error& error) {
+        EXPECT_FALSE(shares_deletion) << error.what();
+        EXPECT_STREQ(error.what(),
+                     "Impossible de remplacer acte1.mp3 : le fichier est ouvert dans un autre "
+                     "programme");
+      }
+    }
+    EXPECT_EQ(test::read_file(copy()) == "earlier copy", !shares_deletion) << shares_deletion;
+    EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"}));
+  }
+}
+#endif
 
 } // namespace
 } // namespace silences

@@ -1,7 +1,10 @@
+#include "fake_program.h"
 #include "media/ffmpeg_tool.h"
 #include "media/piece_decoding.h"
-#include "media_test_support.h"
 #include "ranges/path_text.h"
+#include "recordings.h"
+#include "scoped_path.h"
+#include "temp_dir.h"
 
 #include <algorithm>
 #include <atomic>
@@ -92,17 +95,13 @@ TEST_F(PieceDecoding, ProgressBlocksAreTheExtremesOfTheFinalSamples) {
 class FailingPiece : public PieceDecoding {
 protected:
   void SetUp() override {
-    test::write_fake_program(tmp.path(), "ffmpeg",
-                             "case -hide_banner*\n"
-                             "err Input #0, mp3, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
-                             "  Stream #0:0: Audio: mp3, 44100 Hz\\n\n"
-                             "exit 1\n"
-                             "case -ss *\n"
-                             "err piece $2 failed\\n\n"
-                             "exit 1\n"
-                             "case *\n"
-                             "pid first.pid\n"
-                             "sleep 30");
+    const std::string pieces = "case -ss *\n"
+                               "err piece $2 failed\\n\n"
+                               "exit 1\n"
+                               "case *\n"
+                               "pid first.pid\n"
+                               "sleep 30";
+    test::write_fake_program(tmp.path(), "ffmpeg", test::fake_mp3_report() + pieces);
   }
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
 };
@@ -132,12 +131,9 @@ TEST_F(PieceDecoding, PiecesThatDisagreeAreDecodedAgainInOnePass) {
   const std::size_t piece = 15 * SR;
   const std::string marker = utf8_of(tmp.path() / "first-pass-done");
   test::write_fake_program(tmp.path(), "ffmpeg",
-                           "case -hide_banner*\n"
-                           "err Input #0, mp3, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
-                           "  Stream #0:0: Audio: mp3, 44100 Hz\\n\n"
-                           "exit 1\n"
-                           "case -ss 44.80 *\n"
-                           "fill " +
+                           test::fake_mp3_report() +
+                               "case -ss 44.80 *\n"
+                               "fill " +
                                bytes(LEAD_SAMPLES + piece) +
                                " \\001\n"
                                "case -ss *\n"
@@ -190,15 +186,12 @@ TEST_F(PieceDecoding, OnePassKeepsWhatFfmpegWroteWhateverTheReportSaid) {
 
 // ffmpeg's report quotes the file's name, which here holds a report line of its own.
 TEST_F(PieceDecoding, ANameWithALineBreakIsDecodedInOnePass) {
+  const std::string pieces = "case -ss *\n"
+                             "exit 1\n"
+                             "case *\n"
+                             "out \\000\\000\\200\\077";
   test::write_fake_program(tmp.path(), "ffmpeg",
-                           "case -hide_banner*\n"
-                           "err Input #0, mp3, from '$3':\\n  Duration: 00:01:00.00, start: 0\\n"
-                           "  Stream #0:0: Audio: mp3, 44100 Hz\\n\n"
-                           "exit 1\n"
-                           "case -ss *\n"
-                           "exit 1\n"
-                           "case *\n"
-                           "out \\000\\000\\200\\077");
+                           test::fake_mp3_report("00:01:00.00", "$3") + pieces);
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
   const fs::path name = tmp.path() / "acte\n  Duration: 00:10:00.00, start: 0\n.mp3";
   const auto samples = decode_recording(name, kFourPieces, stop, {});

@@ -2,9 +2,12 @@
 #include "media/sample_muting.h"
 #include "media/wav_header.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -64,46 +67,82 @@ TEST(MutedFrames, UnionOfTheRangesInAnyOrderReversedOnesCoverNothing) {
   }
 }
 
-// A stream of frames of `channels` 16-bit samples, each sample holding its frame number + 1.
-std::vector<char> numbered_frames(std::size_t frames, std::size_t channels) {
-  std::vector<char> bytes(frames * channels * 2);
-  for (std::size_t i = 0; i < frames * channels; ++i) {
-    const auto value = static_cast<std::uint16_t>(i / channels + 1);
-    std::memcpy(bytes.data() + 2 * i, &value, 2);
+// The gain of every frame as its definition states it, spans searched one by one.
+std::vector<double> gain_by_definition(const Spans& spans, std::uint64_t frames,
+                                       std::uint64_t ramp) {
+  std::vector<double> gains(frames);
+  for (std::uint64_t i = 0; i < frames; ++i) {
+    std::uint64_t distance = ramp;
+    for (const FrameSpan& span : spans) {
+      const std::uint64_t d = i < span.first ? span.first - i : i > span.last ? i - span.last : 0;
+      distance = std::min(distance, d);
+    }
+    gains[i] =
+        distance >= ramp ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * double(distance) / ramp);
   }
-  return bytes;
+  return gains;
 }
 
-// The frame numbers + 1 left in each frame, 0 where it was muted; -1 for a torn frame.
-std::vector<int> frames_left(const std::vector<char>& bytes, std::size_t channels) {
-  std::vector<int> frames;
-  for (std::size_t at = 0; at < bytes.size(); at += 2 * channels) {
-    std::uint16_t first = 0;
-    std::memcpy(&first, bytes.data() + at, 2);
-    for (std::size_t c = 1; c < channels; ++c) {
-      std::uint16_t other = 0;
-      std::memcpy(&other, bytes.data() + at + 2 * c, 2);
-      if (other != first) {
-        first = 0xFFFF;
+TEST(MuteGain, ZeroInsideRaisedCosineRampsOutsideAndTheSourceFartherAway) {
+  constexpr int kRate = 44100;
+  constexpr std::uint64_t kRamp = 132; // 3 ms at 44.1 kHz, rounded
+  constexpr std::uint64_t kFrames = 4410;
+  const struct {
+    const char* what;
+    Spans spans;
+  } cases[] = {
+      {"in the middle", {{2000, 2400}}},
+      {"at the start", {{0, 300}}},
+      {"one frame from the start", {{1, 300}}},
+      {"at the end", {{4000, kFrames - 1}}},
+      {"past the end", {{4400, 9000}}},
+      {"one frame", {{2000, 2000}}},
+      {"1 ms apart", {{1000, 1500}, {1545, 2000}}},
+      {"5 ms apart", {{1000, 1500}, {1721, 2000}}},
+      {"10 ms apart", {{1000, 1500}, {1942, 2400}}},
+      {"everything", {{0, kFrames - 1}}},
+  };
+  std::vector<float> source(2 * kFrames); // stereo, every sample distinct and not 0
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    source[i] = (i % 2 ? -0.25f : 0.5f) + 1e-4f * float(i % 997);
+  }
+  for (const auto& c : cases) {
+    const MuteGain gain(c.spans, kRate);
+    ASSERT_EQ(gain.ramp_frames(), kRamp);
+    const std::vector<double> wanted = gain_by_definition(c.spans, kFrames, kRamp);
+    // Whole, and in blocks that cut spans and ramps anywhere.
+    for (const std::size_t block : {std::size_t{kFrames}, std::size_t{1}, std::size_t{97}}) {
+      std::vector<float> samples = source;
+      for (std::size_t at = 0; at < kFrames; at += block) {
+        const std::size_t n = std::min(block, kFrames - at);
+        gain.apply(std::span(samples).subspan(2 * at, 2 * n), 2, at);
+      }
+      for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double g = wanted[i / 2];
+        if (g == 0.0) {
+          ASSERT_EQ(samples[i], 0.0f) << c.what << ", sample " << i;
+          ASSERT_FALSE(std::signbit(samples[i])) << c.what << ", sample " << i;
+        } else if (g == 1.0) {
+          ASSERT_EQ(samples[i], source[i]) << c.what << ", sample " << i;
+        } else {
+          ASSERT_NEAR(samples[i], source[i] * g, 1e-7) << c.what << ", sample " << i;
+        }
       }
     }
-    frames.push_back(first == 0xFFFF ? -1 : first);
   }
-  return frames;
 }
 
-TEST(FrameMuter, ZeroesExactlyTheMutedFramesWhereverTheBlocksEnd) {
-  const Spans spans{{0, 0}, {3, 5}, {9, 9}, {12, 20}};
-  const std::vector<int> expected{0, 2, 3, 0, 0, 0, 7, 8, 9, 0, 11, 12, 0, 0};
-  for (const std::size_t block : {1u, 3u, 5u, 6u, 7u, 1000u}) {
-    std::vector<char> bytes = numbered_frames(14, 3);
-    FrameMuter muter(spans, 6);
-    for (std::size_t at = 0; at < bytes.size(); at += block) {
-      muter.mute(std::span(bytes).subspan(at, std::min(block, bytes.size() - at)));
-    }
-    EXPECT_EQ(frames_left(bytes, 3), expected) << "blocks of " << block;
-    EXPECT_EQ(muter.frames_seen(), 14u);
+TEST(MuteGain, RampsAreSymmetricAndMonotonic) {
+  const MuteGain gain({{1000, 1000}}, 22050);
+  ASSERT_EQ(gain.ramp_frames(), 66u); // 3 ms at the playback rate, rounded
+  std::vector<float> ones(2001, 1.0f);
+  gain.apply(ones, 1, 0);
+  for (std::size_t d = 1; d <= 66; ++d) {
+    EXPECT_EQ(ones[1000 - d], ones[1000 + d]) << d;
+    EXPECT_GT(ones[1000 + d], ones[1000 + d - 1]) << d;
   }
+  EXPECT_EQ(ones[1000 + 66], 1.0f);
+  EXPECT_NEAR(ones[1000 + 33], 0.5f, 1e-7); // half way down at half the ramp
 }
 
 // The WAV header ffmpeg writes to a pipe: sizes unknown, a LIST chunk before the data.
@@ -150,24 +189,71 @@ TEST(WavHeader, RefusesWhatIsNotAWavHeader) {
   }
 }
 
+// Feeds a stream to the muter in blocks of `block` bytes as the pipe between the two ffmpegs
+// does: the bytes that a call hands back come again at the start of the next block.
+void feed(WavStreamMuter& muter, std::vector<char>& stream, std::size_t block) {
+  std::size_t done = 0;
+  std::size_t arrived = 0;
+  while (arrived < stream.size()) {
+    arrived = std::min(stream.size(), arrived + block);
+    done += muter.mute(std::span(stream).subspan(done, arrived - done));
+  }
+}
+
+std::vector<char> bytes_of(const std::vector<float>& samples) {
+  std::vector<char> bytes(samples.size() * sizeof(float));
+  std::memcpy(bytes.data(), samples.data(), bytes.size());
+  return bytes;
+}
+
 TEST(WavStreamMuter, PassesTheHeaderAndMutesAtTheStreamsOwnRate) {
   const std::string header = wav_header(1, 10);
   std::vector<char> stream(header.begin(), header.end());
-  std::vector<char> samples(40 * 4, '\x7F'); // 40 float frames at 10 Hz: 4 s
+  std::vector<char> samples(40 * 4, '\x7F'); // 40 float frames at 10 Hz: 4 s, too slow to ramp
   stream.insert(stream.end(), samples.begin(), samples.end());
   const std::vector<char> original = stream;
 
   // The header split across blocks, the samples starting inside one.
   WavStreamMuter muter({{1.0, 1.2}, {3.5, 3.0}});
-  for (std::size_t at = 0; at < stream.size(); at += 7) {
-    muter.mute(std::span(stream).subspan(at, std::min<std::size_t>(7, stream.size() - at)));
-  }
+  feed(muter, stream, 7);
   ASSERT_TRUE(muter.layout());
   EXPECT_EQ(muter.frames_seen(), 40u);
   for (std::size_t i = 0; i < stream.size(); ++i) {
     const bool muted = i >= header.size() + 10 * 4 && i < header.size() + 13 * 4;
     EXPECT_EQ(stream[i], muted ? '\0' : original[i]) << i;
   }
+}
+
+TEST(WavStreamMuter, BlocksEndingInsideASampleGiveWhatTheGainGivesWhole) {
+  constexpr int kRate = 44100;
+  std::vector<float> samples(2 * 4410 + 1); // stereo, and a torn last frame
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = 0.5f * std::sin(0.01f * float(i));
+  }
+  const std::vector<Region> ranges{{0.02, 0.03}, {0.05, 0.06}};
+  std::vector<float> wanted = samples;
+  MuteGain(muted_frames(ranges, kRate), kRate).apply(std::span(wanted).first(2 * 4410), 2, 0);
+
+  const std::string header = wav_header(2, kRate);
+  for (const std::size_t block : {std::size_t{3}, std::size_t{4096}, std::size_t{1} << 20}) {
+    std::vector<char> stream(header.begin(), header.end());
+    const std::vector<char> body = bytes_of(samples);
+    stream.insert(stream.end(), body.begin(), body.end());
+    WavStreamMuter muter(ranges);
+    feed(muter, stream, block);
+    EXPECT_EQ(muter.frames_seen(), 4410u);
+    const std::vector<char> expected = bytes_of(wanted);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), stream.begin() + header.size()))
+        << "blocks of " << block;
+  }
+}
+
+TEST(WavStreamMuter, RefusesSamplesThatAreNotFloats) {
+  std::string header = wav_header(1, 8000);
+  header[32] = 2; // two bytes a frame: 16-bit samples
+  std::vector<char> stream(header.begin(), header.end());
+  WavStreamMuter muter({{0.0, 1.0}});
+  EXPECT_THROW(muter.mute(stream), std::runtime_error);
 }
 
 TEST(ProgressReport, LastOutTimeInSeconds) {

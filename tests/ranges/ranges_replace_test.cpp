@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
+#include "held_file.h"
+
 #include <windows.h>
 #else
 #include <csignal>
@@ -287,21 +289,40 @@ TEST_F(ReplaceRangesFile, KilledWriterNeverLeavesAHalfFile) {
 
 #ifdef _WIN32
 
-TEST_F(ReplaceRangesFile, FileOpenElsewhereWithoutSharingKeepsTheOldFileAndSaysWhy) {
-  // Another program (or thread) reads the file and lets nobody delete or rename it meanwhile.
-  const HANDLE reader = CreateFileW(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  try {
-    write_ranges_file(file_, kNew);
-    ADD_FAILURE() << "the write did not fail";
-  } catch (const std::runtime_error& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(message.rfind("impossible de remplacer l'ancien fichier : ", 0), 0u) << message;
+// Another program holds the ranges file open, as a virus scanner or a sync client does: a
+// program that shares deletion lets the file be replaced, one that does not keeps it as it was,
+// and the user is told why in French.
+TEST_F(ReplaceRangesFile, FileHeldByAnotherProgramInEachSharingMode) {
+  const std::string held_open =
+      "impossible de remplacer l'ancien fichier : le fichier est ouvert dans un autre programme";
+  const struct {
+    const char* name;
+    unsigned long sharing;
+    bool replaced;
+  } cases[] = {
+      {"no sharing", 0, false},
+      {"read", FILE_SHARE_READ, false},
+      {"read and write", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+      {"delete", FILE_SHARE_DELETE, true},
+      {"read and delete", FILE_SHARE_READ | FILE_SHARE_DELETE, true},
+      {"read, write and delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+  };
+  for (const auto& c : cases) {
+    write_ranges_file(file_, kOld);
+    {
+      const test::HeldFile held(file_, c.sharing);
+      ASSERT_TRUE(held.held()) << c.name;
+      try {
+        write_ranges_file(file_, kNew);
+        EXPECT_TRUE(c.replaced) << c.name << ": the write did not fail";
+      } catch (const std::runtime_error& error) {
+        EXPECT_FALSE(c.replaced) << c.name << ": " << error.what();
+        EXPECT_EQ(error.what(), held_open) << c.name;
+      }
+    }
+    EXPECT_EQ(test::read_file(file_), c.replaced ? ranges_json_text(kNew) : old_bytes_) << c.name;
+    EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"}) << c.name;
   }
-  CloseHandle(reader);
-  EXPECT_EQ(test::read_file(file_), old_bytes_);
-  EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
 }
 
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace silences::test {
@@ -35,5 +36,20 @@ std::filesystem::path program_file_name(std::string_view stem);
 // arguments. Writing the program again replaces the script.
 std::filesystem::path write_fake_program(const std::filesystem::path& dir, std::string_view stem,
                                          std::string_view script);
+
+// A fake ffmpeg in dir that writes its arguments, one per line, to dir/args.txt.
+std::filesystem::path write_argument_printer(const std::filesystem::path& dir);
+
+// The first case of a fake ffmpeg's script: asked for its report on a recording (a command
+// with -hide_banner), it reports an MP3 of `duration` ("HH:MM:SS.cc") read from `name`, and
+// fails, as ffmpeg does when it is given no output.
+std::string fake_mp3_report(std::string_view duration = "00:01:00.00", std::string_view name = "a");
+
+#ifndef _WIN32
+// Writes an executable /bin/sh script with this body and returns its path: for the stand-ins
+// that wrap the real ffmpeg in a shell pipeline, which the fake program cannot do yet.
+std::filesystem::path write_shell_script(const std::filesystem::path& file,
+                                         const std::string& body);
+#endif
 
 } // namespace silences::test

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace silences::test {
 
@@ -23,6 +24,8 @@ private:
 };
 
 std::string read_file(const std::filesystem::path& file);
+// The lines of a text, ended by LF or CR LF.
+std::vector<std::string> lines_of(const std::string& text);
 // Throws std::runtime_error when the file cannot be written.
 void write_file(const std::filesystem::path& file, std::string_view bytes);
 

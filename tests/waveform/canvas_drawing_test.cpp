@@ -37,7 +37,7 @@ protected:
     canvas.load(buffer, buffer->duration());
   }
 
-  QApplication& app = qt_app(); // before any widget
+  QApplication& app = test::qt_app(); // before any widget
   WaveformCanvas canvas;
 };
 
@@ -147,11 +147,11 @@ TEST_F(CanvasDrawing, LoadedBufferWithoutSamplesShowsTheBackgroundAlone) {
 }
 
 TEST(SilenceBands, FollowTheTimeAxisOfTheWindow) {
-  qt_app();
+  test::qt_app();
   const std::vector<Region> regions = {{5, 15},  {29.5, 40},         {10.1, 10.5}, {30, 35},
                                        {25, 22}, {std::nan(""), 12}, {11, 12.5}};
   std::vector<CanvasItem> items;
-  append_silence_bands(items, regions, 60.0, 10.0, 30.0, 20, 130, WaveformCanvas::SILENCE);
+  append_silence_bands(items, regions, 60.0, {10.0, 30.0, 20}, 130, WaveformCanvas::SILENCE);
   std::vector<std::pair<int, int>> bands;
   for (const CanvasItem& band : items) {
     EXPECT_EQ(band.kind, Kind::Rect);
@@ -162,12 +162,12 @@ TEST(SilenceBands, FollowTheTimeAxisOfTheWindow) {
   EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 5}, {19, 20}, {1, 2}}));
 
   items.clear();
-  append_silence_bands(items, regions, 0.0, 10.0, 30.0, 20, 130, WaveformCanvas::SILENCE);
+  append_silence_bands(items, regions, 0.0, {10.0, 30.0, 20}, 130, WaveformCanvas::SILENCE);
   EXPECT_TRUE(items.empty()) << "an empty timeline draws no band";
 }
 
 TEST(PositionLines, AreDrawnInsideTheWindowAndItsRightEdge) {
-  qt_app();
+  test::qt_app();
   const double nan = std::nan("");
   const std::vector<std::pair<double, std::optional<int>>> cases = {
       {30.0, 20},
@@ -181,7 +181,7 @@ TEST(PositionLines, AreDrawnInsideTheWindowAndItsRightEdge) {
   };
   for (const auto& [t, x] : cases) {
     SCOPED_TRACE(::testing::Message() << "line at " << t);
-    const auto line = position_line(t, 60.0, 10.0, 30.0, 20, 130, WaveformCanvas::MARKER,
+    const auto line = position_line(t, 60.0, {10.0, 30.0, 20}, 130, WaveformCanvas::MARKER,
                                     QStringLiteral("marker"));
     ASSERT_EQ(line.has_value(), x.has_value());
     if (line) {
@@ -190,9 +190,9 @@ TEST(PositionLines, AreDrawnInsideTheWindowAndItsRightEdge) {
       EXPECT_EQ(line->tag, QStringLiteral("marker"));
     }
   }
-  EXPECT_FALSE(position_line(std::nullopt, 60.0, 10, 30, 20, 130, WaveformCanvas::CURSOR, {}));
-  EXPECT_FALSE(position_line(20.0, 0.0, 10, 30, 20, 130, WaveformCanvas::CURSOR, {}));
-  EXPECT_FALSE(position_line(20.0, 60.0, 30, 30, 20, 130, WaveformCanvas::CURSOR, {}));
+  EXPECT_FALSE(position_line(std::nullopt, 60.0, {10, 30, 20}, 130, WaveformCanvas::CURSOR, {}));
+  EXPECT_FALSE(position_line(20.0, 0.0, {10, 30, 20}, 130, WaveformCanvas::CURSOR, {}));
+  EXPECT_FALSE(position_line(20.0, 60.0, {30, 30, 20}, 130, WaveformCanvas::CURSOR, {}));
 }
 
 TEST_F(CanvasDrawing, LinesStackInTheOrderTheyWereLastDrawn) {

@@ -1,22 +1,12 @@
 #pragma once
 
+#include "tests/support/qt_app.h"
 #include "waveform/waveform_canvas.h"
 
-#include <QApplication>
 #include <optional>
 #include <utility>
 
 namespace silences {
-
-// The one QApplication of a test or benchmark program, made on first use and kept to the end
-// of the process (destroying it among the static objects at exit would crash Qt).
-inline QApplication& qt_app() {
-  static int argc = 1;
-  static char name[] = "waveform";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 // Reaches the canvas's repaint steps and the state they leave behind.
 class WaveformCanvasProbe {

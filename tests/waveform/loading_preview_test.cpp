@@ -17,7 +17,7 @@ std::vector<BlockExtremes> first_half() {
 }
 
 TEST(LoadingPreview, ShowsArrivedColumnsAPlaceholderForTheRestAndThePercentOnTop) {
-  qt_app(); // for the text's size
+  test::qt_app(); // for the text's size
   LoadingPreview preview(10.0);
   const std::vector<BlockExtremes> blocks = first_half();
   preview.add(0, blocks, blocks.size() * PREVIEW_BLOCK);
@@ -71,7 +71,7 @@ TEST(LoadingPreview, PercentAndSharedBlocks) {
 }
 
 TEST(LoadingPreview, CanvasShowsItUntilTheSamplesAreLoaded) {
-  qt_app();
+  test::qt_app();
   WaveformCanvas canvas;
   canvas.resize(100, 130);
   canvas.show_loading(10.0);

@@ -46,7 +46,7 @@ protected:
     }
   }
 
-  QApplication& app = qt_app(); // before any widget
+  QApplication& app = test::qt_app(); // before any widget
   WaveformCanvas canvas;
   PaintRecorder recorder;
 };

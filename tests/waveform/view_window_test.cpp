@@ -56,7 +56,7 @@ protected:
     EXPECT_NEAR(actual.second, expected.second, 1e-9);
   }
 
-  QApplication& app = qt_app(); // before any widget
+  QApplication& app = test::qt_app(); // before any widget
   WaveformCanvas canvas;
   QScrollBar bar{Qt::Horizontal};
 };

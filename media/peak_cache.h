@@ -1,0 +1,64 @@
+#pragma once
+
+#include "media/block_index.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace silences {
+
+// The peak cache: the BlockIndex of every recording loaded before, one file per recording in
+// a folder of the user's cache (never the work folder), so that its waveform is drawn at once
+// when it is opened again.
+//
+// A file holds a header (magic text, format version, the recording's absolute path, its size
+// and modification time, the sample rate and the sample count), the levels, and an FNV-1a
+// checksum of all that precedes it; it is written under a temporary name and renamed. A file
+// whose header does not match the recording, that is short, corrupt, of another version or
+// unreadable is ignored, and replaced by the next write. Nothing here throws: a folder that
+// cannot be read or written costs the cache alone. The folder is held under a size limit, the
+// least recently used files going first; reading a file or writing it counts as a use.
+// Any thread; two writers of one file leave one whole file.
+
+// What a peak file must match of its recording.
+struct RecordingStamp {
+  std::string path; // absolute, UTF-8
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  bool operator==(const RecordingStamp&) const = default;
+};
+// No value when the recording's size or time cannot be read.
+std::optional<RecordingStamp> stamp_of(const std::filesystem::path& recording);
+
+inline constexpr std::uint64_t PEAK_CACHE_LIMIT = std::uint64_t{2} << 30; // 2 GiB
+inline constexpr std::uint32_t PEAK_FORMAT_VERSION = 1;
+
+// QStandardPaths::CacheLocation followed by "peaks"; empty when the system names no cache.
+std::filesystem::path default_peak_cache_dir();
+
+class PeakCache {
+public:
+  explicit PeakCache(std::filesystem::path folder, std::uint64_t limit = PEAK_CACHE_LIMIT);
+
+  // The file that holds, or would hold, the recording's levels.
+  std::filesystem::path file_for(const RecordingStamp& stamp) const;
+  // The recording's levels when its file matches the stamp, this format and its checksum.
+  std::optional<BlockIndex> read(const RecordingStamp& stamp) const;
+  // Stores the levels, then trims the folder to the limit. False when nothing was stored.
+  bool write(const RecordingStamp& stamp, const BlockIndex& index) const;
+
+private:
+  void trim() const;
+
+  std::filesystem::path folder_;
+  std::uint64_t limit_;
+};
+
+// The bytes of a peak file, and the levels read back from them when they match `expected`.
+std::string peak_file_bytes(const RecordingStamp& stamp, const BlockIndex& index);
+std::optional<BlockIndex> parse_peak_file(std::string_view bytes, const RecordingStamp& expected);
+
+} // namespace silences

@@ -1,0 +1,182 @@
+#include "media/peak_cache.h"
+#include "media/sample_buffer.h"
+#include "ranges/path_text.h"
+#include "temp_dir.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace silences {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Levels of a few seconds of a slow sine, so that every block differs from its neighbours.
+BlockIndex levels_of(std::size_t samples, float scale = 1.0f) {
+  std::vector<float> wave(samples);
+  for (std::size_t i = 0; i < samples; ++i) {
+    wave[i] = scale * static_cast<float>(std::sin(static_cast<double>(i) * 1e-3));
+  }
+  return BlockIndex(wave);
+}
+
+bool same_levels(const BlockIndex& a, const BlockIndex& b) {
+  if (a.sample_count() != b.sample_count()) {
+    return false;
+  }
+  for (std::size_t k = 0; k < BlockIndex::kLevels; ++k) {
+    const auto& x = a.levels()[k];
+    const auto& y = b.levels()[k];
+    if (x.size() != y.size() ||
+        std::memcmp(x.data(), y.data(), x.size() * sizeof(BlockExtremes)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+class PeakCacheTest : public ::testing::Test {
+protected:
+  test::TempDir tmp;
+  fs::path folder = tmp.path() / "cache" / "peaks";
+  RecordingStamp stamp{"/work/acte1.mp3", 123456, 1700000000123456789};
+  BlockIndex index = levels_of(3 * SR + 77);
+};
+
+TEST_F(PeakCacheTest, GivesBackWhatWasWrittenForTheSameRecording) {
+  const PeakCache cache(folder);
+  EXPECT_FALSE(cache.read(stamp));
+  ASSERT_TRUE(cache.write(stamp, index));
+  EXPECT_EQ(cache.file_for(stamp).parent_path(), folder);
+  const std::optional<BlockIndex> back = cache.read(stamp);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(same_levels(*back, index));
+}
+
+TEST_F(PeakCacheTest, StampIsTheRecordingsAbsolutePathSizeAndTime) {
+  tmp.write("acte1.mp3", "12345");
+  const fs::path file = tmp.path() / "acte1.mp3";
+  const std::optional<RecordingStamp> first = stamp_of(file);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->path, utf8_of(fs::absolute(file)));
+  EXPECT_EQ(first->size, 5u);
+  fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+  EXPECT_NE(stamp_of(file)->modified_ns, first->modified_ns);
+  EXPECT_FALSE(stamp_of(tmp.path() / "acte2.mp3"));
+}
+
+// Each case spoils the file, or asks with another stamp; the file is then ignored, and the
+// next write replaces it.
+TEST_F(PeakCacheTest, IgnoresAFileThatDoesNotMatchAndReplacesIt) {
+  const auto with_checksum = [](std::string bytes) {
+    const std::uint64_t sum = fnv1a_64(std::string_view(bytes).substr(0, bytes.size() - 8));
+    std::memcpy(bytes.data() + bytes.size() - 8, &sum, 8);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::function<std::string(std::string)> spoil;
+    std::function<void(RecordingStamp&)> ask;
+  } cases[] = {
+      {"recording of another size", {}, [](RecordingStamp& s) { s.size += 1; }},
+      {"recording changed since", {}, [](RecordingStamp& s) { s.modified_ns += 1000; }},
+      {"truncated", [](std::string b) { return b.substr(0, b.size() / 2); }, {}},
+      {"empty", [](std::string) { return std::string(); }, {}},
+      {"bad checksum",
+       [](std::string b) {
+         b[b.size() / 2] ^= 0x40;
+         return b;
+       },
+       {}},
+      {"other version",
+       [&](std::string b) {
+         b[8] = static_cast<char>(PEAK_FORMAT_VERSION + 1);
+         return with_checksum(b);
+       },
+       {}},
+      {"other magic",
+       [&](std::string b) {
+         b[0] = 'X';
+         return with_checksum(b);
+       },
+       {}},
+      {"extra bytes",
+       [&](std::string b) { return with_checksum(b.insert(b.size() - 8, "abcd")); },
+       {}},
+  };
+  const PeakCache cache(folder);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(cache.write(stamp, index)) << c.name;
+    RecordingStamp asked = stamp;
+    if (c.spoil) {
+      const fs::path file = cache.file_for(stamp);
+      test::write_file(file, c.spoil(test::read_file(file)));
+    }
+    if (c.ask) {
+      c.ask(asked);
+    }
+    EXPECT_FALSE(cache.read(asked)) << c.name;
+    const BlockIndex other = levels_of(2 * SR, 0.5f);
+    ASSERT_TRUE(cache.write(asked, other)) << c.name;
+    const auto back = cache.read(asked);
+    ASSERT_TRUE(back) << c.name;
+    EXPECT_TRUE(same_levels(*back, other)) << c.name;
+  }
+}
+
+TEST_F(PeakCacheTest, AFolderThatCannotBeWrittenCostsOnlyTheCache) {
+  tmp.write("file", "x");
+  for (const fs::path& unusable : {tmp.path() / "file" / "peaks", fs::path()}) {
+    const PeakCache cache(unusable);
+    EXPECT_FALSE(cache.write(stamp, index)) << unusable;
+    EXPECT_FALSE(cache.read(stamp)) << unusable;
+  }
+}
+
+// The limit holds two files: writing a third removes the one least recently used, which a
+// read makes the most recent. The times are set, so that the order does not hang on the
+// clock's grain.
+TEST_F(PeakCacheTest, KeepsTheFolderUnderItsLimitLeastRecentlyUsedFirst) {
+  RecordingStamp a = stamp, b = stamp, c = stamp;
+  a.path = "/work/a.mp3";
+  b.path = "/work/b.mp3";
+  c.path = "/work/c.mp3";
+  const std::uintmax_t one = peak_file_bytes(a, index).size();
+  const PeakCache cache(folder, 2 * one + one / 2);
+  ASSERT_TRUE(cache.write(a, index));
+  ASSERT_TRUE(cache.write(b, index));
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(cache.file_for(a), long_ago);
+  fs::last_write_time(cache.file_for(b), long_ago + std::chrono::seconds(1));
+  ASSERT_TRUE(cache.read(a));
+  ASSERT_TRUE(cache.write(c, index));
+  EXPECT_TRUE(fs::exists(cache.file_for(a)));
+  EXPECT_FALSE(fs::exists(cache.file_for(b)));
+  EXPECT_TRUE(fs::exists(cache.file_for(c)));
+}
+
+TEST(BlockIndexTest, LevelsFromAFileMustFitTheSampleCount) {
+  const BlockIndex index = levels_of(5000);
+  EXPECT_TRUE(BlockIndex::from_levels(5000, index.levels()));
+  EXPECT_TRUE(BlockIndex::from_levels(4900, index.levels())); // 20 blocks of 256 as well
+  EXPECT_FALSE(BlockIndex::from_levels(5200, index.levels()));
+  EXPECT_FALSE(BlockIndex::from_levels(0, index.levels()));
+}
+
+// Drawn from the index alone, a stretch takes in the whole blocks it meets.
+TEST(BlockIndexTest, CoveringExtremesWidenAStretchToBlockEdges) {
+  std::vector<float> samples(3 * BlockIndex::kSmallBlock, 0.0f);
+  samples[10] = -0.75f;  // block 0
+  samples[300] = 0.5f;   // block 1
+  samples[700] = -0.25f; // block 2
+  const BlockIndex index(samples);
+  EXPECT_EQ(index.covering_min_max(255, 257), (std::pair{-0.75f, 0.5f}));
+  EXPECT_EQ(index.covering_min_max(512, 513), (std::pair{-0.25f, 0.0f}));
+  EXPECT_EQ(index.covering_min_max(600, 10000), (std::pair{-0.25f, 0.0f}));
+  EXPECT_EQ(index.covering_min_max(700, 700), (std::pair{0.0f, 0.0f}));
+}
+
+} // namespace
+} // namespace silences
