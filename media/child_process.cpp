@@ -63,6 +63,30 @@ void enlarge_pipe(QProcess&, int) {}
 constexpr std::chrono::milliseconds kBatchPause{0};
 #endif
 
+// The caller's stop flag, when there is one, and the waits that it shortens.
+class StopFlag {
+public:
+  explicit StopFlag(const std::atomic<bool>* stop) : stop_(stop) {}
+  int wait_ms() const { return stop_ ? kStopPollMs : -1; }
+  bool raised() const { return stop_ && stop_->load(std::memory_order_relaxed); }
+  // Whether a wait that returned false only timed out, the program still running.
+  bool timed_out(const QProcess& process) const {
+    return stop_ && process.state() != QProcess::NotRunning;
+  }
+  // Waits for the program's end; false when the flag was raised meanwhile.
+  bool wait_for_end(QProcess& process) const {
+    while (!process.waitForFinished(wait_ms()) && timed_out(process)) {
+      if (raised()) {
+        return false;
+      }
+    }
+    return !raised();
+  }
+
+private:
+  const std::atomic<bool>* stop_;
+};
+
 } // namespace
 
 ChildResult run_child(const std::vector<std::string>& cmd,
@@ -134,22 +158,16 @@ PipedResults run_piped(const std::vector<std::string>& producer_cmd,
   // Open for reading too, so that its standard error can be read.
   start(consumer, consumer_cmd, QIODevice::ReadWrite);
 
-  const int wait_ms = stop ? kStopPollMs : -1;
-  const auto stop_asked = [stop] { return stop && stop->load(std::memory_order_relaxed); };
-  // A wait that returned false timed out (and the program goes on) only when a stop flag
-  // shortens the waits and the program still runs.
-  const auto timed_out = [stop](const QProcess& process) {
-    return stop && process.state() != QProcess::NotRunning;
-  };
+  const StopFlag flag(stop);
   // Passes a block on; false when the consumer has ended and takes no more, or on a stop.
   const auto pass_on = [&](std::span<char> block) {
     consumer.write(block.data(), static_cast<qint64>(block.size()));
-    while (consumer.bytesToWrite() > 0 && !stop_asked()) {
-      if (!consumer.waitForBytesWritten(wait_ms) && !timed_out(consumer)) {
+    while (consumer.bytesToWrite() > 0 && !flag.raised()) {
+      if (!consumer.waitForBytesWritten(flag.wait_ms()) && !flag.timed_out(consumer)) {
         return false;
       }
     }
-    return !stop_asked();
+    return !flag.raised();
   };
 
   std::vector<char> block(1 << 20);
@@ -171,26 +189,17 @@ PipedResults run_piped(const std::vector<std::string>& producer_cmd,
       std::memmove(block.data(), block.data() + ready, kept);
     }
   };
-  while (consumer_open && !stop_asked()) {
-    if (producer.waitForReadyRead(wait_ms)) {
+  while (consumer_open && !flag.raised()) {
+    if (producer.waitForReadyRead(flag.wait_ms())) {
       take_available();
-    } else if (!timed_out(producer)) {
+    } else if (!flag.timed_out(producer)) {
       break;
     }
   }
-  // Waits for a program's end; false when the stop flag was raised meanwhile.
-  const auto wait_for_end = [&](QProcess& process) {
-    while (!process.waitForFinished(wait_ms) && timed_out(process)) {
-      if (stop_asked()) {
-        return false;
-      }
-    }
-    return !stop_asked();
-  };
   PipedResults results;
-  bool ended = !stop_asked();
+  bool ended = !flag.raised();
   if (ended && consumer_open) {
-    ended = wait_for_end(producer);
+    ended = flag.wait_for_end(producer);
     take_available(); // whatever it wrote last
     if (consumer_open && kept > 0) {
       consumer_open = pass_on(std::span(block.data(), kept));
@@ -203,13 +212,13 @@ PipedResults run_piped(const std::vector<std::string>& producer_cmd,
   }
   if (ended) {
     consumer.closeWriteChannel();
-    ended = wait_for_end(consumer);
+    ended = flag.wait_for_end(consumer);
   }
   if (!ended) {
-    producer.kill();
-    consumer.kill();
-    producer.waitForFinished(-1);
-    consumer.waitForFinished(-1);
+    for (QProcess* process : {&producer, &consumer}) {
+      process->kill();
+      process->waitForFinished(-1);
+    }
     results.stopped = true;
   }
   results.producer = result_of(producer, results.stopped);
