@@ -3,6 +3,10 @@
 #include "media/recording_files.h"
 #include "ranges/path_text.h"
 
+#ifdef _WIN32
+#include <QDirIterator>
+#endif
+
 #include <algorithm>
 #include <string_view>
 #include <system_error>
@@ -57,6 +61,22 @@ std::vector<std::string> act_names(const std::vector<std::string>& file_names) {
   return acts;
 }
 
+#ifdef _WIN32
+
+// Qt lists the folder: it reaches paths past 260 characters, which the C runtime's directory
+// listing under std::filesystem refuses whatever the program's manifest says.
+std::vector<std::string> discover_acts(const std::filesystem::path& work_dir) {
+  std::vector<std::string> names;
+  QDirIterator it(QString::fromStdU16String(work_dir.u16string()),
+                  QDir::Files | QDir::Hidden | QDir::System);
+  while (it.hasNext()) {
+    names.push_back(it.nextFileInfo().fileName().toStdString());
+  }
+  return act_names(names);
+}
+
+#else
+
 std::vector<std::string> discover_acts(const std::filesystem::path& work_dir) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -69,5 +89,7 @@ std::vector<std::string> discover_acts(const std::filesystem::path& work_dir) {
   }
   return act_names(names);
 }
+
+#endif
 
 } // namespace silences

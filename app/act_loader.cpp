@@ -22,17 +22,29 @@ bool ActLoadHandle::wait_finished(std::chrono::milliseconds limit) {
 }
 
 void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
-                  const PieceRule& rule, const std::atomic<bool>& stop,
-                  const ActLoadEvents& events) {
+                  const PieceRule& rule, const std::atomic<bool>& stop, const ActLoadEvents& events,
+                  const PeakCache* cache) {
   const std::optional<std::filesystem::path> file = find_recording(work_dir, act);
   if (!file) {
     return;
   }
   events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
+  const std::optional<RecordingStamp> stamp = cache ? stamp_of(*file) : std::nullopt;
+  bool cached = false;
   try {
+    if (stamp && events.peaks) {
+      if (std::optional<BlockIndex> peaks = cache->read(*stamp)) {
+        cached = true;
+        events.peaks(std::make_shared<const BlockIndex>(std::move(*peaks)));
+      }
+    }
     std::optional<SampleBuffer> samples = decode_recording(*file, rule, stop, events.decode);
     if (samples && !stop) {
-      events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
+      const auto shared = std::make_shared<const SampleBuffer>(std::move(*samples));
+      events.loaded(shared);
+      if (stamp && !cached && !stop && stamp_of(*file) == stamp) {
+        cache->write(*stamp, shared->index());
+      }
     }
   } catch (const std::bad_alloc&) {
     if (!stop) {

@@ -4,6 +4,7 @@
 #include "app/background_thread.h"
 #include "app/work_folder.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +19,8 @@ struct AppServices {
   std::shared_ptr<AudioOutput> output;
   // Makes the threads of the audio loader and of the generation jobs; std::thread when empty.
   ThreadStarter start_thread;
+  // The folder of the peak cache; default_peak_cache_dir() when empty.
+  std::filesystem::path peak_cache_dir;
   // Lines that the window logs before anything else: how the work folder was found.
   std::vector<LogLine> start_lines;
 };

@@ -12,26 +12,31 @@
 
 namespace silences {
 
-void run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
-                        const JobLog& log, const JobProgress& progress,
+bool run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
+                        const JobLog& log, const JobProgress& progress, GenerationScope scope,
                         const std::atomic<bool>* stop) {
+  const bool every_act = scope == GenerationScope::EveryAct;
+  const auto fail = [&](const std::string& message) {
+    log("❌ " + (every_act ? act + " : " : std::string()) + message, "err");
+    return false;
+  };
   try {
     const ActLock lock = ActLock::take(work_dir, act);
     if (!lock.held()) {
       log("❌ " + act_busy_text(act), "err");
-      return;
+      return false;
     }
     remove_output_leftovers(work_dir, act);
     const std::filesystem::path file = ranges_file_path(work_dir, act);
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-      log("❌ Erreur : " + utf8_of(file.filename()) + " introuvable.", "err");
-      return;
+    const bool has_ranges = std::filesystem::exists(file, ec);
+    if (!has_ranges && !every_act) {
+      return fail("Erreur : " + utf8_of(file.filename()) + " introuvable.");
     }
     if (progress) {
       progress(0.0);
     }
-    const nlohmann::json ranges = read_ranges_pairs(file);
+    const nlohmann::json ranges = has_ranges ? read_ranges_pairs(file) : nlohmann::json::array();
     // A conversion, when one is needed, takes the first half of the progress.
     bool converting = false;
     const auto report = [&progress](double fraction) {
@@ -52,11 +57,20 @@ void run_generation_job(const std::filesystem::path& work_dir, const std::string
     log("✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
             utf8_of(copy.filename()),
         "ok");
+    return true;
   } catch (const std::bad_alloc&) {
-    log("❌ Mémoire insuffisante pour le traitement de " + act, "err");
+    return fail(every_act ? "Mémoire insuffisante"
+                          : "Mémoire insuffisante pour le traitement de " + act);
   } catch (const std::exception& error) {
-    log(std::string("❌ ") + error.what(), "err");
+    return fail(error.what());
   }
+}
+
+std::pair<std::string, std::string> every_act_summary(std::size_t count, std::size_t failures) {
+  if (failures == 0) {
+    return {"✅ " + std::to_string(count) + " fichier(s) généré(s)", "ok"};
+  }
+  return {"❌ " + std::to_string(failures) + " échec(s) sur " + std::to_string(count), "err"};
 }
 
 } // namespace silences

@@ -4,6 +4,8 @@
 #include "app/act_loader.h"
 #include "app/leftover_files.h"
 #include "app/portaudio_output.h"
+#include "app/range_bands_feed.h"
+#include "app/range_list_model.h"
 #include "app/window_icon.h"
 
 #include <QApplication>
@@ -30,7 +32,10 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
     : QMainWindow(parent), WORK_DIR(std::move(work_dir)),
       _clock(services.clock ? std::move(services.clock) : steady_seconds),
       _output(services.output ? std::move(services.output) : std::make_shared<PortAudioOutput>()),
-      _start_thread(std::move(services.start_thread)), _self(this) {
+      _start_thread(std::move(services.start_thread)),
+      _peak_cache(services.peak_cache_dir.empty() ? default_peak_cache_dir()
+                                                  : std::move(services.peak_cache_dir)),
+      _self(this) {
   // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
   setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));
   setMinimumSize(520, 560);
@@ -46,6 +51,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   _undo_stack = new QUndoStack(this);
 
   _build_ui();
+  _show_range_list();
   _build_shortcuts();
   _place_window();
   _refresh_actes();
@@ -95,6 +101,7 @@ void App::_refresh_actes() {
     acte_combo->setEnabled(false);
     btn_save->setEnabled(false);
     btn_generate->setEnabled(false);
+    btn_generate_all->setEnabled(false);
     _log("Aucun fichier acte*.mp4 ou acte*.mp3 trouvé dans :");
     _log("  " + shown_folder(WORK_DIR));
     _log("Placez vos fichiers audio dans ce dossier et relancez l'application.");
@@ -110,6 +117,7 @@ void App::_refresh_actes() {
   acte_combo->setEnabled(true);
   btn_save->setEnabled(true);
   btn_generate->setEnabled(true);
+  btn_generate_all->setEnabled(true);
   _load_json();
 }
 

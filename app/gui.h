@@ -1,13 +1,17 @@
 #pragma once
 
 #include "app/act_job_queue.h"
+#include "app/act_lock.h"
 #include "app/app_services.h"
+#include "app/generation_job.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
 #include "app/range_saving.h"
+#include "media/peak_cache.h"
 #include "media/sample_buffer.h"
 #include "ranges/file_stamp.h"
 #include "ranges/range_edit.h"
+#include "ranges/range_list.h"
 #include "ranges/ranges_file.h"
 
 #include <QMainWindow>
@@ -19,13 +23,12 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 class QComboBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
@@ -34,8 +37,13 @@ class QUndoStack;
 
 namespace silences {
 
+class TimeRuler;
 class WaveformCanvas;
+class RangeBandsFeed;
+class RangeListModel;
 class ActLoadHandle;
+struct ActLoadEvents;
+struct DecodeProgress;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -61,6 +69,11 @@ public:
   void _load_json();
   void _load_audio(const std::string& act);
   void _on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration);
+  // The cached waveform of the act that loads; the status bar then shows the decode's
+  // progress, "Chargement… {p} %", until the samples arrive or the load ends.
+  void _on_peaks_cached(std::shared_ptr<const BlockIndex> peaks);
+  void _on_audio_progress(const DecodeProgress& progress);
+  void _on_audio_load_ended();
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
@@ -76,7 +89,7 @@ public:
   // The muted preview: while `btn_preview` is on, playback is silent over the ranges exactly
   // as the muted copy will be (the copy's MuteGain, at SR), at once and as the ranges change.
   void _on_preview_toggled(bool on);
-  void _sync_preview(const std::vector<Region>& regions);
+  void _sync_preview();
 
   // Pointer, marker and navigation.
   double _waveform_x_to_time(int x) const;
@@ -97,6 +110,13 @@ public:
   void _apply_overlap_resolution(double start_sec, double end_sec,
                                  const std::vector<OverlapRecord>& overlaps, OverlapChoice choice);
   void _remove_timestamp();
+  // The typed edit of the line at `row`: `text` read as a range line (blanks around "->"
+  // optional), start before end, both within the act's audio, takes the line's place as one
+  // undoable step; a range that overlaps other lines (the edited one left out) asks the
+  // overlap dialog first. True when the line holds the range afterwards. False leaves the list
+  // as it was: after "Annuler" in the dialog, or, for a text that is not such a range, after
+  // logging "❌ Plage non valide : {texte} ({raison})" tagged "err".
+  bool _edit_range(int row, const std::string& text);
   void _on_list_select();
   // True when the ranges file was written; a failure has shown its error box.
   bool _save_json();
@@ -125,6 +145,9 @@ public:
   void _show_range_lines(const std::vector<std::string>& lines);
   // Whether the list differs from what was last read from or written to the ranges file.
   bool _ranges_changed() const;
+  // The current act's range lines. `listbox` and the waveform's bands show it and follow its
+  // changes; `_load_json` refills it, and every other change goes through `_change_ranges`.
+  RangeList _ranges;
   // Called once an act's ranges have been read into the list: the history starts afresh and
   // the list counts as unchanged.
   void _reset_range_history();
@@ -137,10 +160,26 @@ public:
 
   // Generation and the output folder.
   void _run_silence();
+  // "Générer tous les actes": once the current act's changes are settled, one job per act of
+  // the selector, in its order, through the per-act queue; a summary line once all have ended.
+  void _run_all_silences();
   void _open_generes();
   // The status bar's line of a running job: "Génération de {act} : {p} %", one per job.
   void _show_generation_progress(std::uint64_t job, const std::string& act, double fraction);
   void _end_generation_progress(std::uint64_t job);
+  // The jobs of one press of "Générer tous les actes"; UI thread only.
+  struct EveryActRun {
+    std::size_t count = 0;
+    std::size_t ended = 0;
+    std::size_t failed = 0;
+  };
+  void _end_every_act_job(EveryActRun& run, bool written);
+  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
+  // the copy was written (false also when the job could not start).
+  using JobEnded = std::function<void(App&, bool written)>;
+  // `lock`, when the caller holds the act's, stays held until the job ends.
+  void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
+                         ActLock lock = {});
 
   // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
   // folder dialog becomes the work folder at once and is remembered for the next start.
@@ -164,9 +203,6 @@ public:
   std::optional<DragMode> _drag_mode;
   int _click_start_x = 0;
   double _click_start_t = 0.0;
-  // Acts whose ranges file failed to read, or stopped early, when they were last loaded: their
-  // next save keeps that file aside instead of replacing what was never read.
-  std::set<std::string> _unread_ranges_acts;
   // True from the start of an act's audio load until its samples arrive; the waveform shows
   // its placeholder meanwhile (and for good when the load fails).
   bool _loading = false;
@@ -177,6 +213,7 @@ public:
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
   QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
+  TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
@@ -186,10 +223,11 @@ public:
   QLabel* lbl_cursor_ts = nullptr;  // "-:--:---" when there is no marker
   QLabel* lbl_current_ts = nullptr; // "--:--:---" while no audio is loaded
   QPushButton* btn_add = nullptr;
-  QListWidget* listbox = nullptr;
+  QListView* listbox = nullptr; // shows `_ranges` through `_range_model`
   QPushButton* btn_remove = nullptr;
   QPushButton* btn_save = nullptr;
   QPushButton* btn_generate = nullptr;
+  QPushButton* btn_generate_all = nullptr;
   QPushButton* btn_open_generes = nullptr;
   QPlainTextEdit* console = nullptr;
 
@@ -205,6 +243,7 @@ private:
   QWidget* _build_act_row(QWidget* parent);
   QWidget* _build_waveform_area(QWidget* parent);
   QWidget* _build_transport_row(QWidget* parent);
+  QWidget* _build_time_ruler(QWidget* parent);
   QWidget* _build_waveform(QWidget* parent);
   QWidget* _build_scroll_row(QWidget* parent);
   QWidget* _build_navigation_row(QWidget* parent);
@@ -213,9 +252,12 @@ private:
   QWidget* _build_output_row(QWidget* parent);
   QWidget* _build_console(QWidget* parent);
   void _build_shortcuts();
+  // Puts `_ranges` in `listbox` and in the waveform's bands, and binds the list's selection
+  // and typed edits to their handlers.
+  void _show_range_list();
   void _mark_saved();
-  // Reads the act's ranges file, remembering its stamp and whether it read whole; a read
-  // error is logged as "Erreur lecture JSON : {error}".
+  // Reads the act's ranges file, remembering its stamp; a read error is logged as "Erreur
+  // lecture JSON : {error}".
   RangesRead _read_ranges(const std::string& act);
   SaveOutcome _write_ranges(const std::string& act, OldRangesFile old_file);
   // Draws the band of the selected line darker and returns it; no value when no line that
@@ -230,20 +272,30 @@ private:
   // window still exists.
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
   static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
+  template <typename Post> ActLoadEvents _audio_load_events(const Post& post) const;
+  void _show_load_progress(std::size_t decoded_samples);
+  void _end_load_progress();
+  void _release_earlier_audio();
   double _now() const;
-  std::vector<std::string> _range_lines() const;
+  // The selected row of `listbox`, if any.
+  std::optional<std::size_t> _selected_row() const;
 
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
   ThreadStarter _start_thread;
-  std::vector<std::string> _saved_lines; // the list as last read from or written to its file
   // Each act's ranges file as the window last read or wrote it.
   std::map<std::string, FileStamp> _ranges_stamps;
+  // Declared after `_ranges`, so that they stop following it before it goes.
+  std::unique_ptr<RangeListModel> _range_model;
+  std::unique_ptr<RangeBandsFeed> _bands_feed;
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
-  QPointer<App> _self; // copied into posted steps, which run only while it lives
+  PeakCache _peak_cache;
+  std::size_t _cached_samples = 0;        // of the cached waveform on screen
+  QLabel* _load_progress_label = nullptr; // "Chargement… {p} %" beside a cached waveform
+  QPointer<App> _self;                    // copied into posted steps, which run only while it lives
   // Keeps two generations of one act apart.
   std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
   // Raised when the window goes: running jobs kill their ffmpeg processes, queued ones never

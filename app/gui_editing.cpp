@@ -1,21 +1,36 @@
 #include "app/gui.h"
 #include "app/overlap_dialog.h"
+#include "app/range_bands_feed.h"
+#include "app/range_list_model.h"
+#include "app/typed_range.h"
 #include "waveform/waveform_canvas.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 
 namespace silences {
 
-std::vector<std::string> App::_range_lines() const {
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(listbox->count()));
-  for (int row = 0; row < listbox->count(); ++row) {
-    lines.push_back(listbox->item(row)->text().toStdString());
+void App::_show_range_list() {
+  _range_model = std::make_unique<RangeListModel>(_ranges);
+  listbox->setModel(_range_model.get());
+  _bands_feed = std::make_unique<RangeBandsFeed>(_ranges, *waveform);
+  connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &App::_on_list_select);
+  // Carried out once the editor has closed, since the overlap dialog may open meanwhile.
+  connect(
+      _range_model.get(), &RangeListModel::edit_requested, this,
+      [this](int row, const QString& text) { _edit_range(row, text.toStdString()); },
+      Qt::QueuedConnection);
+}
+
+std::optional<std::size_t> App::_selected_row() const {
+  const QModelIndexList selected = listbox->selectionModel()->selectedIndexes();
+  if (selected.isEmpty()) {
+    return std::nullopt;
   }
-  return lines;
+  return static_cast<std::size_t>(selected.front().row());
 }
 
 void App::_add_timestamp() {
@@ -49,7 +64,7 @@ void App::_add_timestamp() {
 }
 
 std::vector<OverlapRecord> App::_get_overlapping(double start_sec, double end_sec) const {
-  return find_overlaps(_range_lines(), start_sec, end_sec);
+  return find_overlaps(_ranges, start_sec, end_sec);
 }
 
 std::optional<OverlapChoice> App::_ask_overlap_action(double new_s, double new_e,
@@ -63,26 +78,25 @@ void App::_apply_overlap_resolution(double start_sec, double end_sec,
   const ListEdit resolution = overlap_resolution(start_sec, end_sec, overlaps, choice);
   RangeEdit edit;
   for (auto row = resolution.removals.rbegin(); row != resolution.removals.rend(); ++row) {
-    edit.removed.emplace_back(*row, listbox->item(static_cast<int>(*row))->text().toStdString());
+    edit.removed.emplace_back(*row, _ranges.line(*row));
   }
   edit.appended = resolution.appended;
   _change_ranges(std::move(edit));
 }
 
 void App::_remove_timestamp() {
-  const QList<QListWidgetItem*> selected = listbox->selectedItems();
-  if (selected.isEmpty()) {
+  const std::optional<std::size_t> row = _selected_row();
+  if (!row) {
     return;
   }
-  const int row = listbox->row(selected.front());
-  _change_ranges({{{static_cast<std::size_t>(row), selected.front()->text().toStdString()}}, {}});
+  _change_ranges({{{*row, _ranges.line(*row)}}, {}});
   // The list may move its selection to a neighbour; nothing stays selected after a removal.
   listbox->clearSelection();
   btn_remove->setEnabled(false);
 }
 
 void App::_on_list_select() {
-  btn_remove->setEnabled(!listbox->selectedItems().isEmpty());
+  btn_remove->setEnabled(_selected_row().has_value());
   const std::optional<Region> band = _show_selected_band();
   if (!band) {
     return;
@@ -95,10 +109,9 @@ void App::_on_list_select() {
 }
 
 std::optional<Region> App::_show_selected_band() {
-  const QList<QListWidgetItem*> selected = listbox->selectedItems();
   std::optional<Region> band;
-  if (!selected.isEmpty()) {
-    band = region_of_line(selected.front()->text().toStdString());
+  if (const std::optional<std::size_t> row = _selected_row()) {
+    band = _ranges.region(*row);
   }
   waveform->set_selected_silence(band);
   return band;

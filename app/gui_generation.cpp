@@ -4,6 +4,7 @@
 #include "app/gui.h"
 #include "media/muted_copy.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QStatusBar>
@@ -36,25 +37,62 @@ void App::_run_silence() {
     return;
   }
   _log("$ Traitement de " + act + " ...");
+  _queue_generation(act, GenerationScope::OneAct, {}, lock);
+}
+
+void App::_run_all_silences() {
+  if (acte_combo->count() == 0 || !_settle_unsaved_changes()) {
+    return;
+  }
+  // Every act's ranges file is read as it is on disk now that the current one is settled.
+  auto run = std::make_shared<EveryActRun>();
+  run->count = static_cast<std::size_t>(acte_combo->count());
+  for (int index = 0; index < acte_combo->count(); ++index) {
+    const std::string act = acte_combo->itemText(index).toStdString();
+    _log("$ Traitement de " + act + " ...");
+    _queue_generation(act, GenerationScope::EveryAct,
+                      [run](App& app, bool written) { app._end_every_act_job(*run, written); });
+  }
+}
+
+void App::_end_every_act_job(EveryActRun& run, bool written) {
+  ++run.ended;
+  run.failed += written ? 0 : 1;
+  if (run.ended == run.count) {
+    const auto [text, tag] = every_act_summary(run.count, run.failed);
+    _log(text, tag);
+  }
+}
+
+void App::_queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
+                            ActLock lock) {
   // The worker holds copies only and reaches the window through posted steps, which are
   // dropped once the window is gone. A job for an act whose previous job still runs waits for
   // it: both would write the same files.
   const std::uint64_t job = ++_job_number;
-  const auto worker = [work_dir = WORK_DIR, act, job, lock, stop = _jobs_stop, target = _self,
-                       log = _log_poster()] {
-    if (stop->load()) {
-      return; // the window has gone while the job waited for its turn
-    }
-    run_generation_job(
-        work_dir, act, log,
-        [&](double fraction) {
-          _post_step(target, [=](App& app) { app._show_generation_progress(job, act, fraction); });
-        },
-        stop.get());
-    _post_step(target, [job](App& app) { app._end_generation_progress(job); });
+  const auto worker = [work_dir = WORK_DIR, act, job, scope, ended, lock, stop = _jobs_stop,
+                       target = _self, log = _log_poster()] {
+    // The window has gone while the job waited for its turn: it ends unreported.
+    const bool written = !stop->load() && run_generation_job(
+                                              work_dir, act, log,
+                                              [&](double fraction) {
+                                                _post_step(target, [=](App& app) {
+                                                  app._show_generation_progress(job, act, fraction);
+                                                });
+                                              },
+                                              scope, stop.get());
+    _post_step(target, [job, ended, written](App& app) {
+      app._end_generation_progress(job);
+      if (ended) {
+        ended(app, written);
+      }
+    });
   };
   if (const auto refused = _jobs->start(act, worker, _start_thread)) {
     _log("❌ " + *refused, "err");
+    if (ended) {
+      ended(*this, false);
+    }
   }
 }
 

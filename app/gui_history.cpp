@@ -1,7 +1,6 @@
 #include "app/gui.h"
 
 #include <QComboBox>
-#include <QListWidget>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -27,49 +26,34 @@ void App::_change_ranges(RangeEdit edit) {
 }
 
 void App::_apply_range_edit(const RangeEdit& edit, bool forward) {
-  if (forward) {
-    for (auto it = edit.removed.rbegin(); it != edit.removed.rend(); ++it) {
-      delete listbox->takeItem(static_cast<int>(it->first));
-    }
-    if (edit.appended) {
-      listbox->addItem(QString::fromStdString(*edit.appended));
-    }
-  } else {
-    if (edit.appended) {
-      delete listbox->takeItem(listbox->count() - 1);
-    }
-    for (const auto& [row, line] : edit.removed) {
-      listbox->insertItem(static_cast<int>(row), QString::fromStdString(line));
-    }
-  }
-  _sync_silences();
+  // The list and the bands follow the model's changes row by row.
+  _ranges.apply(edit, forward);
   _show_selected_band();
-  setWindowModified(_ranges_changed());
+  _sync_preview();
+  setWindowModified(_ranges.changed());
 }
 
 void App::_show_range_lines(const std::vector<std::string>& lines) {
-  listbox->clear();
-  for (const std::string& line : lines) {
-    listbox->addItem(QString::fromStdString(line));
-  }
-  _sync_silences();
+  // The list and the bands follow the model's Reset.
+  _ranges.replace_lines(lines);
   _show_selected_band();
-  setWindowModified(_ranges_changed());
+  _sync_preview();
+  setWindowModified(_ranges.changed());
 }
 
 bool App::_ranges_changed() const {
-  return _range_lines() != _saved_lines;
+  return _ranges.changed();
 }
 
 void App::_mark_saved() {
-  _saved_lines = _range_lines();
+  _ranges.mark_saved();
   setWindowModified(false);
 }
 
 void App::_reset_range_history() {
   _undo_stack->clear();
   _ranges_act_index = acte_combo->currentIndex();
-  _mark_saved();
+  setWindowModified(false);
 }
 
 } // namespace silences

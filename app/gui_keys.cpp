@@ -32,6 +32,10 @@ void App::_build_shortcuts() {
           [this] { _save_json(); });
   btn_save->setToolTip(QStringLiteral("Sauvegarder les pauses (Ctrl+S)"));
 
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), this),
+          &QShortcut::activated, btn_generate_all, &QPushButton::click);
+  btn_generate_all->setToolTip(QStringLiteral("Générer tous les actes (Ctrl+Maj+G)"));
+
   QAction* undo = _undo_stack->createUndoAction(this, QStringLiteral("Annuler"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   QAction* redo = _undo_stack->createRedoAction(this, QStringLiteral("Rétablir"));

@@ -2,7 +2,9 @@
 #include "app/equal_share_layout.h"
 #include "app/gui.h"
 #include "app/line_sized.h"
+#include "app/range_list_model.h"
 #include "waveform/courier_font.h"
+#include "waveform/time_ruler.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
@@ -11,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -139,14 +140,17 @@ QWidget* App::_build_act_row(QWidget* parent) {
   return row;
 }
 
-// The waveform with, from top to bottom, its transport row, the waveform itself, its scroll
-// row, its navigation row and its times row.
+// The waveform with, from top to bottom, its transport row, its time ruler, the waveform
+// itself, its scroll row, its navigation row and its times row.
 QWidget* App::_build_waveform_area(QWidget* parent) {
   auto* layout = new QVBoxLayout;
   QWidget* area = frame(parent, layout);
   layout->addWidget(_build_transport_row(area));
   layout->addSpacing(4);
+  layout->addWidget(_build_time_ruler(area));
   layout->addWidget(_build_waveform(area));
+  // The ruler follows every change of what the waveform shows, in the call that makes it.
+  connect(waveform, &WaveformCanvas::times_shown, time_ruler, &TimeRuler::show_times);
   layout->addWidget(_build_scroll_row(area));
   layout->addSpacing(3);
   layout->addWidget(_build_navigation_row(area));
@@ -176,6 +180,14 @@ QWidget* App::_build_transport_row(QWidget* parent) {
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
   connect(btn_preview, &QPushButton::toggled, this, &App::_on_preview_toggled);
   return row;
+}
+
+// The strip of times above the waveform.
+QWidget* App::_build_time_ruler(QWidget* parent) {
+  time_ruler = new TimeRuler(parent);
+  time_ruler->setObjectName(QStringLiteral("time_ruler"));
+  time_ruler->setFont(courier_font(8));
+  return time_ruler;
 }
 
 // The waveform canvas and its pointer handlers.
@@ -260,9 +272,8 @@ QWidget* App::_build_range_list(QWidget* parent) {
   auto* content_layout = new QHBoxLayout;
   QWidget* content = frame(box, content_layout);
   content_layout->setContentsMargins(4, 4, 4, 4);
-  listbox = new LineSized<QListWidget>(6, content);
+  listbox = new LineSized<RangeListView>(6, content);
   listbox->setObjectName(QStringLiteral("listbox"));
-  listbox->setSelectionMode(QAbstractItemView::SingleSelection);
   listbox->setFont(courier_font(10));
   listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   listbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -274,7 +285,6 @@ QWidget* App::_build_range_list(QWidget* parent) {
   btn_remove = button(QStringLiteral("Supprimer"), "btn_remove", buttons);
   btn_remove->setEnabled(false);
   buttons_layout->addWidget(btn_remove);
-  connect(listbox, &QListWidget::itemSelectionChanged, this, &App::_on_list_select);
   connect(btn_remove, &QPushButton::clicked, this, &App::_remove_timestamp);
   buttons_layout->addStretch(1);
   layout->addWidget(buttons);
@@ -290,15 +300,19 @@ QWidget* App::_build_output_row(QWidget* parent) {
   QWidget* row = frame(parent, layout);
   btn_save = button(QStringLiteral("Sauvegarder les pauses"), "btn_save", row);
   btn_generate = button(QStringLiteral("Générer le fichier"), "btn_generate", row);
+  btn_generate_all = button(QStringLiteral("Générer tous les actes"), "btn_generate_all", row);
   btn_open_generes = button(with_pictogram(Pictogram::Folder, QStringLiteral("Ouvrir générés")),
                             "btn_open_generes", row, STYLE_EMOJI_BTN);
   layout->addWidget(btn_save);
   layout->addSpacing(8);
   layout->addWidget(btn_generate);
   layout->addSpacing(8);
+  layout->addWidget(btn_generate_all);
+  layout->addSpacing(8);
   layout->addWidget(btn_open_generes);
   connect(btn_save, &QPushButton::clicked, this, &App::_save_json);
   connect(btn_generate, &QPushButton::clicked, this, &App::_run_silence);
+  connect(btn_generate_all, &QPushButton::clicked, this, &App::_run_all_silences);
   connect(btn_open_generes, &QPushButton::clicked, this, &App::_open_generes);
   layout->addStretch(1);
   return row;

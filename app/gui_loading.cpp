@@ -1,25 +1,26 @@
 #include "app/act_loader.h"
 #include "app/background_thread.h"
 #include "app/gui.h"
-#include "ranges/range_lines.h"
+#include "app/range_bands_feed.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"
+#include "waveform/loading_preview.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
+#include <algorithm>
 #include <chrono>
 
 namespace silences {
 
 void App::_load_json() {
   const std::string act = acte_var();
-  listbox->clear();
-  const RangesRead read = _read_ranges(act);
-  for (const std::string& line : read.lines) {
-    listbox->addItem(QString::fromStdString(line));
-  }
+  RangesRead read = _read_ranges(act);
+  // A file that failed to read, or stopped early, is kept aside by the next save instead of
+  // being replaced by what was never read.
+  _ranges.reset(std::move(read.lines), !read.error);
   _reset_range_history();
   _stop_playback();
   _load_audio(act);
@@ -35,6 +36,7 @@ void App::_load_audio(const std::string& act) {
   btn_stop->setEnabled(false);
   lbl_current_ts->setText(QString::fromLatin1(NO_AUDIO_TEXT));
   _loading = true;
+  _end_load_progress();
 
   // The older load is no longer wanted: its ffmpeg processes end now, and its memory goes
   // with its thread.
@@ -51,32 +53,97 @@ void App::_load_audio(const std::string& act) {
       }
     });
   };
+  auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = _audio_load_events(post),
+                 cache = _peak_cache, post] {
+    run_act_load(work_dir, act, default_piece_rule(), handle->stop, events, &cache);
+    post([](App& app) { app._on_audio_load_ended(); });
+    handle->finish();
+  };
+  if (const auto refused = start_background_thread(std::move(loader), _start_thread)) {
+    _audio_load->finish();
+    _log("❌ " + *refused, "err");
+  }
+}
+
+template <typename Post> ActLoadEvents App::_audio_load_events(const Post& post) const {
   ActLoadEvents events;
   events.log = _log_poster();
+  events.peaks = [post](std::shared_ptr<const BlockIndex> peaks) {
+    post([peaks = std::move(peaks)](App& app) { app._on_peaks_cached(peaks); });
+  };
   events.decode.duration = [post](double duration) {
-    post([duration](App& app) { app.waveform->show_loading(duration); });
+    post([duration](App& app) {
+      if (!app.waveform->showing_peaks()) {
+        app.waveform->show_loading(duration);
+      }
+    });
   };
   events.decode.progress = [post](const DecodeProgress& progress) {
-    post([progress](App& app) {
-      if (progress.restart) {
-        app.waveform->restart_loading();
-      }
-      app.waveform->add_loaded_blocks(progress.first_block, progress.blocks,
-                                      progress.decoded_samples);
-    });
+    post([progress](App& app) { app._on_audio_progress(progress); });
   };
   events.loaded = [post](std::shared_ptr<const SampleBuffer> samples) {
     post([samples = std::move(samples)](App& app) {
       app._on_audio_loaded(samples, static_cast<double>(samples->samples().size()) / SR);
     });
   };
-  auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = std::move(events)] {
-    run_act_load(work_dir, act, default_piece_rule(), handle->stop, events);
-    handle->finish();
-  };
-  if (const auto refused = start_background_thread(std::move(loader), _start_thread)) {
-    _audio_load->finish();
-    _log("❌ " + *refused, "err");
+  return events;
+}
+
+void App::_on_peaks_cached(std::shared_ptr<const BlockIndex> peaks) {
+  _cached_samples = peaks->sample_count();
+  waveform->show_peaks(std::move(peaks));
+  _show_load_progress(0);
+  _release_earlier_audio();
+}
+
+void App::_on_audio_progress(const DecodeProgress& progress) {
+  if (waveform->showing_peaks()) {
+    _show_load_progress(progress.decoded_samples);
+    return;
+  }
+  if (progress.restart) {
+    waveform->restart_loading();
+  }
+  waveform->add_loaded_blocks(progress.first_block, progress.blocks, progress.decoded_samples);
+  if (!progress.blocks.empty()) {
+    _release_earlier_audio();
+  }
+}
+
+void App::_show_load_progress(std::size_t decoded_samples) {
+  if (_load_progress_label == nullptr) {
+    _load_progress_label = new QLabel(this);
+    _load_progress_label->setObjectName(QStringLiteral("loading_progress"));
+    statusBar()->addWidget(_load_progress_label);
+  }
+  const std::size_t total = std::max<std::size_t>(1, _cached_samples);
+  _load_progress_label->setText(
+      loading_text(static_cast<int>(std::min<std::size_t>(100, decoded_samples * 100 / total))));
+}
+
+void App::_end_load_progress() {
+  if (_load_progress_label != nullptr) {
+    statusBar()->removeWidget(_load_progress_label);
+    delete _load_progress_label;
+    _load_progress_label = nullptr;
+  }
+}
+
+void App::_release_earlier_audio() {
+  // The new act's waveform is on screen: the earlier act's samples, which nothing can play
+  // or point at any more, go now rather than when the new ones have all arrived.
+  if (_loading) {
+    _audio_data.reset();
+  }
+}
+
+void App::_on_audio_load_ended() {
+  _end_load_progress();
+  // A load that failed after its cached waveform was shown leaves the placeholder, as any
+  // load that delivers no samples.
+  if (_loading && waveform->showing_peaks()) {
+    waveform->clear();
+    _sync_silences();
   }
 }
 
@@ -92,6 +159,7 @@ void App::_end_audio_load(bool wait) {
 }
 
 void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration) {
+  _end_load_progress();
   _audio_data = std::move(samples);
   _audio_duration = duration;
   _play_offset = 0.0;
@@ -105,14 +173,8 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
 }
 
 void App::_sync_silences() {
-  std::vector<Region> regions;
-  for (const std::string& line : _range_lines()) {
-    if (auto region = region_of_line(line)) {
-      regions.push_back(*region);
-    }
-  }
-  _sync_preview(regions);
-  waveform->set_silences(std::move(regions));
+  _bands_feed->show_all();
+  _sync_preview();
 }
 
 } // namespace silences

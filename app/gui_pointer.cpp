@@ -18,7 +18,8 @@ void App::_on_waveform_click(int x) {
   if (!_audio_data || _loading) {
     return;
   }
-  const auto decision = decide_press(x, {waveform->axis(), _is_playing, _play_offset, _marker_sec});
+  const auto decision = decide_press(
+      x, PressScene{waveform->axis(), _is_playing, _play_offset, _marker_sec, {}, false});
   if (!decision) {
     return;
   }

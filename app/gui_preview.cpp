@@ -17,16 +17,22 @@ void App::_on_preview_toggled(bool on) {
   if (_preview_status != nullptr) {
     _preview_status->setVisible(on);
   }
-  _sync_silences();
+  _sync_preview();
 }
 
-void App::_sync_preview(const std::vector<Region>& regions) {
+void App::_sync_preview() {
   if (!btn_preview->isChecked()) {
     _output->set_muted_spans(nullptr);
     return;
   }
   // The spans are frames of the playback buffer, counted from its start, as the copy counts
   // the frames of its own stream.
+  std::vector<Region> regions;
+  for (const std::optional<Region>& region : _ranges.regions()) {
+    if (region) {
+      regions.push_back(*region);
+    }
+  }
   _output->set_muted_spans(std::make_shared<const MuteGain>(muted_frames(regions, SR), SR));
 }
 

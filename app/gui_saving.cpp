@@ -45,7 +45,7 @@ App::SaveOutcome App::_save_ranges() {
   }
   // A file that was never fully read is kept aside whatever happened to it since.
   OldRangesFile old_file = OldRangesFile::KeepAside;
-  if (!_unread_ranges_acts.contains(act)) {
+  if (_ranges.read_whole()) {
     old_file = OldRangesFile::Replace;
     const auto stamp = _ranges_stamps.find(act);
     const std::filesystem::path file = ranges_file_path(WORK_DIR, act);
@@ -66,12 +66,12 @@ App::SaveOutcome App::_save_ranges() {
 }
 
 App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_file) {
-  const SaveResult result = save_range_lines(WORK_DIR, act, _range_lines(), old_file);
+  const SaveResult result = save_range_lines(WORK_DIR, act, _ranges.lines(), old_file);
   if (result.kept) {
     _log("Ancien fichier conservé : ./json/" + utf8_of(result.kept->filename()));
   }
   if (result.kept || !result.error) {
-    _unread_ranges_acts.erase(act); // from now on the file holds what the list holds
+    _ranges.mark_read_whole(); // from now on the file holds what the list holds
   }
   if (!result.error) {
     _ranges_stamps[act] = result.stamp;
@@ -100,19 +100,18 @@ RangesRead App::_read_ranges(const std::string& act) {
   }
   _ranges_stamps[act] = stamp;
   if (read.error) {
-    _unread_ranges_acts.insert(act);
     _log("Erreur lecture JSON : " + *read.error);
-  } else {
-    _unread_ranges_acts.erase(act);
   }
   return read;
 }
 
 void App::_reload_ranges() {
   const std::string act = acte_var();
-  std::vector<std::string> before = _range_lines();
+  std::vector<std::string> before = _ranges.lines();
   const RangesRead read = _read_ranges(act);
-  _saved_lines = read.lines;
+  // The file's lines become what the list is compared with; the step then shows them, and
+  // undoing it shows the window's lines again, changed against the file.
+  _ranges.reset(read.lines, !read.error);
   _undo_stack->push(new ReloadCommand(*this, std::move(before), read.lines));
   _log("Plages rechargées : ./json/" + utf8_of(ranges_file_path(WORK_DIR, act).filename()));
 }

@@ -11,12 +11,12 @@ std::string range_line_of(double start, double end) {
   return make_range_line(format_time(start), format_time(end));
 }
 
-std::vector<OverlapRecord> find_overlaps(const std::vector<std::string>& lines, double start,
-                                         double end) {
+std::vector<OverlapRecord> find_overlaps(const RangeList& lines, double start, double end,
+                                         std::optional<std::size_t> left_out) {
   std::vector<OverlapRecord> records;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto region = region_of_line(lines[i]);
-    if (region && start < region->second && end > region->first) {
+    const std::optional<Region>& region = lines.region(i);
+    if (region && i != left_out && start < region->second && end > region->first) {
       records.push_back({i, region->first, region->second});
     }
   }

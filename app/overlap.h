@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ranges/range_lines.h"
+#include "ranges/range_list.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,10 @@ enum class OverlapChoice { Extend, Replace };
 std::string range_line_of(double start, double end);
 
 // The lines that overlap start..end, in ascending index order. Overlap is strict on both
-// sides, so ranges that only touch do not overlap; lines that do not read are skipped.
-std::vector<OverlapRecord> find_overlaps(const std::vector<std::string>& lines, double start,
-                                         double end);
+// sides, so ranges that only touch do not overlap; lines that do not read are skipped, and so
+// is the row `left_out` (the line being edited, which the new range is to take the place of).
+std::vector<OverlapRecord> find_overlaps(const RangeList& lines, double start, double end,
+                                         std::optional<std::size_t> left_out = std::nullopt);
 
 // The new range widened to cover every overlapped line.
 Region merged_region(double start, double end, const std::vector<OverlapRecord>& records);

@@ -10,7 +10,8 @@
 namespace silences {
 
 // The rules take what the waveform shows at the moment of a pointer event: its view window
-// in seconds over its width in pixels, as a time axis.
+// in seconds over its width in pixels, as a time axis. A line can be grabbed only where it is
+// drawn, its column within [0, width].
 
 // Reach of the red playback line, of the orange marker and of the selected range's edges for
 // a press, in pixels, ends included. They are tested in this order, so a line wins over an

@@ -12,14 +12,29 @@
 namespace silences {
 namespace {
 
+using StreamKind = std::pair<std::string_view, std::string_view>; // container, audio codec
+
 // Containers and audio codecs, as ffmpeg names them, whose seeks are sample exact. MP3 frames
 // depend on earlier ones only through the bit reservoir and the transform's overlap, both
-// refilled well within the lead-in. AAC is not here: its noise substitution draws from a
-// generator that runs on from the decoder's start, so a piece decoded from a seek can differ
-// anywhere from the decode from the start.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kExactSeeks = {{
+// refilled well within the lead-in.
+constexpr std::array<StreamKind, 1> kExactSeeks = {{
     {"mp3", "mp3"},
 }};
+// Those whose seeks are sample exact but whose decoder draws noise: AAC, whose noise
+// substitution draws from a generator that runs on from the decoder's start, so a piece
+// decoded from a seek differs from the decode from the start in its noise-substituted bands.
+constexpr std::array<StreamKind, 1> kNoisySeeks = {{
+    {"mov,mp4,m4a,3gp,3g2,mj2", "aac"},
+}};
+
+template <std::size_t N>
+bool one_stream_of(const std::array<StreamKind, N>& kinds,
+                   const std::optional<std::string_view>& container,
+                   const std::vector<std::string_view>& audio_codecs) {
+  return container && audio_codecs.size() == 1 &&
+         std::find(kinds.begin(), kinds.end(), StreamKind(*container, audio_codecs.front())) !=
+             kinds.end();
+}
 
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -98,10 +113,8 @@ RecordingProbe parse_probe_report(std::string_view report) {
   if (!estimated) {
     probe.duration = duration;
   }
-  probe.seeks_exactly =
-      container && audio_codecs.size() == 1 &&
-      std::find(kExactSeeks.begin(), kExactSeeks.end(),
-                std::make_pair(*container, audio_codecs.front())) != kExactSeeks.end();
+  probe.seeks_exactly = one_stream_of(kExactSeeks, container, audio_codecs);
+  probe.seeks_with_noise = one_stream_of(kNoisySeeks, container, audio_codecs);
   return probe;
 }
 
@@ -113,7 +126,8 @@ PieceRule default_piece_rule() {
 std::vector<Piece> plan_pieces(const RecordingProbe& probe, const PieceRule& rule,
                                const std::string& recording) {
   int count = 1;
-  if (probe.seeks_exactly && probe.duration && rule.min_piece_seconds >= 1.0) {
+  if ((probe.seeks_exactly || probe.seeks_with_noise) && probe.duration &&
+      rule.min_piece_seconds >= 1.0) {
     const double fit = std::floor(*probe.duration / rule.min_piece_seconds);
     count = static_cast<int>(std::clamp(fit, 1.0, static_cast<double>(rule.max_pieces)));
   }
@@ -134,7 +148,7 @@ std::vector<Piece> plan_pieces(const RecordingProbe& probe, const PieceRule& rul
     piece.arguments.insert(piece.arguments.end(), {"-i", recording});
     if (k + 1 < cuts.size()) {
       piece.end = cuts[k + 1];
-      piece.tail = TAIL_SAMPLES;
+      piece.tail = probe.seeks_with_noise ? LEVEL_TAIL_SAMPLES : TAIL_SAMPLES;
       piece.arguments.insert(
           piece.arguments.end(),
           {"-t", seconds_text(piece.lead + (*piece.end - piece.begin) + piece.tail)});

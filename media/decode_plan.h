@@ -17,6 +17,10 @@ struct RecordingProbe {
   // One audio stream, of a container and codec (MP3) whose seeks land on the exact sample, so
   // that a piece decoded from a seek is identical to the same stretch of a decode from the start.
   bool seeks_exactly = false;
+  // One audio stream of AAC in MP4: seeks land on the exact sample too, but the decoder fills
+  // noise-substituted bands from a random generator that runs from its start, so a piece
+  // differs from the decode from the start there; its seams are compared by level.
+  bool seeks_with_noise = false;
 };
 RecordingProbe parse_probe_report(std::string_view report);
 
@@ -34,6 +38,8 @@ PieceRule default_piece_rule();
 // tail is decoded again, as the start, by the next piece, which checks that they agree.
 inline constexpr std::size_t LEAD_SAMPLES = SR / 5;  // 0.2 s
 inline constexpr std::size_t TAIL_SAMPLES = SR / 50; // 0.02 s
+// The tail of pieces whose seams are compared by level: two windows of levels_agree.
+inline constexpr std::size_t LEVEL_TAIL_SAMPLES = SR / 5; // 0.2 s
 
 // One piece: the samples [begin, end) of the whole decode, the last piece running to the end.
 struct Piece {
@@ -46,6 +52,7 @@ struct Piece {
 
 // The pieces of a recording, cut at whole seconds. One piece, the plain decode from the start,
 // when the probe gives no duration or no exact seeks, or the recording is too short to split.
+// Pieces of a recording that seeks with noise have tails of LEVEL_TAIL_SAMPLES.
 std::vector<Piece> plan_pieces(const RecordingProbe& probe, const PieceRule& rule,
                                const std::string& recording);
 

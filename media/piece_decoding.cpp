@@ -2,6 +2,7 @@
 
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
+#include "media/level_agreement.h"
 #include "media/sample_chunks.h"
 #include "ranges/path_text.h"
 
@@ -237,18 +238,28 @@ void run_piece(std::vector<std::string> cmd, PieceRun& run, DecodeState& state) 
   }
 }
 
+// Whether a piece's tail is the next piece's first samples: the same bytes, or, for a
+// recording whose decoder draws noise, the same levels.
+bool seam_agrees(const std::vector<char>& tail, const float* next, bool by_level) {
+  if (!by_level) {
+    return std::memcmp(tail.data(), next, tail.size()) == 0;
+  }
+  std::vector<float> samples(tail.size() / sizeof(float));
+  std::memcpy(samples.data(), tail.data(), samples.size() * sizeof(float));
+  return levels_agree(samples, std::span<const float>(next, samples.size()));
+}
+
 // Whether the stitched pieces are the decode from the start: every piece but the last wrote
 // its planned count (the plain first piece at least that, as it is stopped), and its tail
-// equals the next piece's first samples.
+// agrees with the next piece's first samples.
 bool pieces_agree(const std::vector<Piece>& pieces, const std::deque<PieceRun>& runs,
-                  const SampleStorage& storage) {
+                  const SampleStorage& storage, bool by_level) {
   for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
     const PieceOutput& output = *runs[k].owned;
     const bool counted =
         output.received_bytes() == output.planned_bytes() && (k == 0 || output.excess_bytes() == 0);
     if (!counted || runs[k + 1].owned->kept_samples() < pieces[k].tail ||
-        std::memcmp(output.tail().data(), storage.data() + *pieces[k].end,
-                    pieces[k].tail * sizeof(float)) != 0) {
+        !seam_agrees(output.tail(), storage.data() + *pieces[k].end, by_level)) {
       return false;
     }
   }
@@ -291,6 +302,7 @@ public:
         on_duration(*probe.duration);
       }
       pieces_ = plan_pieces(probe, rule, file_);
+      seams_by_level_ = probe.seeks_with_noise;
       for (std::size_t k = 0; k < pieces_.size(); ++k) {
         if (k > 0) {
           start_thread(pieces_[k]);
@@ -330,7 +342,7 @@ public:
   }
 
   bool agree() const {
-    return pieces_.size() == 1 || pieces_agree(pieces_, runs_, storage_);
+    return pieces_.size() == 1 || pieces_agree(pieces_, runs_, storage_, seams_by_level_);
   }
 
   // After wait: the stitched samples, with what the last piece wrote past the room planned.
@@ -406,6 +418,7 @@ private:
   DecodeState state_;
   std::deque<PieceRun> runs_;
   std::vector<Piece> pieces_;
+  bool seams_by_level_ = false;
   SampleStorage storage_;
 };
 

@@ -38,15 +38,15 @@ struct DecodeEvents {
   DecodeProgressFn progress;
 };
 
-// Decodes the recording to the samples that _load_audio_data gives, identical in value and
-// count, by the pieces of plan_pieces(probe_recording(recording), rule), all at once, each
-// ffmpeg writing straight into the one final storage. The first piece is the plain decode from
-// the start, started while the report is read and stopped at its cut. Every piece checks its
-// neighbour's first samples against its own tail, and its sample count against the plan; when
-// they disagree the recording is decoded again in one pass. Blocks until done.
-// Returns no value when stop is raised (from any thread): every ffmpeg is killed at once.
-// Throws ToolFailure with ffmpeg's error text when a piece fails, after stopping the others;
-// std::runtime_error when ffmpeg cannot be found or started or writes a partial sample.
+// Decodes the recording to the samples that _load_audio_data gives, identical in count and,
+// but for AAC's noise, in value, by the pieces of plan_pieces(probe_recording(recording), rule),
+// all at once, each ffmpeg writing straight into the one final storage. The first piece is the
+// plain decode from the start, started while the report is read and stopped at its cut. Every piece
+// checks its neighbour's first samples against its own tail, and its sample count against the plan;
+// when they disagree the recording is decoded again in one pass. Blocks until done. Returns no
+// value when stop is raised (from any thread): every ffmpeg is killed at once. Throws ToolFailure
+// with ffmpeg's error text when a piece fails, after stopping the others; std::runtime_error when
+// ffmpeg cannot be found or started or writes a partial sample.
 std::optional<SampleBuffer> decode_recording(const std::filesystem::path& recording,
                                              const PieceRule& rule, const std::atomic<bool>& stop,
                                              const DecodeEvents& events);

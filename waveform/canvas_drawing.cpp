@@ -92,9 +92,13 @@ std::pair<int, int> column_ends(float lo, float hi, int h) {
   return {y1, y2};
 }
 
-void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer& data,
-                             const TimeAxis& axis, int h, const QColor& color) {
-  const SampleRange view = view_samples(data.samples().size(), axis.start, axis.end);
+namespace {
+
+// The columns of a view over sample_count samples, each chunk's extremes from min_max.
+template <typename MinMax>
+void append_columns(std::vector<CanvasItem>& items, std::size_t sample_count, const MinMax& min_max,
+                    const TimeAxis& axis, int h, const QColor& color) {
+  const SampleRange view = view_samples(sample_count, axis.start, axis.end);
   if (view.count == 0 || axis.width <= 0) {
     return;
   }
@@ -110,7 +114,7 @@ void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer&
   column.width = 1;
   std::size_t begin = view.begin;
   for (std::size_t i = 0; i < n_chunks; ++i, begin += chunk_size) {
-    const auto [lo, hi] = data.min_max(begin, begin + chunk_size);
+    const auto [lo, hi] = min_max(begin, begin + chunk_size);
     const auto [y1, y2] = column_ends(lo, hi, h);
     column.x1 = static_cast<int>(i * width / n_chunks);
     column.x2 = column.x1;
@@ -118,6 +122,24 @@ void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer&
     column.y2 = y2;
     items.push_back(column);
   }
+}
+
+} // namespace
+
+void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer& data,
+                             const TimeAxis& axis, int h, const QColor& color) {
+  append_columns(
+      items, data.samples().size(),
+      [&data](std::size_t begin, std::size_t end) { return data.min_max(begin, end); }, axis, h,
+      color);
+}
+
+void append_waveform_columns(std::vector<CanvasItem>& items, const BlockIndex& peaks,
+                             const TimeAxis& axis, int h, const QColor& color) {
+  append_columns(
+      items, peaks.sample_count(),
+      [&peaks](std::size_t begin, std::size_t end) { return peaks.covering_min_max(begin, end); },
+      axis, h, color);
 }
 
 std::optional<CanvasItem> position_line(std::optional<double> seconds, double duration,

@@ -47,6 +47,10 @@ std::pair<int, int> column_ends(float lo, float hi, int h);
 // each chunk come from SampleBuffer::min_max.
 void append_waveform_columns(std::vector<CanvasItem>& items, const SampleBuffer& data,
                              const TimeAxis& axis, int h, const QColor& color);
+// The same columns drawn from a recording's block index alone, as before its samples have
+// arrived: each chunk takes in the whole blocks of 256 samples that it meets.
+void append_waveform_columns(std::vector<CanvasItem>& items, const BlockIndex& peaks,
+                             const TimeAxis& axis, int h, const QColor& color);
 
 // The marker or cursor line at `seconds`, width 2 over the full height, tagged; no value when
 // the position is unset, the timeline is empty, the span is not positive or the line's column

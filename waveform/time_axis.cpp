@@ -5,8 +5,16 @@
 
 namespace silences {
 
+double TimeAxis::place(double t) const {
+  return (t - start) / span() * width;
+}
+
+double TimeAxis::time_of_place(double x) const {
+  return start + x / width * span();
+}
+
 double TimeAxis::column(double t) const {
-  return std::trunc((t - start) / span() * width);
+  return std::trunc(place(t));
 }
 
 std::optional<int> TimeAxis::column_in_view(double t) const {
@@ -26,8 +34,7 @@ double TimeAxis::time_at(int x, double duration) const {
   if (width <= 0) {
     return 0.0;
   }
-  const double t = start + static_cast<double>(x) / width * span();
-  return std::clamp(t, 0.0, std::max(duration, 0.0));
+  return std::clamp(time_of_place(x), 0.0, std::max(duration, 0.0));
 }
 
 } // namespace silences

@@ -15,8 +15,13 @@ struct TimeAxis {
 
   double span() const { return end - start; }
 
-  // Time to column: (t - start) / span * width, truncated toward zero. Kept as a double, so
-  // that far-off times cannot overflow.
+  // Where t falls on the area in pixels, not rounded: (t - start) / span * width.
+  double place(double t) const;
+  // The time at an unrounded place x: start + x / width * span, not held anywhere.
+  double time_of_place(double x) const;
+
+  // Time to column: the place truncated toward zero. Kept as a double, so that far-off times
+  // cannot overflow.
   double column(double t) const;
 
   // The column of t when it lies in [0, width], both ends included: where a line at t is
@@ -28,8 +33,8 @@ struct TimeAxis {
   // 0 for a NaN column.
   int clamped_column(double t) const;
 
-  // Column to time, the pointer's rule: start + x / width * span, with x / width a
-  // fractional division, then held in [0, duration]. 0.0 when the width is 0 or less.
+  // Column to time, the pointer's rule: the time of place x, with x / width a fractional
+  // division, then held in [0, duration]. 0.0 when the width is 0 or less.
   double time_at(int x, double duration) const;
 
   bool operator==(const TimeAxis&) const = default;

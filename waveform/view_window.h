@@ -9,10 +9,10 @@ namespace silences {
 inline constexpr double MIN_VIEW_SPAN = 0.5;  // the wheel never zooms in further
 inline constexpr double ZOOM_IN_FACTOR = 0.7; // wheel turned away from the user
 inline constexpr double ZOOM_OUT_FACTOR = 1.4;
-inline constexpr double UNIT_STEP = 0.1; // of the span, per scrollbar arrow step
-inline constexpr double PAGE_STEP = 0.9; // of the span, per click in the scrollbar's trough
-inline constexpr double PAN_STEP = 0.25; // of the span, per pan button press or wheel notch
-inline constexpr int WHEEL_NOTCH = 120;  // wheel delta of one notch, in eighths of a degree
+inline constexpr double UNIT_STEP = 0.1;        // of the span, per scrollbar arrow step
+inline constexpr double PAGE_STEP = 0.9;        // of the span, per click in the scrollbar's trough
+inline constexpr double PAN_STEP = 0.25;        // of the span, per pan button press or wheel notch
+inline constexpr int WHEEL_NOTCH = 120;         // wheel delta of one notch, in eighths of a degree
 inline constexpr double RANGE_FIT_MARGIN = 0.2; // of a range's length, each side, when fitted
 
 // The start of a window of `span` seconds asked to begin at `start`, kept in

@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace silences {
 
@@ -128,12 +129,27 @@ void WaveformCanvas::pan(double fraction) {
 
 void WaveformCanvas::load(std::shared_ptr<const SampleBuffer> data, double duration) {
   const bool usable = data && std::isfinite(duration) && duration > 0.0;
+  const bool keep_view = _peaks && usable && duration == _duration;
   _data = std::move(data);
+  _peaks.reset();
   _duration = usable ? duration : 0.0;
-  _view_start = 0.0;
-  _view_end = _duration;
+  if (!keep_view) {
+    _view_start = 0.0;
+    _view_end = _duration;
+  }
   _cursor_sec.reset();
   _marker_sec.reset();
+  _loading.reset();
+  _draw();
+  _update_scrollbar();
+}
+
+void WaveformCanvas::show_peaks(std::shared_ptr<const BlockIndex> peaks) {
+  _data.reset();
+  _peaks = std::move(peaks);
+  _duration = _peaks ? static_cast<double>(_peaks->sample_count()) / SR : 0.0;
+  _view_start = 0.0;
+  _view_end = _duration;
   _loading.reset();
   _draw();
   _update_scrollbar();
@@ -162,6 +178,7 @@ void WaveformCanvas::restart_loading() {
 
 void WaveformCanvas::clear() {
   _data.reset();
+  _peaks.reset();
   _duration = 0.0;
   _cursor_sec.reset();
   _marker_sec.reset();
@@ -176,6 +193,46 @@ void WaveformCanvas::clear() {
 void WaveformCanvas::set_silences(std::vector<Region> regions) {
   _silences = std::move(regions);
   _draw();
+}
+
+namespace {
+
+// A row with no band keeps its place as a NaN region, which no band is drawn for.
+Region band_of_row(const std::optional<Region>& region) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  return region.value_or(Region{none, none});
+}
+
+} // namespace
+
+void WaveformCanvas::set_silence_rows(const std::vector<std::optional<Region>>& rows) {
+  _silences.clear();
+  _silences.reserve(rows.size());
+  for (const std::optional<Region>& region : rows) {
+    _silences.push_back(band_of_row(region));
+  }
+  _draw();
+}
+
+void WaveformCanvas::insert_silence(std::size_t row, std::optional<Region> region) {
+  if (row <= _silences.size()) {
+    _silences.insert(_silences.begin() + static_cast<std::ptrdiff_t>(row), band_of_row(region));
+    _draw();
+  }
+}
+
+void WaveformCanvas::remove_silence(std::size_t row) {
+  if (row < _silences.size()) {
+    _silences.erase(_silences.begin() + static_cast<std::ptrdiff_t>(row));
+    _draw();
+  }
+}
+
+void WaveformCanvas::replace_silence(std::size_t row, std::optional<Region> region) {
+  if (row < _silences.size()) {
+    _silences[row] = band_of_row(region);
+    _draw();
+  }
 }
 
 void WaveformCanvas::set_selected_silence(std::optional<Region> region) {
@@ -239,13 +296,14 @@ void WaveformCanvas::_draw() {
   _items.clear();
   _static_layer_stale = true;
   update();
+  _announce_times();
   const int w = width();
   const int h = height();
   if (w < 2 || h < 2) {
     return;
   }
   _items.push_back(background_item(w, h, BG));
-  if (!_data) {
+  if (!_data && !_peaks) {
     if (_loading) {
       append_loading_items(_items, *_loading, w, h, WAVE, BG);
     } else {
@@ -271,7 +329,12 @@ void WaveformCanvas::_draw_silences(int w, int h) {
 }
 
 void WaveformCanvas::_draw_waveform(int w, int h) {
-  append_waveform_columns(_items, *_data, {_view_start, _view_end, w}, h, WAVE);
+  const TimeAxis axis{_view_start, _view_end, w};
+  if (_data) {
+    append_waveform_columns(_items, *_data, axis, h, WAVE);
+  } else {
+    append_waveform_columns(_items, *_peaks, axis, h, WAVE);
+  }
 }
 
 void WaveformCanvas::_redraw_marker() {
@@ -284,6 +347,7 @@ void WaveformCanvas::_redraw_cursor() {
 
 void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QColor& color,
                                   const QString& tag) {
+  _announce_times();
   // Tagged lines always follow the untagged items, so they are searched from the back only.
   for (auto it = _items.end(); it != _items.begin() && !std::prev(it)->tag.isEmpty();) {
     --it;
@@ -296,6 +360,23 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
   if (line) {
     update(line_strip(*line));
     _items.push_back(std::move(*line));
+  }
+}
+
+void WaveformCanvas::_announce_times() {
+  ShownTimes shown;
+  if (_data) {
+    shown.axis = axis();
+    if (_duration > 0.0) {
+      shown.marker = _marker_sec;
+      shown.cursor = _cursor_sec;
+    }
+  } else if (_loading) {
+    shown.axis = _loading->axis(width());
+  }
+  if (shown != _announced) {
+    _announced = shown;
+    emit times_shown(shown);
   }
 }
 
@@ -353,7 +434,7 @@ void WaveformCanvas::_on_scrollbar_action(int action) {
 }
 
 void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
-  if (!_data) {
+  if (!_data && !_peaks) {
     return;
   }
   const double old_span = _view_end - _view_start;
@@ -368,7 +449,7 @@ void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
 }
 
 void WaveformCanvas::_on_wheel_pan(int delta) {
-  if (!_data) {
+  if (!_data && !_peaks) {
     return;
   }
   pan(wheel_pan_fraction(delta));

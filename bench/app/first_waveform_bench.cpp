@@ -2,19 +2,27 @@
 // decode of the same recording; the first columns drawn while it loads; the window's peak
 // memory; and four acts chosen 300 ms apart from the start, of which only the last must load.
 // Argument: the recording's length in hours. Peak memory is read on Linux only.
+//
+// Then one-hour acts, MP3 (argument 0) and MP4 with AAC (argument 1), side by side: the bare
+// decode, the first opening with an empty peak cache, the opening again from the cache (from
+// the choice to the whole waveform on screen), and the peak memory while switching five times
+// between two one-hour acts.
 #include "app/gui.h"
+#include "media/peak_cache.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStringList>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -96,6 +104,174 @@ void choose(silences::App& app, int index) {
   emit app.acte_combo->activated(index);
 }
 
+// A one-hour act of the kind of argument 0 (MP3) or 1 (MP4, AAC), made once.
+const fs::path& hour_long(int kind) {
+  static std::map<int, fs::path> files;
+  if (auto found = files.find(kind); found != files.end()) {
+    return found->second;
+  }
+  const fs::path dir = fs::temp_directory_path() / "peak_cache_bench";
+  fs::create_directories(dir);
+  const fs::path file = dir / (kind == 0 ? "long.mp3" : "long.mp4");
+  if (!fs::exists(file)) {
+    QStringList args{"-v",
+                     "error",
+                     "-y",
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "sine=frequency=440:sample_rate=44100:duration=3600",
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "anoisesrc=a=0.05:sample_rate=44100:d=3600",
+                     "-filter_complex",
+                     "amix",
+                     "-ac",
+                     "2"};
+    if (kind == 1) {
+      args << "-c:a"
+           << "aac";
+    }
+    args << "-b:a"
+         << "128k" << QString::fromStdU16String(file.u16string());
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
+      throw std::runtime_error("could not make the one-hour act");
+    }
+  }
+  return files.emplace(kind, file).first->second;
+}
+
+// A fresh folder holding the one-hour act as acte1 and acte2 (hard links), and a fresh folder
+// for the peak cache; both removed at the end of the scope.
+struct HourActs {
+  explicit HourActs(int kind) : ext(hour_long(kind).extension().string()) {
+    static int made = 0;
+    root = fs::temp_directory_path() / "peak_cache_bench" / ("run" + std::to_string(++made));
+    fs::remove_all(root);
+    fs::create_directories(root / "work");
+    const fs::path& source = hour_long(kind);
+    for (const char* name : {"acte1", "acte2"}) {
+      fs::create_hard_link(source, root / "work" / (name + source.extension().string()));
+    }
+  }
+  ~HourActs() { fs::remove_all(root); }
+  fs::path work() const { return root / "work"; }
+  silences::AppServices services() const {
+    silences::AppServices services;
+    services.peak_cache_dir = root / "peaks";
+    return services;
+  }
+  bool cached(int index) const {
+    const fs::path act = work() / ("acte" + std::to_string(index) + ext);
+    const auto stamp = silences::stamp_of(act);
+    return stamp && fs::exists(silences::PeakCache(root / "peaks").file_for(*stamp));
+  }
+  std::string ext;
+  fs::path root;
+};
+
+void BareDecode(benchmark::State& state) {
+  const QString act = QString::fromStdU16String(hour_long(state.range(0)).u16string());
+  for (auto _ : state) {
+    QProcess ffmpeg;
+    ffmpeg.setStandardOutputFile(QProcess::nullDevice());
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-i", act, "-f", "f32le", "-ac", "1", "-ar", "22050", "-loglevel", "error", "-"});
+    ffmpeg.waitForFinished(-1);
+  }
+}
+
+// From the window's construction on an empty cache to the whole waveform; counters: the first
+// columns' time and the peak memory of one act.
+void FirstOpen(benchmark::State& state) {
+  double first_columns = 0.0, peak = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const HourActs acts(static_cast<int>(state.range(0)));
+    reset_peak_rss();
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    auto app = std::make_unique<silences::App>(acts.work(), nullptr, acts.services());
+    app->show();
+    if (!run_until([&] { return has_columns(*app) || app->_audio_data; })) {
+      state.SkipWithError("no columns came");
+      return;
+    }
+    first_columns += clock.nsecsElapsed() / 1e9;
+    if (!run_until([&] { return app->_audio_data != nullptr; })) {
+      state.SkipWithError("the act's audio did not arrive");
+      return;
+    }
+    state.PauseTiming();
+    peak = std::max(peak, peak_rss_mb());
+    run_until([&] { return acts.cached(1); });
+    app.reset();
+    state.ResumeTiming();
+  }
+  state.counters["first_columns_s"] = first_columns / state.iterations();
+  state.counters["peak_rss_MB"] = peak;
+}
+
+// The act opened once, then chosen again: from the choice to its whole waveform on screen,
+// drawn from the cache while the samples decode.
+void CacheReopen(benchmark::State& state) {
+  const HourActs acts(static_cast<int>(state.range(0)));
+  {
+    silences::App first(acts.work(), nullptr, acts.services());
+    run_until([&] { return first._audio_data != nullptr && acts.cached(1); });
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto app = std::make_unique<silences::App>(acts.work(), nullptr, acts.services());
+    app->show();
+    run_until([&] { return app->_audio_data != nullptr; });
+    state.ResumeTiming();
+    choose(*app, 0);
+    if (!run_until([&] { return app->waveform->showing_peaks() && has_columns(*app); })) {
+      state.SkipWithError("the cached waveform did not come");
+      return;
+    }
+    state.PauseTiming();
+    run_until([&] { return app->_audio_data != nullptr; });
+    app.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The window opens on acte1 and switches five times between acte1 and acte2, each once its
+// samples have arrived; argument 1 has both acts in the cache first. Counter: the peak memory.
+void SwitchTwoHourActs(benchmark::State& state) {
+  double peak = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const HourActs acts(0);
+    if (state.range(0) == 1) {
+      silences::App warm(acts.work(), nullptr, acts.services());
+      run_until([&] { return warm._audio_data != nullptr && acts.cached(1); });
+      choose(warm, 1);
+      run_until([&] { return warm._audio_data != nullptr && acts.cached(2); });
+    }
+    reset_peak_rss();
+    state.ResumeTiming();
+    auto app = std::make_unique<silences::App>(acts.work(), nullptr, acts.services());
+    app->show();
+    run_until([&] { return app->_audio_data != nullptr; });
+    for (int k = 0; k < 5; ++k) {
+      choose(*app, (k + 1) % 2);
+      run_until([&] { return !app->_loading; });
+    }
+    state.PauseTiming();
+    peak = std::max(peak, peak_rss_mb());
+    app.reset();
+    state.ResumeTiming();
+  }
+  state.counters["peak_rss_MB"] = peak;
+}
+
 void BareFfmpegDecode(benchmark::State& state) {
   const QString act =
       QString::fromStdU16String((work_dir(state.range(0)) / "acte1.mp3").u16string());
@@ -174,6 +350,15 @@ void Hours(benchmark::internal::Benchmark* b) {
 BENCHMARK(BareFfmpegDecode)->Apply(Hours);
 BENCHMARK(StartToWholeWaveform)->Apply(Hours);
 BENCHMARK(FourActsChosen300msApart)->Apply(Hours);
+
+void Kinds(benchmark::internal::Benchmark* b) {
+  b->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BareDecode)->Apply(Kinds);
+BENCHMARK(FirstOpen)->Apply(Kinds);
+BENCHMARK(CacheReopen)->Apply(Kinds);
+BENCHMARK(SwitchTwoHourActs)->Apply(Kinds);
 
 } // namespace
 

@@ -1,7 +1,10 @@
-// Full repaints and cursor moves of the waveform on a three-hour recording at 1920 pixels.
+// Full repaints and cursor moves of the waveform on a three-hour recording at 1920 pixels,
+// and the time ruler's share of a repaint.
 
 #include "tests/waveform/canvas_probe.h"
 #include "tests/waveform/naive_columns.h"
+#include "waveform/ruler_ticks.h"
+#include "waveform/time_ruler.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QApplication>
@@ -91,6 +94,38 @@ void BM_DrawAndPaint(benchmark::State& state) {
   }
 }
 
+// The ruler's ticks for a view, as every move of the view computes them.
+void BM_RulerTicks(benchmark::State& state) {
+  const View& view = VIEWS[state.range(0)];
+  state.SetLabel(view.name);
+  const TimeAxis axis{view.start, view.end, WIDTH};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ruler_ticks(axis).data());
+    benchmark::DoNotOptimize(ruler_minor_columns(axis).data());
+  }
+}
+
+// BM_DrawAndPaint with the ruler following the canvas and painted too, as in the window.
+void BM_DrawAndPaintWithRuler(benchmark::State& state) {
+  const View& view = VIEWS[state.range(0)];
+  state.SetLabel(view.name);
+  WaveformCanvas& c = canvas();
+  TimeRuler ruler; // disconnected again when it goes
+  ruler.resize(WIDTH, ruler.sizeHint().height());
+  ruler.show();
+  QObject::connect(&c, &WaveformCanvas::times_shown, &ruler, &TimeRuler::show_times);
+  // Alternate between the view and one a second later, so that every repaint moves the view.
+  const double shifts[] = {0.0, 1.0};
+  int i = 0;
+  for (auto _ : state) {
+    const double shift = shifts[i++ % 2];
+    WaveformCanvasProbe::set_view(c, view.start + shift, view.end + shift);
+    c.repaint();
+    ruler.repaint();
+  }
+  WaveformCanvasProbe::set_view(c, view.start, view.end);
+}
+
 // Cursor moves at the whole view; counts the rebuilds of the static layer (columns repainted).
 void cursor_moves(benchmark::State& state, bool paint) {
   WaveformCanvas& c = canvas();
@@ -118,6 +153,8 @@ void BM_SetCursorAndPaint(benchmark::State& state) {
 BENCHMARK(BM_Draw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaiveDraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAndPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RulerTicks)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawAndPaintWithRuler)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetCursor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetCursorAndPaint)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 #include "app_test_support.h"
 
-#include <QListWidget>
+#include <QAbstractItemModel>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -63,10 +64,30 @@ std::unique_ptr<App> open_window(const std::filesystem::path& dir, AppServices s
 
 QStringList list_lines(const App& app) {
   QStringList lines;
-  for (int row = 0; row < app.listbox->count(); ++row) {
-    lines << app.listbox->item(row)->text();
+  const QAbstractItemModel* model = app.listbox->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    lines << model->data(model->index(row, 0)).toString();
   }
   return lines;
+}
+
+void set_list_lines(App& app, const QStringList& lines) {
+  RangeEdit clear;
+  for (std::size_t row = 0; row < app._ranges.size(); ++row) {
+    clear.removed.emplace_back(row, app._ranges.line(row));
+  }
+  app._ranges.apply(clear, true);
+  for (const QString& line : lines) {
+    app._ranges.apply({{}, line.toStdString()}, true);
+  }
+}
+
+void select_row(App& app, std::optional<int> row) {
+  if (row) {
+    app.listbox->setCurrentIndex(app.listbox->model()->index(*row, 0));
+  } else {
+    app.listbox->clearSelection();
+  }
 }
 
 void add_range(App& app, double marker, double position) {

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTextCharFormat>
 #include <filesystem>
@@ -42,8 +43,15 @@ QTextCharFormat console_format(const App& app, int line);
 std::unique_ptr<App> open_window(const std::filesystem::path& dir, AppServices services,
                                  double seconds = 60.0);
 
-// The lines of the range list, top to bottom.
+// The lines of the range list, top to bottom, as `listbox` shows them.
 QStringList list_lines(const App& app);
+
+// Puts `lines` in the range list in place of its lines, as if its file had held them, but
+// without reading the file again: the list counts as changed when they differ from it.
+void set_list_lines(App& app, const QStringList& lines);
+
+// Selects the line at `row` of `listbox` as a click would (no value clears the selection).
+void select_row(App& app, std::optional<int> row);
 
 // "Ajouter" pressed with the marker at `marker` and the playback position at `position`.
 void add_range(App& app, double marker, double position);

@@ -14,7 +14,7 @@ TEST(Pictograms, EmojiWithAColourFontElseShapesOfTextFonts) {
     bool colour;
     QString text;
   } cases[] = {
-      {Pictogram::Play, true, "▶"},  {Pictogram::Play, false, "▶"},
+      {Pictogram::Play, true, "▶"},    {Pictogram::Play, false, "▶"},
       {Pictogram::Pause, true, "⏸"}, {Pictogram::Pause, false, "❚❚"},
       {Pictogram::Stop, true, "⏹"},  {Pictogram::Stop, false, "■"},
       {Pictogram::Folder, true, "📂"},  {Pictogram::Folder, false, ""},

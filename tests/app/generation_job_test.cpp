@@ -18,11 +18,11 @@ struct GenerationJob : ::testing::Test {
   Lines log;
   std::vector<double> fractions; // the progress heard
 
-  void run(const std::string& act = "acte1") {
-    run_generation_job(
+  bool run(const std::string& act = "acte1", GenerationScope scope = GenerationScope::OneAct) {
+    return run_generation_job(
         dir.path(), act,
         [this](const std::string& text, const std::string& tag) { log.emplace_back(text, tag); },
-        [this](double fraction) { fractions.push_back(fraction); });
+        [this](double fraction) { fractions.push_back(fraction); }, scope);
   }
   void write_ranges(const Lines& pairs) {
     write_ranges_file(dir.path() / "json" / "acte1.json", pairs);
@@ -59,9 +59,28 @@ TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
 
 TEST_F(GenerationJob, MissingRangesFile) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
-  run();
+  EXPECT_FALSE(run());
   EXPECT_EQ(log, (Lines{{"❌ Erreur : acte1.json introuvable.", "err"}}));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "generated"));
+}
+
+TEST_F(GenerationJob, EveryActGivesAnActWithoutRangesAnUnmutedCopyAndNamesTheActOfAFailure) {
+  test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
+  EXPECT_TRUE(run("acte1", GenerationScope::EveryAct));
+  EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./generated/acte1.mp3", "ok"}}));
+  const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
+  EXPECT_GT(test::rms(copy, 0.1, 0.9), 0.05);
+
+  log.clear();
+  EXPECT_FALSE(run("acte2", GenerationScope::EveryAct));
+  EXPECT_EQ(log, (Lines{{"❌ acte2 : Aucun fichier acte2.mp3 ou acte2.mp4 trouvé.", "err"}}));
+}
+
+TEST(EveryActSummary, CountsTheCopiesOrTheFailures) {
+  using Line = std::pair<std::string, std::string>;
+  EXPECT_EQ(every_act_summary(3, 0), (Line{"✅ 3 fichier(s) généré(s)", "ok"}));
+  EXPECT_EQ(every_act_summary(3, 1), (Line{"❌ 1 échec(s) sur 3", "err"}));
+  EXPECT_EQ(every_act_summary(1, 1), (Line{"❌ 1 échec(s) sur 1", "err"}));
 }
 
 TEST_F(GenerationJob, UnreadableTimeTextWritesNoCopy) {

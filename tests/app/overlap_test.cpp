@@ -44,7 +44,14 @@ TEST(Overlap, StrictComparisonsAndUnreadableLinesSkipped) {
       {"several in index order", 0.0, 10.0, {0, 2, 4}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(indices(find_overlaps(lines, c.start, c.end)), c.expected) << c.name;
+    EXPECT_EQ(indices(find_overlaps(RangeList(lines), c.start, c.end)), c.expected) << c.name;
+}
+
+TEST(Overlap, TheEditedLineIsLeftOut) {
+  const RangeList lines({"0:01:000  ->  0:02:000", "0:01:500  ->  0:03:000"});
+  EXPECT_EQ(indices(find_overlaps(lines, 1.2, 2.5)), (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(indices(find_overlaps(lines, 1.2, 2.5, 0)), (std::vector<std::size_t>{1}));
+  EXPECT_EQ(indices(find_overlaps(lines, 1.2, 2.5, 1)), (std::vector<std::size_t>{0}));
 }
 
 struct ThreeLines : ::testing::Test {
@@ -53,7 +60,7 @@ struct ThreeLines : ::testing::Test {
       "0:08:000  ->  0:09:000",
       "0:04:000  ->  0:05:000",
   };
-  std::vector<OverlapRecord> records = find_overlaps(lines, 1.5, 4.5);
+  std::vector<OverlapRecord> records = find_overlaps(RangeList(lines), 1.5, 4.5);
 };
 
 TEST_F(ThreeLines, ExtendMergesAndAppends) {
@@ -78,7 +85,7 @@ TEST_F(ThreeLines, DialogTextsAreExact) {
 TEST(Overlap, MergedStartComesFromTheStoredLineParsedAgain) {
   // 0:01:001 parses to a double just below 1.001, which formats as 0:01:000.
   std::vector<std::string> lines = {"0:01:001  ->  0:02:000"};
-  const auto records = find_overlaps(lines, 1.5, 3.0);
+  const auto records = find_overlaps(RangeList(lines), 1.5, 3.0);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NE(
       overlap_dialog_texts(1.5, 3.0, records).choices.find("fusionner en  0:01:000 → 0:03:000"),

@@ -119,7 +119,7 @@ TEST(PointerRules, PressTargetsWithTheSelectedRangeAndMaj) {
        RangeEdge, false, E},
       {"narrow band: a tie takes the end", 304, false, 0.0, none, Region{3.0, 3.08}, false,
        RangeEdge, false, E},
-      {"edge left of the view cannot be grabbed", 0, false, 0.0, none, Region{-0.05, 5.0}, false,
+      {"edge left of the view cannot be grabbed", 0, true, 0.0, none, Region{-0.05, 5.0}, false,
        Marker, true, S},
       {"Maj on the red line starts a range", 200, false, 2.0, none, none, true, NewRange, false, S},
       {"Maj on the marker starts a range", 500, false, 0.0, 5.0, none, true, NewRange, false, S},

@@ -6,7 +6,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
@@ -32,8 +32,7 @@ protected:
   QStringList lines() const { return test::list_lines(*app_); }
 
   void set_lines(const QStringList& lines) {
-    app_->listbox->clear();
-    app_->listbox->addItems(lines);
+    test::set_list_lines(*app_, lines);
     app_->_sync_silences();
   }
 
@@ -151,12 +150,12 @@ TEST_F(WindowEditing, SelectionEnablesRemove) {
   open();
   set_lines({"0:01:000  ->  0:02:000", "0:03:000  ->  0:04:000", "0:05:000  ->  0:06:000"});
   EXPECT_FALSE(app_->btn_remove->isEnabled());
-  app_->listbox->item(1)->setSelected(true);
+  test::select_row(*app_, 1);
   EXPECT_TRUE(app_->btn_remove->isEnabled());
   app_->btn_remove->click();
   EXPECT_EQ(lines(), QStringList({"0:01:000  ->  0:02:000", "0:05:000  ->  0:06:000"}));
   EXPECT_FALSE(app_->btn_remove->isEnabled());
-  EXPECT_TRUE(app_->listbox->selectedItems().isEmpty());
+  EXPECT_TRUE(app_->listbox->selectionModel()->selectedIndexes().isEmpty());
   EXPECT_EQ(bands(), 2u);
   app_->_remove_timestamp(); // nothing selected: nothing happens
   EXPECT_EQ(lines().size(), 2);
@@ -194,12 +193,12 @@ TEST_F(WindowEditing, SelectedLineShowsItsBandDarkerAndInView) {
   for (const Case c :
        {Case{1, 40.0 - 0.1 * span}, Case{0, 0.0}, Case{2, 0.0}, Case{1, 40.0 - 0.1 * span}}) {
     SCOPED_TRACE(c.row);
-    app_->listbox->item(c.row)->setSelected(true);
+    test::select_row(*app_, c.row);
     const auto [start, end] = app_->waveform->get_view();
     EXPECT_NEAR(start, c.view_start, 1e-9);
     EXPECT_NEAR(end - start, span, 1e-9);
     const std::optional<Region> region =
-        region_of_line(app_->listbox->item(c.row)->text().toStdString());
+        region_of_line(test::list_lines(*app_)[c.row].toStdString());
     const std::optional<CanvasItem> band = selected_band();
     ASSERT_TRUE(band);
     EXPECT_EQ(band->x1, app_->waveform->axis().column_in_view(region->first));
@@ -221,7 +220,7 @@ TEST_F(WindowEditing, SelectedLineShowsItsBandDarkerAndInView) {
   EXPECT_FALSE(selected_band());
   EXPECT_EQ(app_->waveform->get_view(), view);
 
-  app_->listbox->item(0)->setSelected(true);
+  test::select_row(*app_, 0);
   app_->listbox->clearSelection();
   EXPECT_FALSE(selected_band());
 }

@@ -6,7 +6,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
@@ -54,10 +54,7 @@ protected:
     return n;
   }
 
-  void set_lines(const QStringList& lines) {
-    app_->listbox->clear();
-    app_->listbox->addItems(lines);
-  }
+  void set_lines(const QStringList& lines) { test::set_list_lines(*app_, lines); }
 
   test::TempDir dir_;
   AppServices services_;
@@ -203,6 +200,55 @@ TEST_F(WindowGeneration, OpenGeneresIsSilentWhenTheFolderCannotBeMade) {
   test::drain_events();
   EXPECT_TRUE(catcher.urls.isEmpty());
   EXPECT_TRUE(new_log().isEmpty());
+}
+
+TEST_F(WindowGeneration, GenerateAllActsRunsOneJobPerActAndEndsWithASummary) {
+  for (const char* act : {"acte1", "acte2", "acte3"}) {
+    test::make_lavfi_recording(dir_.path() / (std::string(act) + ".mp3"),
+                               "sine=frequency=440:duration=2");
+  }
+  dir_.write("json/acte1.json", R"([["0:00:500", "0:01:000"]])");
+  dir_.write("json/acte2.json", "[[ not json");
+  open();
+  // The current act's change is saved first, at the question; acte3 has no ranges file.
+  set_lines({"0:00:500  ->  0:01:500"});
+  app_->show();
+  test::answer_modal([](QWidget* modal) {
+    for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+      if (button->text() == "Sauvegarder") {
+        button->click();
+      }
+    }
+  });
+  test::type_key(app_->listbox, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+  const auto summary_logged = [&] { return !new_log().filter("échec(s) sur").isEmpty(); };
+  ASSERT_TRUE(test::wait_until(summary_logged, 120000));
+  test::drain_events();
+  const QStringList log = new_log();
+  EXPECT_EQ(log.back(), "❌ 1 échec(s) sur 3");
+  EXPECT_EQ(log.filter(QRegularExpression("^❌ acte2 : ")).size(), 1)
+      << log.join('\n').toStdString();
+  EXPECT_EQ(log.filter("✅ Fichier généré : ./generated/").size(), 2);
+  EXPECT_EQ(log.filter("$ Traitement de acte").size(), 3);
+  EXPECT_EQ(test::read_file(dir_.path() / "json" / "acte2.json"), "[[ not json");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "json" / "acte3.json"));
+  const SampleBuffer first = _load_audio_data(dir_.path() / "generated" / "acte1.mp3");
+  EXPECT_LT(test::rms(first, 0.55, 1.45), 1e-3) << "the range saved at the question is muted";
+  const SampleBuffer third = _load_audio_data(dir_.path() / "generated" / "acte3.mp3");
+  EXPECT_GT(test::rms(third, 0.2, 1.8), 0.05);
+  EXPECT_EQ(app_->findChild<QLabel*>("generation_progress"), nullptr);
+
+  // Once the bad file is mended, every act is written.
+  dir_.write("json/acte2.json", "[]");
+  log_lines_ = test::console_lines(*app_).size();
+  app_->btn_generate_all->click();
+  ASSERT_TRUE(test::wait_until(
+      [&] {
+        return !new_log().filter(QRegularExpression("fichier\\(s\\) généré\\(s\\)$")).isEmpty();
+      },
+      120000));
+  test::drain_events();
+  EXPECT_EQ(new_log().back(), "✅ 3 fichier(s) généré(s)");
 }
 
 // A save that cannot write the list: the job would render from the file on disk, without the

@@ -5,7 +5,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QComboBox>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -54,7 +54,7 @@ TEST_F(UnsavedChanges, TitleCarriesTheMarkerWhileChanged) {
   app_->btn_save->click();
   EXPECT_FALSE(app_->isWindowModified());
   EXPECT_EQ(shown_title(), "Pellorin Quenlow - Éditeur de silences");
-  app_->listbox->item(0)->setSelected(true);
+  test::select_row(*app_, 0);
   app_->btn_remove->click();
   EXPECT_TRUE(app_->isWindowModified());
   app_->btn_generate->click(); // generation saves first
@@ -213,7 +213,7 @@ TEST_F(UndoRedo, EveryCommandIsOneStepBackToTheSavedState) {
   states.push_back(lines());
   add_choosing(1.2, 1.4, "btn_cancel"); // giving up is no step
   ASSERT_EQ(lines(), states.back());
-  app_->listbox->item(0)->setSelected(true);
+  test::select_row(*app_, 0);
   app_->btn_remove->click();
   states.push_back(lines());
   ASSERT_EQ(states[1], QStringList(saved) << "0:20:000  ->  0:25:000");

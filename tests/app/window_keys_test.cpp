@@ -4,7 +4,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QComboBox>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -70,11 +70,11 @@ TEST_F(WindowKeys, SpaceTogglesPlaybackWhereverTheFocusIs) {
 TEST_F(WindowKeys, DeleteRemovesTheSelectedLineAndCtrlSSaves) {
   app_->listbox->setFocus();
   test::type_key(app_->listbox, Qt::Key_Delete); // nothing selected: nothing happens
-  EXPECT_EQ(app_->listbox->count(), 2);
-  app_->listbox->item(0)->setSelected(true);
+  EXPECT_EQ(test::list_lines(*app_).size(), 2);
+  test::select_row(*app_, 0);
   test::type_key(app_->listbox, Qt::Key_Delete);
-  ASSERT_EQ(app_->listbox->count(), 1);
-  EXPECT_EQ(app_->listbox->item(0)->text(), "0:03:000  ->  0:04:000");
+  ASSERT_EQ(test::list_lines(*app_).size(), 1);
+  EXPECT_EQ(test::list_lines(*app_)[0], "0:03:000  ->  0:04:000");
   EXPECT_TRUE(app_->isWindowModified());
 
   test::type_key(app_->console, Qt::Key_S, Qt::ControlModifier);

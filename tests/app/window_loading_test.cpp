@@ -3,16 +3,18 @@
 #include "child_program.h"
 #include "fake_program.h"
 #include "media/ffmpeg_tool.h"
+#include "media/peak_cache.h"
 #include "ranges/path_text.h"
 #include "recordings.h"
 #include "scoped_path.h"
 #include "temp_dir.h"
+#include "waveform/loading_preview.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -26,7 +28,24 @@ protected:
   std::unique_ptr<App> open() {
     AppServices services;
     services.output = std::make_shared<test::FakeOutput>();
+    services.peak_cache_dir = cache_.path() / "peaks";
     return std::make_unique<App>(dir_.path(), nullptr, services);
+  }
+
+  // A fake ffmpeg on the search path: its report gives two seconds of MP3, and its decode runs
+  // `decode` (steps of the fake program).
+  std::unique_ptr<test::ScopedPath> fake_decoder(const std::string& decode) {
+    test::write_fake_program(tools_.path(), "ffmpeg",
+                             "case -hide_banner*\n"
+                             "err Input #0, mp3, from 'a':\\n  Duration: 00:00:02.00, start: "
+                             "0\\n  Stream #0:0: Audio: mp3, 44100 Hz\\n\nexit 1\n"
+                             "case *\n" +
+                                 decode);
+    return std::make_unique<test::ScopedPath>(tools_.path(), test::ScopedPath::Mode::First);
+  }
+
+  static QLabel* progress_label(const App& app) {
+    return app.findChild<QLabel*>(QStringLiteral("loading_progress"));
   }
 
   static bool loaded(const App& app) { return app._audio_data != nullptr; }
@@ -46,6 +65,8 @@ protected:
   }
 
   test::TempDir dir_;
+  test::TempDir cache_;
+  test::TempDir tools_;
 };
 
 TEST_F(WindowLoading, PrefersTheMp3AndEnablesPlayback) {
@@ -91,8 +112,8 @@ TEST_F(WindowLoading, BadSecondRangeKeepsTheFirstAndStillLoads) {
       "json/acte1.json",
       R"([["0:00:500", "0:01:000"], ["0:01:200", "0:01:300", "0:01:400"], ["0:01:500", "0:01:800"]])");
   auto app = open();
-  ASSERT_EQ(app->listbox->count(), 1);
-  EXPECT_EQ(app->listbox->item(0)->text(), "0:00:500  ->  0:01:000");
+  ASSERT_EQ(test::list_lines(*app).size(), 1);
+  EXPECT_EQ(test::list_lines(*app)[0], "0:00:500  ->  0:01:000");
   ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
   const QStringList lines = test::console_lines(*app);
   ASSERT_EQ(lines.size(), 2);
@@ -172,6 +193,84 @@ TEST_F(WindowLoading, ClosingTheWindowEndsItsDecode) {
   const long pid = std::stol(test::lines_of(test::read_file(pid_file)).at(0));
   app.reset();
   EXPECT_FALSE(test::process_running(pid));
+}
+
+// The first window decodes acte1 and leaves its levels in the cache folder, nothing in the work
+// folder. In the second the decoder writes one second of two and hangs: the cached waveform
+// is on screen meanwhile, whole, with the progress in the status bar instead of over it.
+TEST_F(WindowLoading, AnActOpenedBeforeIsDrawnFromItsCacheWhileItDecodes) {
+  const std::filesystem::path recording = dir_.path() / "acte1.mp3";
+  test::make_lavfi_recording(recording, "sine=frequency=440:duration=2");
+  const PeakCache cache(cache_.path() / "peaks");
+  {
+    auto app = open();
+    ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
+    ASSERT_TRUE(test::wait_until([&] { return cache.read(*stamp_of(recording)).has_value(); }));
+  }
+  std::vector<std::filesystem::path> work_files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    work_files.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(work_files, std::vector<std::filesystem::path>{"acte1.mp3"});
+  const std::size_t cached = cache.read(*stamp_of(recording))->sample_count();
+
+  const auto path = fake_decoder("fill 88200\nsleep 30");
+  auto app = open();
+  app->show();
+  ASSERT_TRUE(test::wait_until([&] {
+    const QLabel* label = progress_label(*app);
+    return label && label->text() == loading_text(static_cast<int>(SR * 100 / cached));
+  }));
+  EXPECT_TRUE(app->waveform->showing_peaks());
+  EXPECT_EQ(app->waveform->get_view(), std::make_pair(0.0, static_cast<double>(cached) / SR));
+  int columns = 0;
+  for (const CanvasItem& item : app->waveform->items()) {
+    EXPECT_NE(item.kind, CanvasItem::Kind::Text);
+    columns += item.kind == CanvasItem::Kind::Line ? 1 : 0;
+  }
+  EXPECT_GT(columns, 0);
+  EXPECT_FALSE(app->btn_play->isEnabled());
+  EXPECT_EQ(app->lbl_current_ts->text(), "--:--:---");
+}
+
+// A decode that fails after the cached waveform was shown leaves the placeholder, as any
+// failed load, and takes its progress out of the status bar.
+TEST_F(WindowLoading, AFailedDecodeTakesTheCachedWaveformAway) {
+  const std::filesystem::path recording = dir_.path() / "acte1.mp3";
+  test::make_lavfi_recording(recording, "sine=frequency=440:duration=1");
+  const PeakCache cache(cache_.path() / "peaks");
+  ASSERT_TRUE(cache.write(*stamp_of(recording), _load_audio_data(recording).index()));
+  const auto path = fake_decoder("err broken\\n\nexit 1");
+  auto app = open();
+  ASSERT_TRUE(
+      test::wait_until([&] { return count_lines_starting(*app, "❌ Chargement audio : ") == 1; }));
+  test::drain_events();
+  EXPECT_FALSE(app->waveform->showing_peaks());
+  EXPECT_EQ(progress_label(*app), nullptr);
+  app->show();
+  test::drain_events();
+  ASSERT_FALSE(app->waveform->items().empty());
+  EXPECT_EQ(app->waveform->items().back().text, "Aucun fichier chargé");
+}
+
+// The earlier act's samples stay while nothing of the new act is on screen, and go as soon as
+// its first samples are drawn.
+TEST_F(WindowLoading, SwitchingActsFreesTheEarlierSamplesOnceTheNewWaveformShows) {
+  test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  dir_.write("acte2.mp3", "stand-in");
+  auto app = open();
+  app->show();
+  ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
+  const std::weak_ptr<const SampleBuffer> earlier = app->_audio_data;
+  const auto path = fake_decoder("fill 88200\nsleep 30");
+  choose(*app, "acte2");
+  EXPECT_FALSE(earlier.expired());
+  ASSERT_TRUE(test::wait_until([&] {
+    const auto& items = app->waveform->items();
+    return !items.empty() && items.back().text == "Chargement… 50 %";
+  }));
+  EXPECT_TRUE(earlier.expired());
+  EXPECT_FALSE(loaded(*app));
 }
 
 } // namespace

@@ -74,14 +74,14 @@ TEST_F(WindowPreview, MutesTheRangesAsTheyAreEditedAndWhilePlaying) {
 
 TEST_F(WindowPreview, KeyMTogglesItWhereverTheFocusIs) {
   app_->listbox->setFocus();
-  app_->listbox->setCurrentRow(0);
+  test::select_row(*app_, 0);
   for (const bool on : {true, false, true}) {
     test::type_key(app_->listbox, Qt::Key_M);
     EXPECT_EQ(app_->btn_preview->isChecked(), on);
     EXPECT_EQ(muted_now().has_value(), on);
     EXPECT_EQ(status_shown(), on);
   }
-  EXPECT_EQ(app_->listbox->currentRow(), 0) << "the key is not typed into the list";
+  EXPECT_EQ(app_->listbox->currentIndex().row(), 0) << "the key is not typed into the list";
   EXPECT_EQ(app_->btn_preview->toolTip(), "Aperçu : lecture muette sur les plages (M)");
 }
 

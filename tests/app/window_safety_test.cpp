@@ -3,7 +3,7 @@
 #include "ranges/ranges_file.h"
 
 #include <QComboBox>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <algorithm>
 #include <cerrno>
@@ -45,7 +45,9 @@ protected:
   }
 
   // One range to mute, for the jobs that render a copy.
-  void add_a_range() { app_->listbox->addItem("0:00:100  ->  0:00:200"); }
+  void add_a_range() {
+    test::set_list_lines(*app_, test::list_lines(*app_) << "0:00:100  ->  0:00:200");
+  }
 
   // Lines logged since the last call.
   QStringList new_log() {
@@ -76,7 +78,7 @@ const std::string kStoppedEarly =
 TEST_F(WindowSafety, SaveKeepsAFileThatStoppedEarlyOnce) {
   dir_.write("json/acte1.json", kStoppedEarly);
   open();
-  ASSERT_EQ(app_->listbox->count(), 1);
+  ASSERT_EQ(test::list_lines(*app_).size(), 1);
   new_log();
   app_->btn_save->click();
   EXPECT_EQ(new_log(), QStringList({"Ancien fichier conservé : ./json/acte1.json.illisible",

@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -56,8 +56,8 @@ TEST_F(WindowStartup, ListsActsAndLoadsTheFirst) {
   EXPECT_FALSE(combo->isEditable());
   EXPECT_TRUE(combo->isEnabled());
   // The range lines are there as soon as the constructor returns; the audio is still loading.
-  ASSERT_EQ(app->listbox->count(), 1);
-  EXPECT_EQ(app->listbox->item(0)->text(), "0:01:000  ->  0:02:000");
+  ASSERT_EQ(test::list_lines(*app).size(), 1);
+  EXPECT_EQ(test::list_lines(*app)[0], "0:01:000  ->  0:02:000");
 
   struct State {
     const char* name;

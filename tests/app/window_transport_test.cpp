@@ -5,7 +5,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -101,8 +101,8 @@ TEST_F(Transport, PauseShowsTheStoredPositionWhereTheNextRangeEnds) {
 
   app_->_set_marker(5.0);
   app_->btn_add->click();
-  ASSERT_EQ(app_->listbox->count(), 1);
-  EXPECT_EQ(app_->listbox->item(0)->text(), "0:01:037  ->  0:05:000");
+  ASSERT_EQ(test::list_lines(*app_).size(), 1);
+  EXPECT_EQ(test::list_lines(*app_)[0], "0:01:037  ->  0:05:000");
 }
 
 TEST_F(Transport, PauseAtOrAfterTheEndRestartsAtMarkerOrZero) {

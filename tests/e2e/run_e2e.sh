@@ -19,6 +19,7 @@ for prog in Xvfb ffmpeg; do
   fi
 done
 
+source "$(dirname "$0")/x_session.sh"
 tmp=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
@@ -28,14 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$tmp/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$tmp/display" ]] || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$tmp/display")"
+start_xvfb "$tmp" 1600x900 || { echo "FAIL: Xvfb did not start"; exit 1; }
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$artifacts"
 
@@ -71,25 +65,8 @@ run_case() {
   fi
   sleep "$settle"
   import -window root "$artifacts/$name.png" 2>/dev/null || echo "[$name] (no screenshot: ImageMagick missing)"
-  "$tool" close "$wid"
-  local waited=0
-  while kill -0 "$pid" 2>/dev/null && ((waited < 30)); do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL [$name]: the process still runs 3 s after the window was closed"
-    kill -9 "$pid"
-    return 1
-  fi
-  local status=0
-  wait "$pid" || status=$?
-  if ((status != 0)); then
-    echo "FAIL [$name]: exit status $status"
-    cat "$tmp/$name.out"
-    return 1
-  fi
-  echo "[$name] closed, exit status 0 after $((waited * 100)) ms"
+  close_and_wait "$tool" "$wid" "$pid" 3 "[$name]" "$tmp/$name.out" || return 1
+  echo "[$name] closed, exit status 0 after $closed_after_ms ms"
 }
 
 make_work_dir "$tmp/acts" yes

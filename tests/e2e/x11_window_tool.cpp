@@ -3,6 +3,9 @@
 //
 //   x11_window_tool find TITLE SECONDS   prints "ID X Y WIDTH HEIGHT SCREEN_WIDTH", or exits 1
 //   x11_window_tool close ID             sends WM_DELETE_WINDOW to the window
+//   x11_window_tool icon ID              prints "WIDTH HEIGHT #RRGGBB": the largest image of the
+//                                        window's icon (_NET_WM_ICON) and its centre pixel, or
+//                                        exits 1 when the window has no icon
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -94,6 +97,41 @@ int close_window(Display* dpy, Window w) {
   return 0;
 }
 
+int print_icon(Display* dpy, Window w) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_ICON", False), 0, 1L << 24, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+      data == nullptr) {
+    return 1;
+  }
+  // Xlib hands 32-bit items as longs: width, height, then width * height ARGB pixels, per image.
+  const auto* items = reinterpret_cast<const unsigned long*>(data);
+  unsigned long best = 0, best_width = 0, best_height = 0;
+  for (unsigned long at = 0; at + 2 <= count;) {
+    const unsigned long width = items[at], height = items[at + 1];
+    if (width == 0 || height == 0 || at + 2 + width * height > count) {
+      break;
+    }
+    if (width * height > best_width * best_height) {
+      best = at;
+      best_width = width;
+      best_height = height;
+    }
+    at += 2 + width * height;
+  }
+  int rc = 1;
+  if (best_width > 0) {
+    const unsigned long pixel = items[best + 2 + (best_height / 2) * best_width + best_width / 2];
+    std::printf("%lu %lu #%06lX\n", best_width, best_height, pixel & 0xffffffUL);
+    rc = 0;
+  }
+  XFree(data);
+  return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,8 +147,10 @@ int main(int argc, char** argv) {
     rc = find(dpy, argv[2], std::atof(argv[3]));
   } else if (cmd == "close" && argc == 3) {
     rc = close_window(dpy, std::strtoul(argv[2], nullptr, 10));
+  } else if (cmd == "icon" && argc == 3) {
+    rc = print_icon(dpy, std::strtoul(argv[2], nullptr, 10));
   } else {
-    std::fprintf(stderr, "usage: %s find TITLE SECONDS | close ID\n", argv[0]);
+    std::fprintf(stderr, "usage: %s find TITLE SECONDS | close ID | icon ID\n", argv[0]);
   }
   XCloseDisplay(dpy);
   return rc;

@@ -18,14 +18,15 @@ TEST(ProbeReport, ReadsTheDurationAndWhetherSeeksAreExact) {
     std::string report;
     std::optional<double> duration;
     bool exact;
+    bool noisy = false;
   } cases[] = {
       {"mp3", kMp3Report, 600.02, true},
-      {"aac in mp4, whose noise substitution depends on the start",
+      {"aac in mp4, beside a video, whose noise substitution depends on the start",
        "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\r\n"
        "  Duration: 01:02:03.45, start: 0.000000, bitrate: 129 kb/s\r\n"
        "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p, 640x360, 25 fps\r\n"
        "  Stream #0:1[0x2](und): Audio: aac (LC) (mp4a / 0x6134706D), 48000 Hz, stereo\r\n",
-       3723.45, false},
+       3723.45, false, true},
       {"duration estimated from the bit rate",
        "[mp3 @ 0x1] Estimating duration from bitrate, this may be inaccurate\n" +
            std::string(kMp3Report),
@@ -53,6 +54,7 @@ TEST(ProbeReport, ReadsTheDurationAndWhetherSeeksAreExact) {
     const RecordingProbe probe = parse_probe_report(c.report);
     EXPECT_EQ(probe.duration, c.duration) << c.name;
     EXPECT_EQ(probe.seeks_exactly, c.exact) << c.name;
+    EXPECT_EQ(probe.seeks_with_noise, c.noisy) << c.name;
   }
 }
 
@@ -77,6 +79,19 @@ TEST(PiecePlan, CutsAtWholeSecondsWithLeadInAndTail) {
   EXPECT_EQ(pieces[3].end, std::nullopt);
   EXPECT_EQ(pieces[3].tail, 0u);
   EXPECT_EQ(pieces[3].arguments, with_output({"-ss", "449.80", "-i", "a b.mp3"}));
+}
+
+// AAC pieces are cut as MP3 ones, with a longer tail for the comparison of levels.
+TEST(PiecePlan, AacPiecesHaveTailsLongEnoughToCompareLevels) {
+  RecordingProbe probe;
+  probe.duration = 600.0;
+  probe.seeks_with_noise = true;
+  const std::vector<Piece> pieces = plan_pieces(probe, {4, 30.0}, "a.mp4");
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(pieces[1].tail, LEVEL_TAIL_SAMPLES);
+  EXPECT_EQ(std::vector<std::string>(pieces[1].arguments.begin(), pieces[1].arguments.begin() + 6),
+            (std::vector<std::string>{"-ss", "149.80", "-i", "a.mp4", "-t", "150.40"}));
+  EXPECT_EQ(pieces[3].tail, 0u);
 }
 
 TEST(PiecePlan, OnePlainPassWhereIdentityIsNotCertain) {

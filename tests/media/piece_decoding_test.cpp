@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -27,8 +28,9 @@ protected:
 };
 
 // Noise changes every sample, so a piece shifted by one sample or decoded from a wrong seek
-// cannot pass for the right one. AAC is decoded in one pass (its noise substitution, which
-// pink noise brings out, makes pieces differ), and must still come out identical.
+// cannot pass for the right one. The AAC is encoded without noise substitution (-aac_pns 0),
+// the one part of its decode that depends on where the decoder started: its pieces too are
+// the one pass bit for bit.
 TEST_F(PieceDecoding, StitchedPiecesAreTheOnePassDecodeSampleForSample) {
   const struct {
     const char* name;
@@ -37,7 +39,7 @@ TEST_F(PieceDecoding, StitchedPiecesAreTheOnePassDecodeSampleForSample) {
   } kinds[] = {
       {"cbr.mp3", {"-ac", "2", "-b:a", "128k"}, 4},
       {"vbr.mp3", {"-ac", "2", "-q:a", "4"}, 4},
-      {"aac.mp4", {"-ac", "2", "-c:a", "aac", "-b:a", "96k"}, 1},
+      {"aac.mp4", {"-ac", "2", "-c:a", "aac", "-aac_pns", "0", "-b:a", "96k"}, 4},
   };
   for (const auto& kind : kinds) {
     const fs::path file = tmp.path() / kind.name;
@@ -58,6 +60,42 @@ TEST_F(PieceDecoding, StitchedPiecesAreTheOnePassDecodeSampleForSample) {
     EXPECT_FALSE(restarted) << kind.name << ": the pieces disagreed";
     ASSERT_EQ(pieces->samples().size(), reference.samples().size()) << kind.name;
     EXPECT_TRUE(std::ranges::equal(pieces->samples(), reference.samples())) << kind.name;
+  }
+}
+
+// A tone in pink noise, which brings out the AAC encoder's noise substitution: each piece's
+// decoder fills those bands with noise of its own. The pieces are kept (their seams agree in
+// level), the first is the one pass bit for bit, and every block of the index's finest level
+// (256 samples) peaks within 0.5 dB of the one pass's.
+TEST_F(PieceDecoding, AacPiecesWithNoiseSubstitutionKeepTheLevelsOfTheOnePass) {
+  const fs::path file = tmp.path() / "pns.mp4";
+  test::make_recording(file, {"-f", "lavfi", "-i", "anoisesrc=d=12.3:a=0.2:c=pink", "-f", "lavfi",
+                              "-i", "sine=frequency=330:duration=12.3", "-filter_complex",
+                              "amix=inputs=2:normalize=0", "-ac", "2", "-c:a", "aac", "-aac_pns",
+                              "1", "-b:a", "96k"});
+  bool restarted = false;
+  DecodeEvents events;
+  events.progress = [&](const DecodeProgress& progress) {
+    restarted = restarted || progress.restart;
+  };
+  const std::optional<SampleBuffer> pieces = decode_recording(file, kFourPieces, stop, events);
+  const SampleBuffer reference = _load_audio_data(file);
+  ASSERT_TRUE(pieces);
+  EXPECT_FALSE(restarted) << "the seams disagreed";
+  ASSERT_EQ(pieces->samples().size(), reference.samples().size());
+  EXPECT_FALSE(std::ranges::equal(pieces->samples(), reference.samples()))
+      << "no noise substitution: the file proves nothing";
+  const std::size_t first_cut = 3 * SR;
+  EXPECT_TRUE(
+      std::ranges::equal(pieces->samples().first(first_cut), reference.samples().first(first_cut)));
+  const auto& got = pieces->index().levels()[0];
+  const auto& want = reference.index().levels()[0];
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t b = 0; b < got.size(); ++b) {
+    const auto level = [](const BlockExtremes& e) {
+      return 20.0 * std::log10(std::max(std::fabs(e.min), std::fabs(e.max)));
+    };
+    ASSERT_NEAR(level(got[b]), level(want[b]), 0.5) << "block " << b;
   }
 }
 
@@ -152,6 +190,43 @@ TEST_F(PieceDecoding, PiecesThatDisagreeAreDecodedAgainInOnePass) {
     restarted = restarted || progress.restart;
   };
   const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, events);
+  ASSERT_TRUE(samples);
+  EXPECT_TRUE(restarted);
+  EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
+}
+
+// An MP4 whose pieces are of the planned lengths but whose seams differ in level (samples of
+// 0.75, then of 0.19) is decoded again in one pass; the MP3 test above holds for the counts.
+TEST_F(PieceDecoding, AacPiecesWhoseLevelsDisagreeAreDecodedAgainInOnePass) {
+  const auto bytes = [](std::size_t samples) { return std::to_string(samples * 4); };
+  const std::size_t piece = 15 * SR;
+  const std::string marker = utf8_of(tmp.path() / "first-pass-done");
+  test::write_fake_program(
+      tmp.path(), "ffmpeg",
+      "case -hide_banner*\n"
+      "err Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
+      "  Stream #0:0[0x1](und): Audio: aac (LC), 44100 Hz\\n\n"
+      "exit 1\n"
+      "case -ss 44.80 *\n"
+      "fill " +
+          bytes(LEAD_SAMPLES + piece) +
+          " \\076\n"
+          "case -ss *\n"
+          "fill " +
+          bytes(LEAD_SAMPLES + piece + LEVEL_TAIL_SAMPLES) +
+          " \\076\n"
+          "case-new " +
+          marker + "\nfill " + bytes(piece + LEVEL_TAIL_SAMPLES) +
+          " \\077\n"
+          "case *\n"
+          "out \\000\\000\\200\\077\\000\\000\\000\\300");
+  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+  bool restarted = false;
+  DecodeEvents events;
+  events.progress = [&](const DecodeProgress& progress) {
+    restarted = restarted || progress.restart;
+  };
+  const auto samples = decode_recording(tmp.path() / "acte1.mp4", kFourPieces, stop, events);
   ASSERT_TRUE(samples);
   EXPECT_TRUE(restarted);
   EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));

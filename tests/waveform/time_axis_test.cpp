@@ -87,5 +87,14 @@ TEST(TimeAxis, ColumnToTimeIsHeldWithinTheRecording) {
   }
 }
 
+TEST(TimeAxis, PlacesAreNotRoundedNorHeld) {
+  const TimeAxis view{8.0, 24.0, 800};
+  EXPECT_DOUBLE_EQ(view.place(12.01), 200.5);
+  EXPECT_DOUBLE_EQ(view.place(6.0), -100.0);
+  EXPECT_DOUBLE_EQ(view.time_of_place(200.5), 12.01);
+  EXPECT_DOUBLE_EQ(view.time_of_place(5000.0), 108.0);
+  EXPECT_DOUBLE_EQ(view.time_of_place(-1000.0), -12.0);
+}
+
 } // namespace
 } // namespace silences
