@@ -6,6 +6,7 @@
 #include "app/portaudio_output.h"
 #include "app/range_bands_feed.h"
 #include "app/range_list_model.h"
+#include "app/transport_rules.h"
 #include "app/window_icon.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
 
   _tick_timer = new QTimer(this);
   _tick_timer->setSingleShot(true);
-  _tick_timer->setInterval(50);
+  _tick_timer->setInterval(kTickMs);
   connect(_tick_timer, &QTimer::timeout, this, &App::_tick);
   _undo_stack = new QUndoStack(this);
 

@@ -32,6 +32,7 @@ class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
+class QShortcut;
 class QTimer;
 class QUndoStack;
 
@@ -85,6 +86,9 @@ public:
   void _play_pause();
   void _stop_playback();
   void _tick();
+  // "Écouter la plage": plays the selected line's range with kListenMargin before and after,
+  // then stops with the red line back where it was. Does nothing without a line that reads.
+  void _play_range();
 
   // The muted preview: while `btn_preview` is on, playback is silent over the ranges exactly
   // as the muted copy will be (the copy's MuteGain, at SR), at once and as the ranges change.
@@ -93,9 +97,17 @@ public:
 
   // Pointer, marker and navigation.
   double _waveform_x_to_time(int x) const;
-  void _on_waveform_click(int x);
+  // With Maj held a press makes a range instead of taking a line.
+  void _on_waveform_click(int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void _on_waveform_drag(int x);
   void _on_waveform_release(int x);
+  // The pointer over the waveform with no button held: the resize pointer over a grabbable edge.
+  void _on_waveform_hover(int x);
+  // Échap during a range drag: nothing is added or changed.
+  void _cancel_range_drag();
+  void _marker_to_playback();
+  // Z: the view fits the selected line's range with RANGE_FIT_MARGIN each side.
+  void _zoom_to_range();
   void _set_marker(double pos);
   void _set_playback_pos(double pos);
   void _goto_cursor();
@@ -104,6 +116,8 @@ public:
 
   // Range editing.
   void _add_timestamp();
+  // Adds start..end (start < end) as "Ajouter" does, through the overlap dialog when needed.
+  void _add_range(double start, double end);
   std::vector<OverlapRecord> _get_overlapping(double start_sec, double end_sec) const;
   std::optional<OverlapChoice> _ask_overlap_action(double new_s, double new_e,
                                                    const std::vector<OverlapRecord>& overlaps);
@@ -203,6 +217,17 @@ public:
   std::optional<DragMode> _drag_mode;
   int _click_start_x = 0;
   double _click_start_t = 0.0;
+  // The range of a NewRange or RangeEdge drag, and for RangeEdge the line it reshapes.
+  std::optional<RangeDrag> _range_drag;
+  struct EdgedLine {
+    std::size_t row = 0;
+    std::string line;
+    Region region;
+  };
+  std::optional<EdgedLine> _edged_line;
+  // While "Écouter la plage" plays: where it stops, and where the red line goes back then.
+  std::optional<double> _listen_until;
+  double _listen_return = 0.0;
   // True from the start of an act's audio load until its samples arrive; the waveform shows
   // its placeholder meanwhile (and for good when the load fails).
   bool _loading = false;
@@ -225,6 +250,7 @@ public:
   QPushButton* btn_add = nullptr;
   QListView* listbox = nullptr; // shows `_ranges` through `_range_model`
   QPushButton* btn_remove = nullptr;
+  QPushButton* btn_play_range = nullptr;
   QPushButton* btn_save = nullptr;
   QPushButton* btn_generate = nullptr;
   QPushButton* btn_generate_all = nullptr;
@@ -279,6 +305,14 @@ private:
   double _now() const;
   // The selected row of `listbox`, if any.
   std::optional<std::size_t> _selected_row() const;
+  std::optional<Region> _selected_region() const; // of the selected line, when it reads
+  // Starts the output at _play_offset and the display ticks; false (logged) when it fails.
+  bool _start_output();
+  void _end_listening();
+  PressScene _press_scene(bool range_key) const;
+  void _select_band_at(int x);
+  void _start_range_drag(int x, const PressDecision& decision);
+  void _finish_range_drag(DragMode mode, int x);
 
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
@@ -290,6 +324,7 @@ private:
   std::unique_ptr<RangeBandsFeed> _bands_feed;
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
+  QShortcut* _cancel_drag_key = nullptr; // Échap, active only during a range drag
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
   PeakCache _peak_cache;

@@ -52,6 +52,10 @@ void App::_add_timestamp() {
                           QStringLiteral("Le début et la fin doivent être différents."));
     return;
   }
+  _add_range(start, end);
+}
+
+void App::_add_range(double start, double end) {
   const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
   if (overlaps.empty()) {
     _change_ranges({{}, range_line_of(start, end)});
@@ -108,12 +112,18 @@ void App::_on_list_select() {
   }
 }
 
-std::optional<Region> App::_show_selected_band() {
-  std::optional<Region> band;
-  if (const std::optional<std::size_t> row = _selected_row()) {
-    band = _ranges.region(*row);
+std::optional<Region> App::_selected_region() const {
+  const std::optional<std::size_t> row = _selected_row();
+  if (!row) {
+    return std::nullopt;
   }
+  return _ranges.region(*row);
+}
+
+std::optional<Region> App::_show_selected_band() {
+  const std::optional<Region> band = _selected_region();
   waveform->set_selected_silence(band);
+  btn_play_range->setEnabled(band.has_value());
   return band;
 }
 
