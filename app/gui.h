@@ -1,17 +1,22 @@
 #pragma once
 
 #include "app/act_job_queue.h"
+#include "app/act_lock.h"
 #include "app/app_services.h"
 #include "app/generation_job.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
+#include "app/range_saving.h"
 #include "media/peak_cache.h"
 #include "media/sample_buffer.h"
+#include "ranges/file_stamp.h"
 #include "ranges/range_edit.h"
 #include "ranges/range_list.h"
+#include "ranges/ranges_file.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -129,6 +134,19 @@ public:
   void _on_list_select();
   // True when the ranges file was written; a failure has shown its error box.
   bool _save_json();
+  // How a save ended: written; failed (its error box or log line shown); or withheld by the
+  // user at "Fichier modifié sur le disque" ("Recharger" or "Annuler"), nothing written.
+  enum class SaveOutcome { Saved, Failed, Withheld };
+  // The save of "Sauvegarder les pauses", of "Générer le fichier" and of the unsaved-changes
+  // question. It holds the act's lock while it writes; when another window holds the act it
+  // logs "❌ {act} est en cours de traitement dans une autre fenêtre." and writes nothing. A
+  // ranges file that another program changed since the window read or wrote it is never
+  // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
+  // as "{act}.json.autre") or to give up.
+  SaveOutcome _save_ranges();
+  // "Recharger": reads the ranges file again into the list, as one undoable step; the list
+  // then counts as unchanged.
+  void _reload_ranges();
 
   // Undo history and unsaved changes. `_change_ranges` is the one way the range list changes
   // after an act has loaded: it records `edit` as one undoable step and applies it.
@@ -136,6 +154,9 @@ public:
   // Applies `edit` forwards or backwards, then redraws the bands and updates the changed
   // flag (the title's "*"). Only the undo history calls it.
   void _apply_range_edit(const RangeEdit& edit, bool forward);
+  // Puts these lines in the list in place of all it holds, then redraws as
+  // _apply_range_edit does. Only the undo history calls it.
+  void _show_range_lines(const std::vector<std::string>& lines);
   // Whether the list differs from what was last read from or written to the ranges file.
   bool _ranges_changed() const;
   // The current act's range lines. `listbox` and the waveform's bands show it and follow its
@@ -170,7 +191,9 @@ public:
   // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
   // the copy was written (false also when the job could not start).
   using JobEnded = std::function<void(App&, bool written)>;
-  void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended);
+  // `lock`, when the caller holds the act's, stays held until the job ends.
+  void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
+                         ActLock lock = {});
 
   // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
   // folder dialog becomes the work folder at once and is remembered for the next start.
@@ -259,6 +282,10 @@ private:
   // and typed edits to their handlers.
   void _show_range_list();
   void _mark_saved();
+  // Reads the act's ranges file, remembering its stamp; a read error is logged as "Erreur
+  // lecture JSON : {error}".
+  RangesRead _read_ranges(const std::string& act);
+  SaveOutcome _write_ranges(const std::string& act, OldRangesFile old_file);
   // Draws the band of the selected line darker and returns it; no value when no line that
   // reads is selected.
   std::optional<Region> _show_selected_band();
@@ -290,6 +317,8 @@ private:
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
   ThreadStarter _start_thread;
+  // Each act's ranges file as the window last read or wrote it.
+  std::map<std::string, FileStamp> _ranges_stamps;
   // Declared after `_ranges`, so that they stop following it before it goes.
   std::unique_ptr<RangeListModel> _range_model;
   std::unique_ptr<RangeBandsFeed> _bands_feed;
@@ -304,6 +333,9 @@ private:
   QPointer<App> _self;                    // copied into posted steps, which run only while it lives
   // Keeps two generations of one act apart.
   std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
+  // Raised when the window goes: running jobs kill their ffmpeg processes, queued ones never
+  // start.
+  std::shared_ptr<std::atomic<bool>> _jobs_stop = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
   QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on

@@ -2,9 +2,7 @@
 #include "app/overlap_dialog.h"
 #include "app/range_bands_feed.h"
 #include "app/range_list_model.h"
-#include "app/range_saving.h"
 #include "app/typed_range.h"
-#include "ranges/path_text.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QListView>
@@ -127,33 +125,6 @@ std::optional<Region> App::_show_selected_band() {
   waveform->set_selected_silence(band);
   btn_play_range->setEnabled(band.has_value());
   return band;
-}
-
-bool App::_save_json() {
-  const std::string act = acte_var();
-  if (act.empty()) {
-    return false;
-  }
-  const OldRangesFile old_file =
-      _ranges.read_whole() ? OldRangesFile::Replace : OldRangesFile::KeepAside;
-  const SaveResult result = save_range_lines(WORK_DIR, act, _ranges.lines(), old_file);
-  if (result.kept) {
-    _log("Ancien fichier conservé : ./json/" + utf8_of(result.kept->filename()));
-  }
-  if (result.kept || !result.error) {
-    _ranges.mark_read_whole(); // from now on the file holds what the list holds
-  }
-  if (!result.error) {
-    _mark_saved();
-    _log("✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), "ok");
-    return true;
-  }
-  const std::filesystem::path shown = std::filesystem::path(result.path).make_preferred();
-  QMessageBox::critical(this, QStringLiteral("Erreur"),
-                        QStringLiteral("Impossible de sauvegarder :\n") +
-                            QString::fromStdU16String(shown.u16string()) + QStringLiteral("\n\n") +
-                            QString::fromStdString(*result.error));
-  return false;
 }
 
 } // namespace silences
