@@ -76,4 +76,9 @@ void ActJobQueue::end_turn(const std::string& act) {
   turn_changed_.notify_all();
 }
 
+bool ActJobQueue::wait_until_idle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return turn_changed_.wait_for(lock, limit, [this] { return turns_.empty(); });
+}
+
 } // namespace silences

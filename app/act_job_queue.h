@@ -2,6 +2,7 @@
 
 #include "app/background_thread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -19,8 +20,8 @@ namespace silences {
 // they were started. Jobs for different acts run side by side, at most `max_running` at once
 // (each runs two ffmpegs); a job whose act's turn has come waits for a free place, and the
 // places go in the order in which the jobs were started. Every job runs on a detached thread
-// of its own, which holds the queue by shared pointer, so neither the caller nor the process
-// ever waits for it.
+// of its own, which holds the queue by shared pointer, so the caller never waits for it; only
+// a window that goes waits, with wait_until_idle, for the jobs it has told to stop.
 class ActJobQueue : public std::enable_shared_from_this<ActJobQueue> {
 public:
   static std::shared_ptr<ActJobQueue> create(std::size_t max_running = half_the_cores());
@@ -34,6 +35,10 @@ public:
   // the log line "❌ {text}" comes back.
   std::optional<std::string> start(const std::string& act, std::function<void()> job,
                                    const ThreadStarter& starter = {});
+
+  // Waits until every job started so far has ended, or until `limit` has passed; false then.
+  // Any thread but a job's own.
+  bool wait_until_idle(std::chrono::milliseconds limit);
 
 private:
   explicit ActJobQueue(std::size_t max_running) : max_running_(max_running) {}

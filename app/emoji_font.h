@@ -20,8 +20,8 @@ bool colour_emoji_installed();
 // an emoji font holds.
 enum class Pictogram { Play, Pause, Stop, Folder, Muted };
 
-// A pictogram's text: "▶" for Play in every font; the emoji of the others ("⏸", "⏹", "📂", "🔇")
-// with a colour emoji font, else a stand-in from the geometric shapes that common text fonts
+// A pictogram's text: "▶" for Play in every font; the emoji of the others ("⏸", "⏹", "📂",
+// "🔇") with a colour emoji font, else a stand-in from the geometric shapes that common text fonts
 // draw ("❚❚", "■"; the folder and the muted speaker have none), so that no button shows an
 // empty box.
 QString pictogram_text(Pictogram which, bool colour_emoji);

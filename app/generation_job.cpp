@@ -1,5 +1,7 @@
 #include "app/generation_job.h"
 
+#include "app/act_lock.h"
+#include "app/leftover_files.h"
 #include "media/muted_copy.h"
 #include "ranges/path_text.h"
 #include "ranges/ranges_file.h"
@@ -11,13 +13,20 @@
 namespace silences {
 
 bool run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
-                        const JobLog& log, const JobProgress& progress, GenerationScope scope) {
+                        const JobLog& log, const JobProgress& progress, GenerationScope scope,
+                        const std::atomic<bool>* stop) {
   const bool every_act = scope == GenerationScope::EveryAct;
   const auto fail = [&](const std::string& message) {
     log("❌ " + (every_act ? act + " : " : std::string()) + message, "err");
     return false;
   };
   try {
+    const ActLock lock = ActLock::take(work_dir, act);
+    if (!lock.held()) {
+      log("❌ " + act_busy_text(act), "err");
+      return false;
+    }
+    remove_output_leftovers(work_dir, act);
     const std::filesystem::path file = ranges_file_path(work_dir, act);
     std::error_code ec;
     const bool has_ranges = std::filesystem::exists(file, ec);
@@ -40,10 +49,11 @@ bool run_generation_job(const std::filesystem::path& work_dir, const std::string
         [&](double fraction) {
           converting = true;
           report(fraction / 2);
-        });
-    const std::filesystem::path copy = _apply_silence(work_dir, mp3, ranges, [&](double fraction) {
-      report(converting ? 0.5 + fraction / 2 : fraction);
-    });
+        },
+        stop);
+    const std::filesystem::path copy = _apply_silence(
+        work_dir, mp3, ranges,
+        [&](double fraction) { report(converting ? 0.5 + fraction / 2 : fraction); }, stop);
     log("✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
             utf8_of(copy.filename()),
         "ok");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,14 +20,19 @@ using JobProgress = std::function<void(double fraction)>;
 // line names its act, "❌ {act} : {message}".
 enum class GenerationScope { OneAct, EveryAct };
 
-// The body of one generation: reads the act's ranges file, makes sure the act has an MP3
-// (converting its MP4 when needed) and renders the muted copy into the output folder. Every
-// outcome is reported through log; nothing is thrown. Blocks while ffmpeg runs. progress, when
-// given, hears 0 once the ranges file has been found, then the render's advance. True when
-// the copy has been written.
+// The body of one generation: takes the act's lock (ActLock), reads the act's ranges file,
+// makes sure the act has an MP3 (converting its MP4 when needed) and renders the muted copy
+// into the output folder. When another process holds the act, it logs "❌ {act} est en cours
+// de traitement dans une autre fenêtre." and touches no file; otherwise it first removes the
+// temporary outputs that interrupted work on the act left. Every outcome is reported through
+// log; nothing is thrown. Blocks while ffmpeg runs. progress, when given, hears 0 once the
+// ranges file has been found, then the render's advance. Raising `stop` (from any thread)
+// kills ffmpeg at once; the job then ends without a copy, its temporary files removed. True
+// when the copy has been written.
 bool run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
                         const JobLog& log, const JobProgress& progress = {},
-                        GenerationScope scope = GenerationScope::OneAct);
+                        GenerationScope scope = GenerationScope::OneAct,
+                        const std::atomic<bool>* stop = nullptr);
 
 // The last line of "Générer tous les actes" once its `count` jobs have ended, `failures` of
 // them failed: its text and its tag.

@@ -2,9 +2,11 @@
 
 #include "app/act_discovery.h"
 #include "app/act_loader.h"
+#include "app/leftover_files.h"
 #include "app/portaudio_output.h"
 #include "app/range_bands_feed.h"
 #include "app/range_list_model.h"
+#include "app/transport_rules.h"
 #include "app/window_icon.h"
 
 #include <QApplication>
@@ -45,7 +47,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
 
   _tick_timer = new QTimer(this);
   _tick_timer->setSingleShot(true);
-  _tick_timer->setInterval(50);
+  _tick_timer->setInterval(kTickMs);
   connect(_tick_timer, &QTimer::timeout, this, &App::_tick);
   _undo_stack = new QUndoStack(this);
 
@@ -57,6 +59,11 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
 }
 
 App::~App() {
+  // The jobs are lost with the window: their ffmpeg processes are killed now, so that nothing
+  // goes on writing once the program is gone. Killing takes a few milliseconds; the limit only
+  // keeps a job stuck elsewhere from holding up the end.
+  _jobs_stop->store(true);
+  _jobs->wait_until_idle(std::chrono::seconds(5));
   _end_audio_load(true);
   if (_is_playing) {
     _output->stop();
@@ -100,6 +107,9 @@ void App::_refresh_actes() {
     _log("  " + shown_folder(WORK_DIR));
     _log("Placez vos fichiers audio dans ce dossier et relancez l'application.");
     return;
+  }
+  if (const std::size_t removed = remove_leftovers_at_start(WORK_DIR, acts); removed > 0) {
+    _log("Fichiers temporaires d'un travail interrompu supprimés : " + std::to_string(removed));
   }
   for (const std::string& act : acts) {
     acte_combo->addItem(QString::fromStdString(act));

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "app/act_job_queue.h"
+#include "app/act_lock.h"
 #include "app/app_services.h"
 #include "app/generation_job.h"
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
+#include "app/range_saving.h"
 #include "media/peak_cache.h"
 #include "media/sample_buffer.h"
+#include "ranges/file_stamp.h"
 #include "ranges/range_edit.h"
 #include "ranges/range_list.h"
+#include "ranges/ranges_file.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,6 +32,7 @@ class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
+class QShortcut;
 class QTimer;
 class QUndoStack;
 
@@ -80,6 +86,9 @@ public:
   void _play_pause();
   void _stop_playback();
   void _tick();
+  // "Écouter la plage": plays the selected line's range with kListenMargin before and after,
+  // then stops with the red line back where it was. Does nothing without a line that reads.
+  void _play_range();
 
   // The muted preview: while `btn_preview` is on, playback is silent over the ranges exactly
   // as the muted copy will be (the copy's MuteGain, at SR), at once and as the ranges change.
@@ -88,9 +97,17 @@ public:
 
   // Pointer, marker and navigation.
   double _waveform_x_to_time(int x) const;
-  void _on_waveform_click(int x);
+  // With Maj held a press makes a range instead of taking a line.
+  void _on_waveform_click(int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void _on_waveform_drag(int x);
   void _on_waveform_release(int x);
+  // The pointer over the waveform with no button held: the resize pointer over a grabbable edge.
+  void _on_waveform_hover(int x);
+  // Échap during a range drag: nothing is added or changed.
+  void _cancel_range_drag();
+  void _marker_to_playback();
+  // Z: the view fits the selected line's range with RANGE_FIT_MARGIN each side.
+  void _zoom_to_range();
   void _set_marker(double pos);
   void _set_playback_pos(double pos);
   void _goto_cursor();
@@ -99,6 +116,8 @@ public:
 
   // Range editing.
   void _add_timestamp();
+  // Adds start..end (start < end) as "Ajouter" does, through the overlap dialog when needed.
+  void _add_range(double start, double end);
   std::vector<OverlapRecord> _get_overlapping(double start_sec, double end_sec) const;
   std::optional<OverlapChoice> _ask_overlap_action(double new_s, double new_e,
                                                    const std::vector<OverlapRecord>& overlaps);
@@ -115,6 +134,19 @@ public:
   void _on_list_select();
   // True when the ranges file was written; a failure has shown its error box.
   bool _save_json();
+  // How a save ended: written; failed (its error box or log line shown); or withheld by the
+  // user at "Fichier modifié sur le disque" ("Recharger" or "Annuler"), nothing written.
+  enum class SaveOutcome { Saved, Failed, Withheld };
+  // The save of "Sauvegarder les pauses", of "Générer le fichier" and of the unsaved-changes
+  // question. It holds the act's lock while it writes; when another window holds the act it
+  // logs "❌ {act} est en cours de traitement dans une autre fenêtre." and writes nothing. A
+  // ranges file that another program changed since the window read or wrote it is never
+  // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
+  // as "{act}.json.autre") or to give up.
+  SaveOutcome _save_ranges();
+  // "Recharger": reads the ranges file again into the list, as one undoable step; the list
+  // then counts as unchanged.
+  void _reload_ranges();
 
   // Undo history and unsaved changes. `_change_ranges` is the one way the range list changes
   // after an act has loaded: it records `edit` as one undoable step and applies it.
@@ -122,6 +154,9 @@ public:
   // Applies `edit` forwards or backwards, then redraws the bands and updates the changed
   // flag (the title's "*"). Only the undo history calls it.
   void _apply_range_edit(const RangeEdit& edit, bool forward);
+  // Puts these lines in the list in place of all it holds, then redraws as
+  // _apply_range_edit does. Only the undo history calls it.
+  void _show_range_lines(const std::vector<std::string>& lines);
   // Whether the list differs from what was last read from or written to the ranges file.
   bool _ranges_changed() const;
   // The current act's range lines. `listbox` and the waveform's bands show it and follow its
@@ -156,7 +191,9 @@ public:
   // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
   // the copy was written (false also when the job could not start).
   using JobEnded = std::function<void(App&, bool written)>;
-  void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended);
+  // `lock`, when the caller holds the act's, stays held until the job ends.
+  void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
+                         ActLock lock = {});
 
   // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
   // folder dialog becomes the work folder at once and is remembered for the next start.
@@ -180,6 +217,17 @@ public:
   std::optional<DragMode> _drag_mode;
   int _click_start_x = 0;
   double _click_start_t = 0.0;
+  // The range of a NewRange or RangeEdge drag, and for RangeEdge the line it reshapes.
+  std::optional<RangeDrag> _range_drag;
+  struct EdgedLine {
+    std::size_t row = 0;
+    std::string line;
+    Region region;
+  };
+  std::optional<EdgedLine> _edged_line;
+  // While "Écouter la plage" plays: where it stops, and where the red line goes back then.
+  std::optional<double> _listen_until;
+  double _listen_return = 0.0;
   // True from the start of an act's audio load until its samples arrive; the waveform shows
   // its placeholder meanwhile (and for good when the load fails).
   bool _loading = false;
@@ -202,6 +250,7 @@ public:
   QPushButton* btn_add = nullptr;
   QListView* listbox = nullptr; // shows `_ranges` through `_range_model`
   QPushButton* btn_remove = nullptr;
+  QPushButton* btn_play_range = nullptr;
   QPushButton* btn_save = nullptr;
   QPushButton* btn_generate = nullptr;
   QPushButton* btn_generate_all = nullptr;
@@ -233,6 +282,10 @@ private:
   // and typed edits to their handlers.
   void _show_range_list();
   void _mark_saved();
+  // Reads the act's ranges file, remembering its stamp; a read error is logged as "Erreur
+  // lecture JSON : {error}".
+  RangesRead _read_ranges(const std::string& act);
+  SaveOutcome _write_ranges(const std::string& act, OldRangesFile old_file);
   // Draws the band of the selected line darker and returns it; no value when no line that
   // reads is selected.
   std::optional<Region> _show_selected_band();
@@ -252,15 +305,26 @@ private:
   double _now() const;
   // The selected row of `listbox`, if any.
   std::optional<std::size_t> _selected_row() const;
+  std::optional<Region> _selected_region() const; // of the selected line, when it reads
+  // Starts the output at _play_offset and the display ticks; false (logged) when it fails.
+  bool _start_output();
+  void _end_listening();
+  PressScene _press_scene(bool range_key) const;
+  void _select_band_at(int x);
+  void _start_range_drag(int x, const PressDecision& decision);
+  void _finish_range_drag(DragMode mode, int x);
 
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
   ThreadStarter _start_thread;
+  // Each act's ranges file as the window last read or wrote it.
+  std::map<std::string, FileStamp> _ranges_stamps;
   // Declared after `_ranges`, so that they stop following it before it goes.
   std::unique_ptr<RangeListModel> _range_model;
   std::unique_ptr<RangeBandsFeed> _bands_feed;
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
+  QShortcut* _cancel_drag_key = nullptr; // Échap, active only during a range drag
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
   PeakCache _peak_cache;
@@ -269,6 +333,9 @@ private:
   QPointer<App> _self;                    // copied into posted steps, which run only while it lives
   // Keeps two generations of one act apart.
   std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
+  // Raised when the window goes: running jobs kill their ffmpeg processes, queued ones never
+  // start.
+  std::shared_ptr<std::atomic<bool>> _jobs_stop = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
   QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on

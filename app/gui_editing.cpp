@@ -2,9 +2,7 @@
 #include "app/overlap_dialog.h"
 #include "app/range_bands_feed.h"
 #include "app/range_list_model.h"
-#include "app/range_saving.h"
 #include "app/typed_range.h"
-#include "ranges/path_text.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QListView>
@@ -54,6 +52,10 @@ void App::_add_timestamp() {
                           QStringLiteral("Le début et la fin doivent être différents."));
     return;
   }
+  _add_range(start, end);
+}
+
+void App::_add_range(double start, double end) {
   const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
   if (overlaps.empty()) {
     _change_ranges({{}, range_line_of(start, end)});
@@ -110,40 +112,19 @@ void App::_on_list_select() {
   }
 }
 
-std::optional<Region> App::_show_selected_band() {
-  std::optional<Region> band;
-  if (const std::optional<std::size_t> row = _selected_row()) {
-    band = _ranges.region(*row);
+std::optional<Region> App::_selected_region() const {
+  const std::optional<std::size_t> row = _selected_row();
+  if (!row) {
+    return std::nullopt;
   }
-  waveform->set_selected_silence(band);
-  return band;
+  return _ranges.region(*row);
 }
 
-bool App::_save_json() {
-  const std::string act = acte_var();
-  if (act.empty()) {
-    return false;
-  }
-  const OldRangesFile old_file =
-      _ranges.read_whole() ? OldRangesFile::Replace : OldRangesFile::KeepAside;
-  const SaveResult result = save_range_lines(WORK_DIR, act, _ranges.lines(), old_file);
-  if (result.kept) {
-    _log("Ancien fichier conservé : ./json/" + utf8_of(result.kept->filename()));
-  }
-  if (result.kept || !result.error) {
-    _ranges.mark_read_whole(); // from now on the file holds what the list holds
-  }
-  if (!result.error) {
-    _mark_saved();
-    _log("✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), "ok");
-    return true;
-  }
-  const std::filesystem::path shown = std::filesystem::path(result.path).make_preferred();
-  QMessageBox::critical(this, QStringLiteral("Erreur"),
-                        QStringLiteral("Impossible de sauvegarder :\n") +
-                            QString::fromStdU16String(shown.u16string()) + QStringLiteral("\n\n") +
-                            QString::fromStdString(*result.error));
-  return false;
+std::optional<Region> App::_show_selected_band() {
+  const std::optional<Region> band = _selected_region();
+  waveform->set_selected_silence(band);
+  btn_play_range->setEnabled(band.has_value());
+  return band;
 }
 
 } // namespace silences

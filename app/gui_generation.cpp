@@ -1,4 +1,5 @@
 #include "app/act_job_queue.h"
+#include "app/act_lock.h"
 #include "app/generation_job.h"
 #include "app/gui.h"
 #include "media/muted_copy.h"
@@ -17,10 +18,26 @@ void App::_run_silence() {
     return;
   }
   _stop_playback();
-  _save_json();
   const std::string act = acte_var();
+  // Held from the save to the job's end, so that another window can neither write the act's
+  // ranges file between the two nor start a job of its own for the act.
+  const ActLock lock = ActLock::take(WORK_DIR, act);
+  if (!lock.held()) {
+    _log("❌ " + act_busy_text(act), "err");
+    return;
+  }
+  switch (_save_ranges()) {
+  case SaveOutcome::Saved:
+    break;
+  case SaveOutcome::Failed:
+    // A job would render from the file on disk, which lacks the list's ranges.
+    _log("❌ Génération annulée : les plages n'ont pas pu être sauvegardées.", "err");
+    return;
+  case SaveOutcome::Withheld:
+    return;
+  }
   _log("$ Traitement de " + act + " ...");
-  _queue_generation(act, GenerationScope::OneAct, {});
+  _queue_generation(act, GenerationScope::OneAct, {}, lock);
 }
 
 void App::_run_all_silences() {
@@ -47,19 +64,23 @@ void App::_end_every_act_job(EveryActRun& run, bool written) {
   }
 }
 
-void App::_queue_generation(const std::string& act, GenerationScope scope, JobEnded ended) {
+void App::_queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
+                            ActLock lock) {
   // The worker holds copies only and reaches the window through posted steps, which are
   // dropped once the window is gone. A job for an act whose previous job still runs waits for
   // it: both would write the same files.
   const std::uint64_t job = ++_job_number;
-  const auto worker = [work_dir = WORK_DIR, act, job, scope, ended, target = _self,
-                       log = _log_poster()] {
-    const bool written = run_generation_job(
-        work_dir, act, log,
-        [&](double fraction) {
-          _post_step(target, [=](App& app) { app._show_generation_progress(job, act, fraction); });
-        },
-        scope);
+  const auto worker = [work_dir = WORK_DIR, act, job, scope, ended, lock, stop = _jobs_stop,
+                       target = _self, log = _log_poster()] {
+    // The window has gone while the job waited for its turn: it ends unreported.
+    const bool written = !stop->load() && run_generation_job(
+                                              work_dir, act, log,
+                                              [&](double fraction) {
+                                                _post_step(target, [=](App& app) {
+                                                  app._show_generation_progress(job, act, fraction);
+                                                });
+                                              },
+                                              scope, stop.get());
     _post_step(target, [job, ended, written](App& app) {
       app._end_generation_progress(job);
       if (ended) {

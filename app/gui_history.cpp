@@ -33,6 +33,14 @@ void App::_apply_range_edit(const RangeEdit& edit, bool forward) {
   setWindowModified(_ranges.changed());
 }
 
+void App::_show_range_lines(const std::vector<std::string>& lines) {
+  // The list and the bands follow the model's Reset.
+  _ranges.replace_lines(lines);
+  _show_selected_band();
+  _sync_preview();
+  setWindowModified(_ranges.changed());
+}
+
 bool App::_ranges_changed() const {
   return _ranges.changed();
 }

@@ -1,6 +1,7 @@
 #include "app/gui.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QUndoStack>
@@ -19,10 +20,39 @@ void App::_build_shortcuts() {
   connect(play, &QShortcut::activated, this, &App::_play_pause);
   btn_play->setToolTip(QStringLiteral("Lecture / pause (Espace)"));
 
-  auto* preview = new QShortcut(QKeySequence(Qt::Key_M), this);
-  preview->setAutoRepeat(false);
-  connect(preview, &QShortcut::activated, btn_preview, &QPushButton::toggle);
+  // Single letters that no text field or list needs (the lines start with digits), each held
+  // down acting once.
+  const auto key = [this](Qt::Key letter, auto slot) {
+    auto* shortcut = new QShortcut(QKeySequence(letter), this);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, slot);
+  };
+  key(Qt::Key_M, [this] { btn_preview->toggle(); });
   btn_preview->setToolTip(QStringLiteral("Aperçu : lecture muette sur les plages (M)"));
+  key(Qt::Key_A, [this] {
+    if (btn_add->isEnabled()) {
+      _add_timestamp();
+    }
+  });
+  btn_add->setToolTip(QStringLiteral("Ajouter la plage du curseur au trait rouge (A)"));
+  key(Qt::Key_S, [this] {
+    if (btn_stop->isEnabled()) {
+      _stop_playback();
+    }
+  });
+  btn_stop->setToolTip(QStringLiteral("Arrêter la lecture et revenir au début (S)"));
+  key(Qt::Key_C, [this] { _marker_to_playback(); });
+  lbl_cursor_ts->setToolTip(QStringLiteral("Poser le curseur sur le trait rouge : touche C"));
+  key(Qt::Key_P, [this] { _play_range(); });
+  btn_play_range->setToolTip(
+      QStringLiteral("Écouter la plage choisie, de 2 s avant à 2 s après (P)"));
+  key(Qt::Key_Z, [this] { _zoom_to_range(); });
+
+  // Échap ends a range drag without a change; it is live only then, so that it never takes the
+  // key from the list's editor or a dialog.
+  _cancel_drag_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  _cancel_drag_key->setEnabled(false);
+  connect(_cancel_drag_key, &QShortcut::activated, this, &App::_cancel_range_drag);
 
   connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this,
           &App::_remove_timestamp);

@@ -201,6 +201,7 @@ QWidget* App::_build_waveform(QWidget* parent) {
   connect(waveform, &WaveformCanvas::pressed, this, &App::_on_waveform_click);
   connect(waveform, &WaveformCanvas::dragged, this, &App::_on_waveform_drag);
   connect(waveform, &WaveformCanvas::released, this, &App::_on_waveform_release);
+  connect(waveform, &WaveformCanvas::hovered, this, &App::_on_waveform_hover);
   return waveform;
 }
 
@@ -263,7 +264,8 @@ QWidget* App::_build_times_row(QWidget* parent) {
   return row;
 }
 
-// "Plages de silence": the list, which takes the extra height, above "Supprimer".
+// "Plages de silence": the list, which takes the extra height, above "Supprimer" and
+// "Écouter la plage".
 QWidget* App::_build_range_list(QWidget* parent) {
   auto* box = new QGroupBox(QStringLiteral("Plages de silence"), parent);
   auto* layout = new QVBoxLayout(box);
@@ -284,7 +286,12 @@ QWidget* App::_build_range_list(QWidget* parent) {
   buttons_layout->setContentsMargins(4, 0, 4, 4);
   btn_remove = button(QStringLiteral("Supprimer"), "btn_remove", buttons);
   btn_remove->setEnabled(false);
+  btn_play_range = button(QStringLiteral("Écouter la plage"), "btn_play_range", buttons);
+  btn_play_range->setEnabled(false);
   buttons_layout->addWidget(btn_remove);
+  buttons_layout->addSpacing(8);
+  buttons_layout->addWidget(btn_play_range);
+  connect(btn_play_range, &QPushButton::clicked, this, &App::_play_range);
   connect(btn_remove, &QPushButton::clicked, this, &App::_remove_timestamp);
   buttons_layout->addStretch(1);
   layout->addWidget(buttons);

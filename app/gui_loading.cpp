@@ -17,19 +17,11 @@ namespace silences {
 
 void App::_load_json() {
   const std::string act = acte_var();
-  RangesRead read;
-  try {
-    read = read_ranges_file(ranges_file_path(WORK_DIR, act));
-  } catch (const std::exception& error) {
-    read.error = error.what();
-  }
+  RangesRead read = _read_ranges(act);
   // A file that failed to read, or stopped early, is kept aside by the next save instead of
   // being replaced by what was never read.
   _ranges.reset(std::move(read.lines), !read.error);
   _reset_range_history();
-  if (read.error) {
-    _log("Erreur lecture JSON : " + *read.error);
-  }
   _stop_playback();
   _load_audio(act);
   _sync_silences();

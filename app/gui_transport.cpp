@@ -23,6 +23,7 @@ void App::_play_pause() {
     const double elapsed = _now() - _play_start_time;
     _play_offset = paused_offset(_play_offset, elapsed, _audio_duration);
     _is_playing = false;
+    _listen_until.reset(); // a pause ends "Écouter la plage" where it is
     _tick_timer->stop();
     btn_play->setText(pictogram(Pictogram::Play));
     // The last tick drew the position up to 50 ms before the one stored: show the stored one,
@@ -31,23 +32,65 @@ void App::_play_pause() {
     return;
   }
   _play_offset = resume_offset(_play_offset, _audio_duration, _marker_sec);
+  _start_output();
+}
+
+bool App::_start_output() {
   try {
     _output->start(_audio_data, first_sample_index(_play_offset));
   } catch (const std::exception& error) {
     _log(std::string("❌ Lecture audio : ") + error.what(), "err");
-    return;
+    return false;
   }
   _play_start_time = _now();
   _is_playing = true;
   btn_play->setText(pictogram(Pictogram::Pause));
   _tick();
+  return true;
+}
+
+void App::_play_range() {
+  const std::optional<Region> range = _selected_region();
+  if (!_audio_data || _loading || !range) {
+    return;
+  }
+  // Pressed again while it plays, it starts over and still goes back to the first place.
+  if (!_listen_until) {
+    _listen_return = _get_play_position().value_or(_play_offset);
+  }
+  if (_is_playing) {
+    _output->stop();
+    _is_playing = false;
+  }
+  const ListenSpan span = listen_span(range->first, range->second, _audio_duration);
+  _play_offset = span.from;
+  _listen_until = span.until;
+  if (!_start_output()) {
+    _listen_until.reset();
+    _set_playback_pos(_listen_return);
+  }
+}
+
+void App::_end_listening() {
+  _output->stop();
+  _is_playing = false;
+  _listen_until.reset();
+  _tick_timer->stop();
+  btn_play->setText(pictogram(Pictogram::Play));
+  _set_playback_pos(_listen_return);
 }
 
 void App::_tick() {
   if (!_is_playing) {
     return;
   }
-  const double pos = _play_offset + (_now() - _play_start_time);
+  // While playing there always is a position; capped at the duration, it still meets the end
+  // test below exactly when the uncapped sum would.
+  const double pos = *_get_play_position();
+  if (_listen_until && pos >= *_listen_until) {
+    _end_listening();
+    return;
+  }
   if (pos >= _audio_duration) {
     _stop_playback();
     return;
@@ -58,7 +101,7 @@ void App::_tick() {
   }
   waveform->set_cursor(pos);
   lbl_current_ts->setText(QString::fromStdString(format_time(pos)));
-  _tick_timer->start();
+  _tick_timer->start(next_tick_ms(pos, _listen_until));
 }
 
 void App::_stop_playback() {
@@ -66,6 +109,7 @@ void App::_stop_playback() {
     _output->stop();
     _is_playing = false;
   }
+  _listen_until.reset();
   _tick_timer->stop();
   _play_offset = 0.0;
   btn_play->setText(pictogram(Pictogram::Play));

@@ -83,17 +83,21 @@ bool on_band(int x, const TimeAxis& view, const Region& band) {
 
 } // namespace
 
-std::optional<std::size_t> band_at(int x, const TimeAxis& view, std::span<const Region> bands,
+std::optional<std::size_t> band_at(int x, const TimeAxis& view,
+                                   std::span<const std::optional<Region>> bands,
                                    std::optional<std::size_t> selected) {
   if (view.span() <= 0.0 || view.width <= 0) {
     return std::nullopt;
   }
-  if (selected && *selected < bands.size() && on_band(x, view, bands[*selected])) {
+  const auto drawn_at_x = [&](std::size_t row) {
+    return bands[row] && on_band(x, view, *bands[row]);
+  };
+  if (selected && *selected < bands.size() && drawn_at_x(*selected)) {
     return selected;
   }
-  for (std::size_t i = bands.size(); i-- > 0;) {
-    if (on_band(x, view, bands[i])) {
-      return i;
+  for (std::size_t row = bands.size(); row-- > 0;) {
+    if (drawn_at_x(row)) {
+      return row;
     }
   }
   return std::nullopt;

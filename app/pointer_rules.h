@@ -68,11 +68,13 @@ std::optional<PressDecision> decide_press(int x, const PressScene& scene);
 // The quick-click rule for a release that ends a playback drag.
 bool is_quick_click(double elapsed_seconds, int moved_pixels);
 
-// The band drawn at column x, as an index into bands; no value when x lies in none. A band
-// covers the columns from its clipped start column up to, not including, its clipped end
-// column, as it is drawn. The selected band, drawn over the others, wins; then the later of
-// two overlapping bands, drawn over the earlier.
-std::optional<std::size_t> band_at(int x, const TimeAxis& view, std::span<const Region> bands,
+// The row whose band is drawn at column x, the bands given one per row of the range list (no
+// value for a line that does not read); no value when x lies in none. A band covers the
+// columns from its clipped start column up to, not including, its clipped end column, as it is
+// drawn. The selected row's band, drawn over the others, wins; then the later of two
+// overlapping bands, drawn over the earlier.
+std::optional<std::size_t> band_at(int x, const TimeAxis& view,
+                                   std::span<const std::optional<Region>> bands,
                                    std::optional<std::size_t> selected);
 
 // A range that a drag makes or reshapes: one end held where it is, the other under the

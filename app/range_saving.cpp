@@ -29,9 +29,10 @@ SaveResult save_range_lines(const std::filesystem::path& work_dir, const std::st
                             const std::vector<std::string>& lines, OldRangesFile old_file) {
   SaveResult result;
   const std::filesystem::path file = ranges_file_path(work_dir, act);
-  if (old_file == OldRangesFile::KeepAside) {
+  if (old_file != OldRangesFile::Replace) {
     try {
-      result.kept = keep_unread_ranges_file(file);
+      result.kept = keep_ranges_file_aside(file, old_file == OldRangesFile::KeepAside ? ".illisible"
+                                                                                      : ".autre");
     } catch (const std::exception& error) {
       result.error = error.what();
     }
@@ -47,7 +48,7 @@ SaveResult save_range_lines(const std::filesystem::path& work_dir, const std::st
     pairs.push_back(pair_for_saving(line));
   }
   try {
-    write_ranges_file(result.path, pairs);
+    result.stamp = write_ranges_file(result.path, pairs);
   } catch (const std::exception& error) {
     result.error = error.what();
   }

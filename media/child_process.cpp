@@ -63,6 +63,30 @@ void enlarge_pipe(QProcess&, int) {}
 constexpr std::chrono::milliseconds kBatchPause{0};
 #endif
 
+// The caller's stop flag, when there is one, and the waits that it shortens.
+class StopFlag {
+public:
+  explicit StopFlag(const std::atomic<bool>* stop) : stop_(stop) {}
+  int wait_ms() const { return stop_ ? kStopPollMs : -1; }
+  bool raised() const { return stop_ && stop_->load(std::memory_order_relaxed); }
+  // Whether a wait that returned false only timed out, the program still running.
+  bool timed_out(const QProcess& process) const {
+    return stop_ && process.state() != QProcess::NotRunning;
+  }
+  // Waits for the program's end; false when the flag was raised meanwhile.
+  bool wait_for_end(QProcess& process) const {
+    while (!process.waitForFinished(wait_ms()) && timed_out(process)) {
+      if (raised()) {
+        return false;
+      }
+    }
+    return !raised();
+  }
+
+private:
+  const std::atomic<bool>* stop_;
+};
+
 } // namespace
 
 ChildResult run_child(const std::vector<std::string>& cmd,
@@ -121,7 +145,8 @@ ChildResult run_child(const std::vector<std::string>& cmd,
 
 PipedResults run_piped(const std::vector<std::string>& producer_cmd,
                        const std::vector<std::string>& consumer_cmd,
-                       const std::function<std::size_t(std::span<char> block)>& on_block) {
+                       const std::function<std::size_t(std::span<char> block)>& on_block,
+                       const std::atomic<bool>* stop) {
   // Destroying a QProcess that still runs kills it, so an exception ends both programs.
   QProcess producer;
   QProcess consumer;
@@ -133,15 +158,16 @@ PipedResults run_piped(const std::vector<std::string>& producer_cmd,
   // Open for reading too, so that its standard error can be read.
   start(consumer, consumer_cmd, QIODevice::ReadWrite);
 
-  // Passes a block on; false when the consumer has ended and takes no more.
-  const auto pass_on = [&consumer](std::span<char> block) {
+  const StopFlag flag(stop);
+  // Passes a block on; false when the consumer has ended and takes no more, or on a stop.
+  const auto pass_on = [&](std::span<char> block) {
     consumer.write(block.data(), static_cast<qint64>(block.size()));
-    while (consumer.bytesToWrite() > 0) {
-      if (!consumer.waitForBytesWritten(-1)) {
+    while (consumer.bytesToWrite() > 0 && !flag.raised()) {
+      if (!consumer.waitForBytesWritten(flag.wait_ms()) && !flag.timed_out(consumer)) {
         return false;
       }
     }
-    return true;
+    return !flag.raised();
   };
 
   std::vector<char> block(1 << 20);
@@ -163,26 +189,40 @@ PipedResults run_piped(const std::vector<std::string>& producer_cmd,
       std::memmove(block.data(), block.data() + ready, kept);
     }
   };
-  while (consumer_open && producer.waitForReadyRead(-1)) {
-    take_available();
+  while (consumer_open && !flag.raised()) {
+    if (producer.waitForReadyRead(flag.wait_ms())) {
+      take_available();
+    } else if (!flag.timed_out(producer)) {
+      break;
+    }
   }
   PipedResults results;
-  if (consumer_open) {
-    producer.waitForFinished(-1);
+  bool ended = !flag.raised();
+  if (ended && consumer_open) {
+    ended = flag.wait_for_end(producer);
     take_available(); // whatever it wrote last
     if (consumer_open && kept > 0) {
       consumer_open = pass_on(std::span(block.data(), kept));
     }
   }
-  if (producer.state() != QProcess::NotRunning) {
+  if (ended && producer.state() != QProcess::NotRunning) {
     producer.kill();
     producer.waitForFinished(-1);
     results.producer_stopped = true;
   }
-  consumer.closeWriteChannel();
-  consumer.waitForFinished(-1);
-  results.producer = result_of(producer);
-  results.consumer = result_of(consumer);
+  if (ended) {
+    consumer.closeWriteChannel();
+    ended = flag.wait_for_end(consumer);
+  }
+  if (!ended) {
+    for (QProcess* process : {&producer, &consumer}) {
+      process->kill();
+      process->waitForFinished(-1);
+    }
+    results.stopped = true;
+  }
+  results.producer = result_of(producer, results.stopped);
+  results.consumer = result_of(consumer, results.stopped);
   return results;
 }
 

@@ -37,6 +37,7 @@ struct PipedResults {
   ChildResult producer;
   ChildResult consumer;
   bool producer_stopped = false; // the producer was killed because the consumer had ended
+  bool stopped = false;          // both were killed because the caller's stop flag was raised
 };
 
 // Runs two programs side by side, the producer's standard output going through on_block to
@@ -49,9 +50,12 @@ struct PipedResults {
 // it is waited for. A consumer that ends early stops the producer. The producer's input and
 // the consumer's output are the null device; both standard errors are collected. Blocking
 // waits only, so it works on any thread. Throws std::runtime_error when a program cannot be
-// started; an exception from on_block ends both programs and goes up to the caller.
+// started; an exception from on_block ends both programs and goes up to the caller. When stop
+// is given, the waits last at most a few milliseconds each and both programs are killed as
+// soon as the flag is raised (from any thread); the results then say `stopped`.
 PipedResults run_piped(const std::vector<std::string>& producer,
                        const std::vector<std::string>& consumer,
-                       const std::function<std::size_t(std::span<char> block)>& on_block);
+                       const std::function<std::size_t(std::span<char> block)>& on_block,
+                       const std::atomic<bool>* stop = nullptr);
 
 } // namespace silences

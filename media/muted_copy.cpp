@@ -12,6 +12,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -49,6 +50,14 @@ std::vector<Region> regions_of(const nlohmann::json& ranges) {
   return regions;
 }
 
+std::string incomplete(const fs::path& output) {
+  return "Le fichier produit est incomplet : " + utf8_of(output.filename());
+}
+
+std::string interrupted(const fs::path& output) {
+  return "Traitement interrompu : " + utf8_of(output.filename());
+}
+
 // Calls progress with the fraction done each time its whole percent changes.
 class PercentSteps {
 public:
@@ -78,8 +87,11 @@ private:
 // number of ranges. The encoder reads its pipe in packets of 256 KiB (the WAV reader's default of 4
 // KiB costs a tenth of its time), queued up to 64 deep (16 MiB): with two inputs ffmpeg reads each
 // on a thread of its own, and the default queue of 8 packets makes it wait.
-void render_muted(const fs::path& recording, std::vector<Region> ranges, const fs::path& output,
-                  double duration, const RenderProgress& progress) {
+//
+// Gives what the encoder was fed: the decoder's every frame, at the recording's rate.
+DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges,
+                           const fs::path& output, double duration, const RenderProgress& progress,
+                           const std::atomic<bool>* stop) {
   const std::string ffmpeg = utf8_of(_find_ffmpeg());
   const std::string source = utf8_of(recording);
   const std::vector<std::string> decoder{
@@ -100,22 +112,61 @@ void render_muted(const fs::path& recording, std::vector<Region> ranges, const f
 
   WavStreamMuter muter(std::move(ranges));
   std::optional<PercentSteps> steps;
-  const PipedResults results = run_piped(decoder, encoder, [&](std::span<char> block) {
-    const std::size_t done = muter.mute(block);
-    if (const auto& layout = muter.layout()) {
-      if (!steps) {
-        steps.emplace(progress, duration * layout->sample_rate);
-      }
-      steps->reach(static_cast<double>(muter.frames_seen()));
-    }
-    return done;
-  });
+  const PipedResults results = run_piped(
+      decoder, encoder,
+      [&](std::span<char> block) {
+        const std::size_t done = muter.mute(block);
+        if (const auto& layout = muter.layout()) {
+          if (!steps) {
+            steps.emplace(progress, duration * layout->sample_rate);
+          }
+          steps->reach(static_cast<double>(muter.frames_seen()));
+        }
+        return done;
+      },
+      stop);
+  if (results.stopped) {
+    throw std::runtime_error(interrupted(output));
+  }
   if (!results.producer.succeeded() && !results.producer_stopped) {
     throw ffmpeg_failure(results.producer);
   }
   if (!results.consumer.succeeded()) {
     throw ffmpeg_failure(results.consumer);
   }
+  if (results.producer_stopped || !muter.layout()) {
+    // The encoder ended before it had taken every sample: whatever it wrote is not the copy.
+    throw std::runtime_error(incomplete(output));
+  }
+  return {muter.frames_seen(), muter.layout()->sample_rate};
+}
+
+// Whether the copy, decoded at the rate of the samples fed to the encoder, holds every one of
+// them. A copy at the fed rate decodes to exactly as many; one that the encoder resampled (an
+// MP3 holds at most 48 kHz) may come back a frame or two off.
+bool holds_every_frame(const fs::path& copy, const DecodedLength& fed,
+                       const std::atomic<bool>* stop) {
+  constexpr std::uint64_t kResamplingSlack = 2;
+  const DecodedLength decoded = read_decoded_length(copy, fed.rate, stop);
+  const std::uint64_t gap =
+      decoded.frames > fed.frames ? decoded.frames - fed.frames : fed.frames - decoded.frames;
+  return gap <= kResamplingSlack;
+}
+
+// Whether the conversion, decoded, lasts as long as its source: within one MP3 frame (1152
+// samples) for the last, partly filled frame, plus the encoder's delay and padding (576 + 529
+// samples in LAME) for the decoders that do not trim them.
+bool lasts_as_long_as(const fs::path& converted, double source_seconds,
+                      const std::atomic<bool>* stop) {
+  constexpr double kMp3FrameSamples = 1152;
+  constexpr double kEncoderPaddingSamples = 576 + 529;
+  const DecodedLength decoded = read_decoded_length(converted, std::nullopt, stop);
+  if (decoded.rate <= 0) {
+    return false;
+  }
+  const double seconds = static_cast<double>(decoded.frames) / decoded.rate;
+  return std::abs(seconds - source_seconds) <=
+         (kMp3FrameSamples + kEncoderPaddingSamples) / decoded.rate;
 }
 
 } // namespace
@@ -144,7 +195,7 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
 
 fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
                       const std::function<void(const std::string&)>& log,
-                      const RenderProgress& progress) {
+                      const RenderProgress& progress, const std::atomic<bool>* stop) {
   const fs::path mp3 = recording_path(work_dir, act, "mp3");
   std::error_code error;
   if (fs::exists(mp3, error)) {
@@ -156,7 +207,7 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
   }
   log("Conversion de " + utf8_of(mp4.filename()) + " en MP3...");
   PendingOutput pending(mp3);
-  const double duration = read_duration(mp4);
+  const double duration = read_duration(mp4, stop);
   // ffmpeg's progress report on standard output: only its unfinished last line is kept.
   PercentSteps steps(progress, duration);
   std::string report;
@@ -169,11 +220,16 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
           steps.reach(*done);
         }
         report.erase(0, report.rfind('\n') + 1);
-      });
+      },
+      stop);
+  if (result.stopped) {
+    throw std::runtime_error(interrupted(mp3));
+  }
   if (!result.succeeded()) {
     throw ffmpeg_failure(result);
   }
-  pending.publish([duration] { return duration; });
+  pending.publish(
+      [&](const fs::path& written) { return lasts_as_long_as(written, duration, stop); });
   log("Converti : " + utf8_of(mp3.filename()));
   return mp3;
 }
@@ -184,7 +240,7 @@ fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3,
 }
 
 fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlohmann::json& ranges,
-                        const RenderProgress& progress) {
+                        const RenderProgress& progress, const std::atomic<bool>* stop) {
   const fs::path folder = _out_dir(work_dir);
   std::error_code error;
   fs::create_directory(folder, error);
@@ -195,9 +251,10 @@ fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlo
   const fs::path output = folder / mp3.filename();
   std::vector<Region> regions = regions_of(ranges);
   PendingOutput pending(output);
-  const double duration = read_duration(mp3);
-  render_muted(mp3, std::move(regions), pending.path(), duration, progress);
-  pending.publish([duration] { return duration; });
+  const double duration = read_duration(mp3, stop);
+  const DecodedLength fed =
+      render_muted(mp3, std::move(regions), pending.path(), duration, progress, stop);
+  pending.publish([&](const fs::path& written) { return holds_every_frame(written, fed, stop); });
   return output;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -19,13 +20,16 @@ using RenderProgress = std::function<void(double fraction)>;
 
 // The act's MP3 in the work folder, converted from its MP4 first when there is none (progress,
 // when given, hears the conversion's advance). The conversion is written under a temporary
-// name and takes the MP3's name only once it is complete, so a failed or interrupted one never
-// leaves a partial MP3. Blocks while ffmpeg runs.
+// name and takes the MP3's name only once it is complete (decoded, it lasts as long as the
+// MP4 within one MP3 frame and the encoder's padding), so a failed or interrupted one never
+// leaves a partial MP3. Blocks while ffmpeg runs; raising `stop` (from any thread) kills
+// ffmpeg at once and throws.
 std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const std::string& act,
                                    const std::function<void(const std::string&)>& log);
 std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const std::string& act,
                                    const std::function<void(const std::string&)>& log,
-                                   const RenderProgress& progress);
+                                   const RenderProgress& progress,
+                                   const std::atomic<bool>* stop = nullptr);
 
 // Renders the muted copy of mp3 into the output folder (created, one level, when missing) and
 // returns its path. ranges is the ranges file's array of [start, end] time texts, in any order;
@@ -34,13 +38,16 @@ std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const 
 // its quality (copy_quality_arguments of its MP3 encoding), carrying the recording's tags, with
 // every sample whose time lies inside a range, both ends included, set to zero before encoding, the
 // kEdgeRampSeconds outside each muted span faded (MuteGain), and every other sample unchanged. It
-// replaces an earlier copy only once it is complete (see PendingOutput). Blocks while ffmpeg runs.
+// replaces an earlier copy only once it is complete (see PendingOutput): decoded at the rate of
+// the samples fed to the encoder, it holds as many as the encoder was fed. Blocks while ffmpeg
+// runs; raising `stop` (from any thread) kills ffmpeg at once and throws.
 // Throws std::runtime_error (ToolFailure for ffmpeg's failures).
 std::filesystem::path _apply_silence(const std::filesystem::path& work_dir,
                                      const std::filesystem::path& mp3,
                                      const nlohmann::json& ranges);
 std::filesystem::path _apply_silence(const std::filesystem::path& work_dir,
                                      const std::filesystem::path& mp3, const nlohmann::json& ranges,
-                                     const RenderProgress& progress);
+                                     const RenderProgress& progress,
+                                     const std::atomic<bool>* stop = nullptr);
 
 } // namespace silences

@@ -1,11 +1,10 @@
 #include "media/pending_output.h"
 
-#include "media/duration_probe.h"
 #include "ranges/file_replacement.h"
 #include "ranges/path_text.h"
+#include "ranges/process_tag.h"
 #include "ranges/utf8_text.h"
 
-#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -17,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kSuffix = ".en-cours";
-constexpr double kDurationTolerance = 0.5;
+// The process tag between the name and the suffix: ".{tag}".
+constexpr std::size_t kTagPart = 1 + 8;
 // File systems limit a name to 255 bytes (UTF-16 units on Windows); a UTF-8 byte never
 // stands for more than one UTF-16 unit, so 255 bytes fit everywhere.
 constexpr std::size_t kMaxName = 255;
@@ -40,21 +40,50 @@ bool has_content(const fs::path& file) {
   return fs::is_regular_file(file, error) && fs::file_size(file, error) > 0 && !error;
 }
 
-} // namespace
-
-fs::path PendingOutput::temporary_for(const fs::path& final_file) {
+// "." and the final file's name, or for a long name its start and the hash of the whole name:
+// what every temporary name of that final file begins with.
+std::string temporary_stem(const fs::path& final_file) {
   const std::string name = utf8_of(final_file.filename());
-  std::string temporary(".");
-  if (1 + name.size() + kSuffix.size() <= kMaxName) {
-    temporary.append(name);
+  std::string stem(".");
+  if (1 + name.size() + kTagPart + kSuffix.size() <= kMaxName) {
+    stem.append(name);
   } else {
     // A long name is cut, and the hash of the whole name keeps two such names apart.
     const std::string tag = name_tag(name);
-    const std::size_t room = kMaxName - 1 - (1 + tag.size()) - kSuffix.size();
-    temporary.append(utf8_prefix(name, room)).append(1, '~').append(tag);
+    const std::size_t room = kMaxName - 1 - (1 + tag.size()) - kTagPart - kSuffix.size();
+    stem.append(utf8_prefix(name, room)).append(1, '~').append(tag);
   }
-  temporary.append(kSuffix);
-  return final_file.parent_path() / path_of_utf8(temporary);
+  return stem;
+}
+
+} // namespace
+
+fs::path PendingOutput::temporary_for(const fs::path& final_file) {
+  return final_file.parent_path() /
+         path_of_utf8(temporary_stem(final_file) + "." + process_tag() + std::string(kSuffix));
+}
+
+std::vector<fs::path> PendingOutput::temporaries_of(const fs::path& final_file) {
+  const std::string stem = temporary_stem(final_file);
+  std::vector<fs::path> found;
+  std::error_code listed;
+  fs::directory_iterator entries(final_file.parent_path(), listed);
+  for (; !listed && entries != fs::directory_iterator(); entries.increment(listed)) {
+    const std::u8string raw = entries->path().filename().u8string();
+    const std::string_view name(reinterpret_cast<const char*>(raw.data()), raw.size());
+    if (!name.starts_with(stem) || !name.ends_with(kSuffix)) {
+      continue;
+    }
+    // Between stem and suffix: a process tag, or nothing in the names of earlier versions.
+    const std::string_view middle =
+        name.substr(stem.size(), name.size() - stem.size() - kSuffix.size());
+    std::error_code ignored;
+    if ((middle.empty() || (middle[0] == '.' && is_hex_tag(middle.substr(1), 8))) &&
+        entries->is_regular_file(ignored)) {
+      found.push_back(entries->path());
+    }
+  }
+  return found;
 }
 
 PendingOutput::PendingOutput(fs::path final_file)
@@ -68,12 +97,11 @@ PendingOutput::~PendingOutput() {
   }
 }
 
-void PendingOutput::publish(const std::function<double()>& expected_seconds) {
+void PendingOutput::publish(const std::function<bool(const fs::path& written)>& is_complete) {
   bool complete = has_content(temporary_);
   if (complete) {
-    const double expected = expected_seconds();
     try {
-      complete = std::abs(read_duration(temporary_) - expected) <= kDurationTolerance;
+      complete = is_complete(temporary_);
     } catch (const std::exception&) {
       complete = false; // ffmpeg cannot read it to the end
     }

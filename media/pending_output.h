@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace silences {
 
@@ -10,9 +11,10 @@ namespace silences {
 // byte for byte as it was, whatever happens to the render (failure, kill, end of the process).
 //
 // The temporary name is hidden, neither begins with "acte" nor ends in ".mp3" or ".mp4", so it
-// is never taken for a recording or a copy, and it is the same for every render of one final
-// file: creating the object removes a leftover of an interrupted render. Not thread-safe; two
-// renders of one final file must not run at once.
+// is never taken for a recording or a copy. It carries the process tag, so that two processes
+// never share one; creating the object removes a leftover of this process's own name, and
+// temporaries_of finds those of every process. Not thread-safe; two renders of one final file
+// must not run at once (the callers lock the act).
 class PendingOutput {
 public:
   explicit PendingOutput(std::filesystem::path final_file);
@@ -23,16 +25,20 @@ public:
   // Where ffmpeg is to write.
   const std::filesystem::path& path() const { return temporary_; }
 
-  // Renames the temporary file over the final name when it is a non-empty file whose duration,
-  // as ffmpeg reads it, lies within 0.5 s of expected_seconds() (asked only for a non-empty
-  // file). Otherwise it is removed and std::runtime_error "Le fichier produit est incomplet :
-  // {file}" is thrown, {file} being the final file's name. An error of expected_seconds, or a
-  // rename that the system refuses (move_over, file_replacement.h, which waits a moment for a
-  // program that holds the final file open), goes up to the caller, the temporary file removed.
-  void publish(const std::function<double()>& expected_seconds);
+  // Renames the temporary file over the final name when it is a non-empty file that
+  // is_complete (asked only for a non-empty file, with the temporary file's path) finds whole.
+  // Otherwise, and when is_complete throws, it is removed and std::runtime_error "Le fichier
+  // produit est incomplet : {file}" is thrown, {file} being the final file's name. A rename
+  // that the system refuses (move_over, file_replacement.h, which waits a moment for a program
+  // that holds the final file open) goes up to the caller, the temporary file removed.
+  void publish(const std::function<bool(const std::filesystem::path& written)>& is_complete);
 
-  // The temporary name of a final file's renders.
+  // This process's temporary name for renders of a final file.
   static std::filesystem::path temporary_for(const std::filesystem::path& final_file);
+
+  // The temporary files of every process (and of earlier versions' naming) for renders of a
+  // final file that are still beside it: killed renders, or renders under way elsewhere.
+  static std::vector<std::filesystem::path> temporaries_of(const std::filesystem::path& final_file);
 
 private:
   std::filesystem::path final_;

@@ -136,7 +136,9 @@ private:
   }
 
   // Folds the samples written since the last call into the blocks, and reports them now and
-  // then; at the end, the last partial block is reported too.
+  // then: at most every kReportEvery, and later, from a call with no new bytes, what a call
+  // within that time held back, whole blocks or only samples of a block not yet full. At the
+  // end, the last partial block is reported too.
   void fold_preview(bool at_end) {
     const std::size_t written = kept_samples();
     const std::size_t before = folded_;
@@ -155,10 +157,12 @@ private:
       push_current();
     }
     const auto now = Clock::now();
-    if (!state_.progress || pending_.empty() || (!at_end && now - last_report_ < kReportEvery)) {
+    const bool unreported = !pending_.empty() || folded_ != reported_folded_;
+    if (!state_.progress || !unreported || (!at_end && now - last_report_ < kReportEvery)) {
       return;
     }
     last_report_ = now;
+    reported_folded_ = folded_;
     const std::lock_guard lock(state_.mutex);
     state_.progress({pending_first_, std::move(pending_), state_.decoded.load(), false});
     pending_.clear();
@@ -185,6 +189,7 @@ private:
   std::vector<char> scratch_ = std::vector<char>(1 << 16);
   SampleChunks spill_;
   std::size_t folded_ = 0;
+  std::size_t reported_folded_ = 0; // folded_ when this piece last reported
   BlockExtremes current_;
   std::vector<BlockExtremes> pending_;
   std::size_t pending_first_ = 0;

@@ -2,12 +2,13 @@
 
 #include "ranges/file_replacement.h"
 #include "ranges/path_text.h"
+#include "ranges/process_tag.h"
 #include "ranges/system_message.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -47,31 +48,49 @@ std::string temporary_prefix(const std::filesystem::path& file) {
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
 // A name of its own for each write, so that two writers never share a temporary file: the
-// prefix, eight random hexadecimal digits and the suffix, 31 bytes in all.
+// prefix, the process tag, eight hexadecimal digits counting this process's writes and the
+// suffix, 39 bytes in all.
 std::filesystem::path temporary_beside(const std::filesystem::path& file) {
-  std::random_device random;
-  return file.parent_path() /
-         (temporary_prefix(file) + hex_digits(random(), 8) + std::string(kTemporarySuffix));
+  static std::atomic<std::uint32_t> writes{0};
+  return file.parent_path() / (temporary_prefix(file) + process_tag() + hex_digits(++writes, 8) +
+                               std::string(kTemporarySuffix));
+}
+
+// Whether name is one of the temporary names made for files named like `file`: those of this
+// naming, and those of the earlier naming with eight random digits.
+bool is_temporary_name(const std::filesystem::path& file, const std::u8string& name) {
+  const std::string prefix = temporary_prefix(file);
+  const std::string text(name.begin(), name.end());
+  if (!text.starts_with(prefix) || !text.ends_with(kTemporarySuffix)) {
+    return false;
+  }
+  const std::string_view tag = std::string_view(text).substr(
+      prefix.size(), text.size() - prefix.size() - kTemporarySuffix.size());
+  return is_hex_tag(tag, 16) || is_hex_tag(tag, 8);
 }
 
 // Removes the temporary files that earlier writes of `file` left when they were killed.
 void remove_leftovers(const std::filesystem::path& file) {
-  const std::string ascii_prefix = temporary_prefix(file);
-  const std::u8string prefix(ascii_prefix.begin(), ascii_prefix.end());
-  const std::u8string suffix(kTemporarySuffix.begin(), kTemporarySuffix.end());
-  std::error_code listed;
-  std::filesystem::directory_iterator entries(file.parent_path(), listed);
-  for (; !listed && entries != std::filesystem::directory_iterator(); entries.increment(listed)) {
-    const std::u8string name = entries->path().filename().u8string();
-    std::error_code ignored;
-    if (name.size() == prefix.size() + 8 + suffix.size() && name.starts_with(prefix) &&
-        name.ends_with(suffix) && entries->is_regular_file(ignored)) {
-      remove_quietly(entries->path());
-    }
+  for (const std::filesystem::path& leftover : temporary_files_of(file)) {
+    remove_quietly(leftover);
   }
 }
 
 } // namespace
+
+std::vector<std::filesystem::path> temporary_files_of(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> found;
+  std::error_code listed;
+  std::filesystem::directory_iterator entries(file.parent_path(), listed);
+  for (; !listed && entries != std::filesystem::directory_iterator(); entries.increment(listed)) {
+    std::error_code ignored;
+    if (is_temporary_name(file, entries->path().filename().u8string()) &&
+        entries->is_regular_file(ignored)) {
+      found.push_back(entries->path());
+    }
+  }
+  return found;
+}
 
 void replace_file_atomically(const std::filesystem::path& file, std::string_view bytes) {
   std::error_code ignored;

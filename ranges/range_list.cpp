@@ -20,16 +20,28 @@ RangeList::RangeList(std::vector<std::string> lines) {
 void RangeList::reset(std::vector<std::string> lines, bool read_whole) {
   const RangeListChange change{RangeListChange::Kind::Reset, 0, 0};
   _notify_before(change);
+  _set_lines(std::move(lines));
+  _read_whole = read_whole;
+  _snapshot = _lines;
+  _same_prefix = _lines.size();
+  _notify_after(change);
+}
+
+void RangeList::replace_lines(std::vector<std::string> lines) {
+  const RangeListChange change{RangeListChange::Kind::Reset, 0, 0};
+  _notify_before(change);
+  _set_lines(std::move(lines));
+  _same_prefix = 0;
+  _notify_after(change);
+}
+
+void RangeList::_set_lines(std::vector<std::string> lines) {
   _lines = std::move(lines);
   _regions.clear();
   _regions.reserve(_lines.size());
   for (const std::string& line : _lines) {
     _regions.push_back(region_of_line(line));
   }
-  _read_whole = read_whole;
-  _snapshot = _lines;
-  _same_prefix = _lines.size();
-  _notify_after(change);
 }
 
 void RangeList::mark_saved() {

@@ -54,6 +54,9 @@ public:
   // The lines just read from the act's ranges file; they become the snapshot too. read_whole
   // is false when reading failed or stopped early (the file holds more than the list).
   void reset(std::vector<std::string> lines, bool read_whole);
+  // Puts these lines in place of all the list holds, as one Reset, leaving the snapshot and
+  // whether the file was read whole as they are: an undoable step that swaps whole lists.
+  void replace_lines(std::vector<std::string> lines);
   // The file now holds the list's lines: they become the snapshot, and the file counts as
   // read whole.
   void mark_saved();
@@ -72,6 +75,7 @@ public:
   void remove_observer(RangeListObserver* observer);
 
 private:
+  void _set_lines(std::vector<std::string> lines); // with their regions, notifying nobody
   void _insert(std::size_t row, const std::string& line);
   void _remove(std::size_t row);
   void _replace(std::size_t row, const std::string& line);

@@ -172,15 +172,31 @@ RangesRead read_ranges_text(std::string_view bytes) {
 }
 
 RangesRead read_ranges_file(const std::filesystem::path& file) {
+  FileStamp ignored;
+  return read_ranges_file(file, ignored);
+}
+
+RangesRead read_ranges_file(const std::filesystem::path& file, FileStamp& stamp) {
+  stamp = missing_file_stamp();
   std::error_code ignored;
   if (std::filesystem::status(file, ignored).type() == std::filesystem::file_type::not_found) {
     return {};
   }
+  const std::filesystem::file_time_type modified = modification_time(file);
+  std::string bytes;
   try {
-    return read_ranges_text(read_regular_file(file, kMaxFileBytes));
+    bytes = read_regular_file(file, kMaxFileBytes);
   } catch (const std::runtime_error& error) {
+    // Only that an entry is there: its bytes were never read.
+    stamp.exists = true;
     return {{}, error.what()};
   }
+  stamp = stamp_of_bytes(bytes, modified);
+  return read_ranges_text(bytes);
+}
+
+bool ranges_file_changed(const std::filesystem::path& file, const FileStamp& stamp) {
+  return file_changed_since(file, stamp, kMaxFileBytes);
 }
 
 json read_ranges_pairs(const std::filesystem::path& file) {
@@ -210,8 +226,8 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
   return out;
 }
 
-void write_ranges_file(const std::filesystem::path& file,
-                       const std::vector<std::pair<std::string, std::string>>& pairs) {
+FileStamp write_ranges_file(const std::filesystem::path& file,
+                            const std::vector<std::pair<std::string, std::string>>& pairs) {
   std::error_code resolved;
   std::filesystem::path target = std::filesystem::weakly_canonical(file, resolved);
   if (resolved) {
@@ -226,10 +242,17 @@ void write_ranges_file(const std::filesystem::path& file,
     throw std::runtime_error("impossible de créer le dossier " + utf8_of(folder) + " : " +
                              created.message());
   }
-  replace_file_atomically(target, ranges_json_text(pairs));
+  const std::string bytes = ranges_json_text(pairs);
+  replace_file_atomically(target, bytes);
+  return stamp_of_bytes(bytes, modification_time(target));
 }
 
 std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file) {
+  return keep_ranges_file_aside(file, ".illisible");
+}
+
+std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,
+                                                            std::string_view suffix) {
   const auto exists = [](const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::symlink_status(path, ignored).type() !=
@@ -239,10 +262,10 @@ std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesyst
     return std::nullopt;
   }
   std::filesystem::path kept = file;
-  kept += ".illisible";
+  kept += path_of_utf8(suffix);
   for (int number = 2; exists(kept); ++number) {
     kept = file;
-    kept += ".illisible." + std::to_string(number);
+    kept += path_of_utf8(std::string(suffix) + "." + std::to_string(number));
   }
   std::error_code moved;
   std::filesystem::rename(file, kept, moved);

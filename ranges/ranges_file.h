@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ranges/file_stamp.h"
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -34,6 +36,13 @@ struct RangesRead {
 };
 RangesRead read_ranges_file(const std::filesystem::path& file);
 
+// The same reading, which also gives the stamp of the bytes read (or of no file), so that a
+// later save can tell whether another program has changed the file since.
+RangesRead read_ranges_file(const std::filesystem::path& file, FileStamp& stamp);
+
+// Whether the ranges file is no longer what `stamp` says (see file_changed_since).
+bool ranges_file_changed(const std::filesystem::path& file, const FileStamp& stamp);
+
 // The same reading, from the bytes of a ranges file.
 RangesRead read_ranges_text(std::string_view bytes);
 
@@ -54,15 +63,20 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
 // file, a failed write leaves the old file as it was, and the new file keeps the old one's
 // permission bits. A symbolic link at `file` is followed, so the link stays and its target is
 // replaced; a target that is not a regular file (a device, a named pipe) is never replaced.
-void write_ranges_file(const std::filesystem::path& file,
-                       const std::vector<std::pair<std::string, std::string>>& pairs);
+// Gives the stamp of the file as written.
+FileStamp write_ranges_file(const std::filesystem::path& file,
+                            const std::vector<std::pair<std::string, std::string>>& pairs);
 
-// Moves the file at `file` aside, to the first free name among "{name}.illisible",
-// "{name}.illisible.2", "{name}.illisible.3" and so on in the same folder, so that a write can
-// replace a ranges file whose content was never fully read without losing it. The entry itself
-// is moved, whatever it is: a symbolic link is kept as the link, and its target is left alone.
-// Gives the new path, or no value when there is no file. Throws std::runtime_error with the
-// system's message when the file cannot be moved; it is then left where it was.
+// Moves the file at `file` aside, to the first free name among "{name}{suffix}",
+// "{name}{suffix}.2", "{name}{suffix}.3" and so on in the same folder, so that a write can
+// replace a ranges file without losing what it held. The entry itself is moved, whatever it
+// is: a symbolic link is kept as the link, and its target is left alone. Gives the new path,
+// or no value when there is no file. Throws std::runtime_error with the system's message when
+// the file cannot be moved; it is then left where it was.
+std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,
+                                                            std::string_view suffix);
+
+// keep_ranges_file_aside with ".illisible", for a file whose content was never fully read.
 std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file);
 
 } // namespace silences

@@ -150,6 +150,21 @@ void BM_SetCursorAndPaint(benchmark::State& state) {
   cursor_moves(state, true);
 }
 
+// A Maj + drag over the whole view: the provisional band grows by one pixel a step, each step a
+// full repaint and its paint, against the cursor moves above, which repaint two strips.
+void BM_ProvisionalBandAndPaint(benchmark::State& state) {
+  WaveformCanvas& c = canvas();
+  WaveformCanvasProbe::set_view(c, 0.0, THREE_HOURS);
+  const double per_pixel = THREE_HOURS / WIDTH;
+  int x = 0;
+  for (auto _ : state) {
+    x = x >= WIDTH ? 1 : x + 1;
+    c.set_provisional_silence(Region{0.0, x * per_pixel});
+    QApplication::processEvents();
+  }
+  c.set_provisional_silence(std::nullopt);
+}
+
 BENCHMARK(BM_Draw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaiveDraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAndPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -157,6 +172,7 @@ BENCHMARK(BM_RulerTicks)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawAndPaintWithRuler)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetCursor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetCursorAndPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProvisionalBandAndPaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace silences

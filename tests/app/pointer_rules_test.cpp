@@ -58,7 +58,8 @@ TEST(PointerRules, PressIgnoredWithoutViewOrWidth) {
        {TimeAxis{3.0, 3.0, 1000}, TimeAxis{3.0, 2.0, 1000}, TimeAxis{0.0, 10.0, 0}}) {
     for (const bool range_key : {false, true}) {
       EXPECT_FALSE(decide_press(5, PressScene{view, false, 0.0, std::nullopt, {}, range_key}));
-      EXPECT_FALSE(band_at(5, view, std::vector<Region>{{0.0, 10.0}}, std::nullopt));
+      EXPECT_FALSE(
+          band_at(5, view, std::vector<std::optional<Region>>{Region{0.0, 10.0}}, std::nullopt));
     }
   }
 }
@@ -139,8 +140,10 @@ TEST(PointerRules, PressTargetsWithTheSelectedRangeAndMaj) {
 }
 
 TEST(PointerRules, BandUnderThePointer) {
-  // Bands 1..2, 1.5..4 (over the first), 6..6.004 (under a pixel), 8..12 (past the view end).
-  const std::vector<Region> bands{{1.0, 2.0}, {1.5, 4.0}, {6.0, 6.004}, {8.0, 12.0}};
+  // Bands 1..2, 1.5..4 (over the first), 6..6.004 (under a pixel), 8..12 (past the view end),
+  // then a line that does not read.
+  const std::vector<std::optional<Region>> bands{
+      Region{1.0, 2.0}, Region{1.5, 4.0}, Region{6.0, 6.004}, Region{8.0, 12.0}, std::nullopt};
   struct {
     int x;
     std::optional<std::size_t> selected;
@@ -157,6 +160,7 @@ TEST(PointerRules, BandUnderThePointer) {
       {999, std::nullopt, 3},
       {1000, std::nullopt, std::nullopt}, // the band is clipped at the view's end
       {150, 9, 1},                        // a selected index past the list is ignored
+      {150, 4, 1},                        // so is a selected line that does not read
   };
   for (const auto& c : cases) {
     EXPECT_EQ(band_at(c.x, kView, bands, c.selected), c.band)

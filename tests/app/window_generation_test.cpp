@@ -10,7 +10,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace silences {
 namespace {
@@ -246,17 +251,55 @@ TEST_F(WindowGeneration, GenerateAllActsRunsOneJobPerActAndEndsWithASummary) {
   EXPECT_EQ(new_log().back(), "✅ 3 fichier(s) généré(s)");
 }
 
-TEST_F(WindowGeneration, FailedSaveStillStartsTheJob) {
+// A save that cannot write the list: the job would render from the file on disk, without the
+// list's ranges, so none starts and the earlier copy stays.
+TEST_F(WindowGeneration, FailedSaveStartsNoJobAndKeepsTheEarlierCopy) {
   test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  dir_.write("generated/acte1.mp3", "earlier copy");
   open();
-  // No ranges file, and a save that cannot write one: after the box the job still starts.
-  dir_.write("json", "a file where the folder should be");
-  const auto box = test::close_next_box();
-  app_->btn_generate->click();
-  EXPECT_EQ(box->title, "Erreur");
-  ASSERT_TRUE(test::wait_until([&] { return results() == 1; }));
-  EXPECT_EQ(new_log(),
-            QStringList({"$ Traitement de acte1 ...", "❌ Erreur : acte1.json introuvable."}));
+  const std::filesystem::path json = dir_.path() / "json";
+  const struct {
+    const char* name;
+    std::function<void()> block;
+    std::function<void()> unblock;
+  } cases[] = {
+      {"a file where the folder should be", [&] { dir_.write("json", "a file"); },
+       [&] { std::filesystem::remove(json); }},
+#ifndef _WIN32
+      {"a read-only folder",
+       [&] {
+         std::filesystem::create_directory(json);
+         std::filesystem::permissions(json, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_exec);
+       },
+       [&] {
+         std::filesystem::permissions(json, std::filesystem::perms::owner_all);
+         std::filesystem::remove_all(json);
+       }},
+#endif
+  };
+  for (const auto& c : cases) {
+#ifndef _WIN32
+    if (std::string(c.name) == "a read-only folder" && geteuid() == 0) {
+      continue; // permission bits do not stop root; the file in the folder's place covers it
+    }
+#endif
+    c.block();
+    set_lines({"0:00:100  ->  0:00:200"});
+    log_lines_ = test::console_lines(*app_).size();
+    const auto box = test::close_next_box();
+    app_->btn_generate->click();
+    test::drain_events();
+    EXPECT_EQ(box->title, "Erreur") << c.name;
+    EXPECT_EQ(new_log(), QStringList({"❌ Génération annulée : les plages n'ont pas pu être "
+                                      "sauvegardées."}))
+        << c.name;
+    EXPECT_EQ(
+        test::console_format(*app_, test::console_lines(*app_).size() - 1).foreground().color(),
+        QColor("#f48771"));
+    EXPECT_EQ(test::read_file(dir_.path() / "generated" / "acte1.mp3"), "earlier copy") << c.name;
+    c.unblock();
+  }
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "media/sample_muting.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 

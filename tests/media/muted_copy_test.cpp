@@ -5,6 +5,7 @@
 #include "media/pending_output.h"
 #include "media/wav_header.h"
 #include "ranges/path_text.h"
+#include "ranges/process_tag.h"
 #include "ranges/time_text.h"
 #include "recordings.h"
 #include "scoped_path.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <thread>
@@ -227,6 +229,56 @@ TEST_F(MutedCopyTest, ConversionThatFailsIsKilledOrWritesNothingLeavesNoMp3) {
   }
 }
 #endif
+
+// An encoder that drops the last 0.4 s and still exits with 0 (the fake puts a shorter MP3 in
+// its output's place): neither the muted copy nor the converted MP3 is taken, however close.
+TEST_F(MutedCopyTest, ShortOutputOfAnEncoderThatSaysItSucceededIsNotTaken) {
+  test::make_tone(fakes() / "short.mp3", 1.6);
+  test::write_fake_program(fakes(), "ffmpeg",
+                           "case *-f wav -i -*\ndrain\nput short.mp3\n"
+                           "case *-q:a 0*\nput short.mp3\n"
+                           "case *\nrun " +
+                               utf8_of(real_ffmpeg));
+  ScopedPath first(fakes(), ScopedPath::Mode::First);
+  const fs::path mp3 = work() / "acte1.mp3";
+  const struct {
+    const char* name;
+    std::function<fs::path()> make;
+    fs::path kept;
+    std::string kept_bytes;
+  } cases[] = {
+      {"muted copy",
+       [&] {
+         test::make_tone(mp3, 2.0);
+         fs::create_directory(work() / "generated");
+         test::write_file(copy(), "earlier copy");
+         return _apply_silence(work(), mp3, json::array({{"0:00:100", "0:00:200"}}));
+       },
+       copy(), "earlier copy"},
+      {"conversion",
+       [&] {
+         fs::remove(mp3);
+         test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=2");
+         return _resolve_mp3(work(), "acte1", logger());
+       },
+       mp3, ""},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.make();
+      ADD_FAILURE() << c.name << ": a short output was taken";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), "Le fichier produit est incomplet : acte1.mp3")
+          << c.name;
+    }
+    if (c.kept_bytes.empty()) {
+      EXPECT_FALSE(fs::exists(c.kept)) << c.name;
+    } else {
+      EXPECT_EQ(test::read_file(c.kept), c.kept_bytes) << c.name;
+    }
+    EXPECT_TRUE(PendingOutput::temporaries_of(c.kept).empty()) << c.name;
+  }
+}
 
 TEST_F(MutedCopyTest, ConversionReportsItsProgress) {
   test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=30");
@@ -467,10 +519,10 @@ TEST_F(MutedCopyTest, ProcessEndingDuringARenderLeavesTheEarlierCopy) {
   test::make_tone(mp3, 120.0);
   fs::create_directory(work() / "generated");
   test::write_file(copy(), "earlier copy");
-  const fs::path temporary = PendingOutput::temporary_for(copy());
   // As when the window is closed: the process ends at once while the render's thread runs.
   EXPECT_EXIT(
       {
+        const fs::path temporary = PendingOutput::temporary_for(copy());
         std::thread([&] {
           try {
             _apply_silence(work(), mp3, json::array());
@@ -488,9 +540,15 @@ TEST_F(MutedCopyTest, ProcessEndingDuringARenderLeavesTheEarlierCopy) {
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(test::read_file(copy()), "earlier copy");
-  // The next render takes the leftover away.
+  // The leftover carries the ended process's tag: it is found as a render's temporary file, and
+  // a render of another process neither uses nor removes it (the window's start-up does, once
+  // it holds the act's lock).
+  const std::vector<fs::path> leftovers = PendingOutput::temporaries_of(copy());
+  ASSERT_EQ(leftovers.size(), 1u);
+  EXPECT_NE(leftovers[0], PendingOutput::temporary_for(copy()));
   ASSERT_EQ(_apply_silence(work(), mp3, json::array()), copy());
-  EXPECT_EQ(names_in(work() / "generated"), (std::vector<std::string>{"acte1.mp3"}));
+  EXPECT_EQ(names_in(work() / "generated"),
+            (std::vector<std::string>{utf8_of(leftovers[0].filename()), "acte1.mp3"}));
   EXPECT_NEAR(double(test::decode_native(copy()).size()) / 2 / kRate, 120.0, 0.06);
 }
 
@@ -500,8 +558,8 @@ TEST_F(MutedCopyTest, TemporaryNamesAreHiddenNeverTakenForActsAndFitTheFileSyste
     std::string name;
     std::string temporary;
   } cases[] = {
-      {"acte1.mp3", ".acte1.mp3.en-cours"},
-      {"acte été.mp3", ".acte été.mp3.en-cours"},
+      {"acte1.mp3", ".acte1.mp3." + process_tag() + ".en-cours"},
+      {"acte été.mp3", ".acte été.mp3." + process_tag() + ".en-cours"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PendingOutput::temporary_for(work() / path_of_utf8(c.name)),
@@ -513,9 +571,13 @@ TEST_F(MutedCopyTest, TemporaryNamesAreHiddenNeverTakenForActsAndFitTheFileSyste
   for (const fs::path& name : {one.filename(), two.filename()}) {
     EXPECT_LE(utf8_of(name).size(), 255u);
     EXPECT_EQ(utf8_of(name).rfind(".aaaa", 0), 0u);
-    EXPECT_TRUE(utf8_of(name).ends_with(".en-cours"));
+    EXPECT_TRUE(utf8_of(name).ends_with("." + process_tag() + ".en-cours"));
   }
   test::write_file(one, "fits");
+  // Each is found again as a temporary file of its own final file only.
+  EXPECT_EQ(PendingOutput::temporaries_of(work() / (long_stem + "1.mp3")),
+            std::vector<fs::path>{one});
+  EXPECT_TRUE(PendingOutput::temporaries_of(work() / (long_stem + "2.mp3")).empty());
 }
 
 #ifdef _WIN32

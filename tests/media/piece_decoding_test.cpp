@@ -10,7 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace silences {
@@ -272,6 +274,37 @@ TEST_F(PieceDecoding, ANameWithALineBreakIsDecodedInOnePass) {
   const auto samples = decode_recording(name, kFourPieces, stop, {});
   ASSERT_TRUE(samples);
   EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f}));
+}
+
+// Ten whole blocks, then, a second later, the first samples of the eleventh, after which ffmpeg
+// stalls: the progress reaches every sample written, not only the last whole block, while
+// ffmpeg still runs.
+TEST_F(PieceDecoding, ProgressReachesTheSamplesOfAPartialBlockWhileFfmpegStalls) {
+  const std::size_t whole = 10 * PREVIEW_BLOCK;
+  const std::size_t partial = 1570;
+  test::write_fake_program(tmp.path(), "ffmpeg",
+                           test::fake_mp3_report("00:00:02.00") + "case *\nfill " +
+                               std::to_string(whole * 4) + "\nsleep 1\nfill " +
+                               std::to_string(partial * 4) + "\nsleep 30");
+  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t decoded = 0;
+  DecodeEvents events;
+  events.progress = [&](const DecodeProgress& progress) {
+    const std::lock_guard lock(mutex);
+    decoded = std::max(decoded, progress.decoded_samples);
+    changed.notify_all();
+  };
+  std::thread decode([&] { decode_recording(tmp.path() / "acte1.mp3", {1, 30.0}, stop, events); });
+  {
+    std::unique_lock lock(mutex);
+    // Well before the stalled ffmpeg would end by itself.
+    changed.wait_for(lock, std::chrono::seconds(20), [&] { return decoded >= whole + partial; });
+    EXPECT_EQ(decoded, whole + partial);
+  }
+  stop = true;
+  decode.join();
 }
 
 TEST_F(PieceDecoding, StopEndsTheDecodeWithoutAValue) {

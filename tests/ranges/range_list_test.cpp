@@ -146,6 +146,15 @@ TEST(RangeList, ChangedAgainstTheSnapshot) {
   list.reset({}, true);
   EXPECT_FALSE(list.changed());
   EXPECT_TRUE(list.empty());
+
+  // Whole lists swapped (a reload and its undo) are compared with the snapshot as it stands.
+  list.reset(kFile, false);
+  list.replace_lines({"a"});
+  EXPECT_TRUE(list.changed());
+  EXPECT_FALSE(list.read_whole());
+  EXPECT_EQ(list.region(0), std::nullopt);
+  list.replace_lines(kFile);
+  EXPECT_FALSE(list.changed());
 }
 
 TEST(RangeList, ChangedSeesAnEditFarFromTheEnd) {
@@ -166,11 +175,13 @@ TEST(RangeList, ResetIsToldAsOneChange) {
   Recorder recorder(list);
   list.add_observer(&recorder);
   list.reset({"a"}, true);
-  ASSERT_EQ(recorder.changes.size(), 1u);
+  list.replace_lines(kFile);
+  ASSERT_EQ(recorder.changes.size(), 2u);
   EXPECT_EQ(recorder.changes[0].kind, RangeListChange::Kind::Reset);
+  EXPECT_EQ(recorder.changes[1].kind, RangeListChange::Kind::Reset);
   list.remove_observer(&recorder);
   list.reset({}, true);
-  EXPECT_EQ(recorder.changes.size(), 1u);
+  EXPECT_EQ(recorder.changes.size(), 2u);
 }
 
 } // namespace

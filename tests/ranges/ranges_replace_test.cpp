@@ -5,6 +5,7 @@
 #include "saving_pairs.h"
 #include "temp_dir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -104,18 +105,31 @@ TEST_F(ReplaceRangesFile, LongestActNameStillFits) {
 }
 
 TEST_F(ReplaceRangesFile, KeepingAsideTakesTheFirstFreeNumberedName) {
-  const std::vector<std::string> kept_names = {"acte1.json.illisible", "acte1.json.illisible.2",
-                                               "acte1.json.illisible.3"};
-  for (std::size_t round = 0; round < kept_names.size(); ++round) {
-    const std::string bytes = "unread " + std::to_string(round);
-    test::write_file(file_, bytes);
-    const auto kept = keep_unread_ranges_file(file_);
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_EQ(*kept, json_ / kept_names[round]);
-    EXPECT_EQ(test::read_file(*kept), bytes);
-    EXPECT_FALSE(std::filesystem::exists(file_));
+  // An unread file and one another program changed are kept under names of their own kind.
+  const std::vector<std::string> unread = {"acte1.json.illisible", "acte1.json.illisible.2",
+                                           "acte1.json.illisible.3"};
+  const std::vector<std::string> other = {"acte1.json.autre", "acte1.json.autre.2"};
+  const auto keep_other = [](const std::filesystem::path& file) {
+    return keep_ranges_file_aside(file, ".autre");
+  };
+  const struct {
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)> keep;
+    const std::vector<std::string>& names;
+  } kinds[] = {{keep_unread_ranges_file, unread}, {keep_other, other}};
+  for (const auto& kind : kinds) {
+    for (std::size_t round = 0; round < kind.names.size(); ++round) {
+      const std::string bytes = kind.names[round] + " " + std::to_string(round);
+      test::write_file(file_, bytes);
+      const auto kept = kind.keep(file_);
+      ASSERT_TRUE(kept.has_value());
+      EXPECT_EQ(*kept, json_ / kind.names[round]);
+      EXPECT_EQ(test::read_file(*kept), bytes);
+      EXPECT_FALSE(std::filesystem::exists(file_));
+    }
   }
-  EXPECT_EQ(test::names_in(json_), kept_names);
+  std::vector<std::string> all = other;
+  all.insert(all.end(), unread.begin(), unread.end());
+  EXPECT_EQ(test::names_in(json_), all);
 }
 
 TEST_F(ReplaceRangesFile, KeepingAsideWithoutAFileKeepsNothing) {
@@ -222,7 +236,7 @@ TEST_F(ReplaceRangesFile, NextSaveRemovesTheLeftoversOfAKilledSaveOfTheSameFile)
   EXPECT_EQ(names[1], "acte1.json");
   EXPECT_EQ(names[2], "acte2.json");
   // The other file's leftover stays until that file is saved; its name is short.
-  EXPECT_EQ(names[0].size(), 31u) << names[0];
+  EXPECT_EQ(names[0].size(), 39u) << names[0];
   write_ranges_file(other, kNew);
   EXPECT_EQ(test::names_in(json_), (std::vector<std::string>{"acte1.json", "acte2.json"}));
 }

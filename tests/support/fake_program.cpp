@@ -269,6 +269,13 @@ int main(int argc, char** argv) {
       std::ifstream in(self.parent_path() / path_of_utf8(text), std::ios::binary);
       const std::string bytes{std::istreambuf_iterator<char>(in), {}};
       write_to(stdout, bytes);
+    } else if (step == "put" && !args.empty()) {
+      std::ifstream in(self.parent_path() / path_of_utf8(text), std::ios::binary);
+      write_file(path_of_utf8(args.back()), std::string{std::istreambuf_iterator<char>(in), {}});
+    } else if (step == "drain") {
+      char block[1 << 16];
+      while (std::fread(block, 1, sizeof block, stdin) > 0) {
+      }
     } else if (step == "pid") {
       write_file(self.parent_path() / path_of_utf8(text), std::to_string(process_id()) + "\n");
     } else if (step == "sleep") {

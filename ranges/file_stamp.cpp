@@ -1,0 +1,59 @@
+#include "ranges/file_stamp.h"
+
+#include "ranges/bounded_read.h"
+
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace silences {
+
+namespace {
+
+std::uint64_t fnv1a(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325;
+  for (const char c : bytes) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  }
+  return hash;
+}
+
+} // namespace
+
+FileStamp stamp_of_bytes(std::string_view bytes, std::filesystem::file_time_type modified) {
+  return {true, bytes.size(), modified, fnv1a(bytes)};
+}
+
+std::filesystem::file_time_type modification_time(const std::filesystem::path& file) {
+  std::error_code ignored;
+  const std::filesystem::file_time_type time = std::filesystem::last_write_time(file, ignored);
+  return ignored ? std::filesystem::file_time_type{} : time;
+}
+
+bool file_changed_since(const std::filesystem::path& file, const FileStamp& stamp,
+                        std::size_t max_bytes) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  const bool exists = status.type() != std::filesystem::file_type::not_found;
+  if (exists != stamp.exists) {
+    return true;
+  }
+  if (!exists) {
+    return false;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size != stamp.size) {
+    return true;
+  }
+  if (modification_time(file) == stamp.modified) {
+    return false;
+  }
+  try {
+    const std::string bytes = read_regular_file(file, max_bytes);
+    return bytes.size() != stamp.size || fnv1a(bytes) != stamp.hash;
+  } catch (const std::runtime_error&) {
+    return true;
+  }
+}
+
+} // namespace silences

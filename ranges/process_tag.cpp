@@ -1,0 +1,36 @@
+#include "ranges/process_tag.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace silences {
+
+std::string process_tag() {
+#ifdef _WIN32
+  const unsigned long id = static_cast<unsigned long>(_getpid());
+#else
+  const unsigned long id = static_cast<unsigned long>(getpid());
+#endif
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%08lx", id & 0xffffffffUL);
+  return hex;
+}
+
+bool is_hex_tag(std::string_view text, std::size_t digits) {
+  if (text.size() != digits) {
+    return false;
+  }
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace silences
