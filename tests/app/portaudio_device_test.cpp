@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -131,8 +132,31 @@ std::vector<float> floats_of(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
   std::vector<float> values(bytes.size() / sizeof(float));
-  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+  if (!values.empty()) { // a file just created holds no sample yet
+    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+  }
   return values;
+}
+
+// The same samples in the same order; else where the two first part.
+::testing::AssertionResult same_samples(const std::vector<float>& got,
+                                        const std::vector<float>& wanted) {
+  const auto [in_got, in_wanted] =
+      std::mismatch(got.begin(), got.end(), wanted.begin(), wanted.end());
+  if (in_got == got.end() && in_wanted == wanted.end()) {
+    return ::testing::AssertionSuccess();
+  }
+  const auto at = in_got - got.begin();
+  auto failure = ::testing::AssertionFailure();
+  failure << got.size() << " samples instead of " << wanted.size() << ", first difference at "
+          << at;
+  if (in_got != got.end()) {
+    failure << ": " << *in_got;
+  }
+  if (in_wanted != wanted.end()) {
+    failure << " instead of " << *in_wanted;
+  }
+  return failure;
 }
 
 // Samples without their zeros: the device may add silence before, after and between the
@@ -187,9 +211,11 @@ TEST_F(SoundDevice, MutedPreviewGivesTheDeviceTheCopysSamplesOverTheRange) {
 
   // Every sample that reached the device is the copy's, in order, and none over the range.
   const std::vector<float> wanted = sounding(muted);
-  EXPECT_EQ(sounding(play_tone_act(home_.path() / "on", out, tone, true, wanted.size())), wanted);
+  EXPECT_TRUE(same_samples(
+      sounding(play_tone_act(home_.path() / "on", out, tone, true, wanted.size())), wanted));
   std::filesystem::remove(out);
-  EXPECT_EQ(sounding(play_tone_act(home_.path() / "off", out, tone, false, tone.size())), tone)
+  EXPECT_TRUE(same_samples(
+      sounding(play_tone_act(home_.path() / "off", out, tone, false, tone.size())), tone))
       << "with the preview off nothing is silent";
 }
 
