@@ -148,7 +148,7 @@ TEST_F(WindowSharing, LeftoversGoAtStartExceptThoseOfAnActHeldElsewhere) {
         "json/.~" + json_tag + ".00c0ffee.tmp",         // a save, earlier naming
     };
   };
-  for (const std::string& act : {"acte1", "acte2"}) {
+  for (const std::string act : {"acte1", "acte2"}) {
     for (const std::string& name : leftovers_of(act)) {
       dir_.write(name, "partial");
     }
