@@ -6,7 +6,6 @@
 #include "temp_dir.h"
 
 #include <QPushButton>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -91,19 +90,16 @@ TEST_F(SoundDevice, DeviceThatBlocksOnOpenNeverHoldsTheCaller) {
   // A reader lets the device open; the start given up on is not played, the next one plays.
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  std::string failure = kNoAnswer;
-  for (int i = 0; i < 200 && failure == kNoAnswer; ++i) {
-    QThread::msleep(20);
+  test::qt_app();
+  std::string failure;
+  EXPECT_TRUE(test::wait_until([&] {
     failure = start_failure(output, buffer_);
-  }
+    return failure != kNoAnswer;
+  }));
   EXPECT_EQ(failure, "");
   char bytes[4096];
-  ssize_t got = 0;
-  for (int i = 0; i < 200 && got <= 0; ++i) {
-    QThread::msleep(10);
-    got = read(reader, bytes, sizeof bytes);
-  }
-  EXPECT_GT(got, 0) << "the device receives the samples";
+  EXPECT_TRUE(test::wait_until([&] { return read(reader, bytes, sizeof bytes) > 0; }))
+      << "the device receives the samples";
   output.stop();
   close(reader);
 }
@@ -119,12 +115,11 @@ TEST_F(SoundDevice, DeviceAddedAfterAFailedStartIsFound) {
   const std::filesystem::path out = home_.path() / "OUT";
   use_device(file_device(out));
   EXPECT_EQ(start_failure(output, buffer_), "");
-  for (int i = 0; i < 200 && !(std::filesystem::exists(out) && std::filesystem::file_size(out));
-       ++i) {
-    QThread::msleep(10);
-  }
+  test::qt_app();
+  EXPECT_TRUE(test::wait_until([&] {
+    return std::filesystem::exists(out) && std::filesystem::file_size(out) > 0;
+  })) << "the device receives the samples";
   output.stop();
-  EXPECT_GT(std::filesystem::file_size(out), 0u);
 }
 
 // The float samples that the file device received.
