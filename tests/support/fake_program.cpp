@@ -279,6 +279,8 @@ int main(int argc, char** argv) {
       char block[1 << 16];
       while (std::fread(block, 1, sizeof block, stdin) > 0) {
       }
+    } else if (step == "close-out") {
+      std::fclose(stdout);
     } else if (step == "pid") {
       write_file(self.parent_path() / path_of_utf8(text), std::to_string(process_id()) + "\n");
     } else if (step == "sleep") {
