@@ -36,10 +36,12 @@ public:
     process_.closeWriteChannel();
     process_.waitForFinished(-1);
   }
-  // The lines it writes until it ends.
+  // The lines it writes until it ends (without the carriage returns of a Windows console).
   QStringList lines() {
     process_.waitForFinished(-1);
-    return QString::fromUtf8(process_.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(process_.readAllStandardOutput())
+        .remove('\r')
+        .split('\n', Qt::SkipEmptyParts);
   }
   // Its first line, once it is written.
   QString first_line() {
