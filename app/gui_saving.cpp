@@ -102,7 +102,7 @@ RangesRead App::_read_ranges(const std::string& act) {
 void App::_note_ranges_reading(const std::string& act, const RangesReading& reading) {
   _ranges_stamps[act] = reading.stamp;
   if (reading.read.error) {
-    _log("Erreur lecture JSON : " + *reading.read.error);
+    _append_log("Erreur lecture JSON : " + *reading.read.error, {});
   }
 }
 
