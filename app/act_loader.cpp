@@ -40,10 +40,15 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
     }
     std::optional<SampleBuffer> samples = decode_recording(*file, rule, stop, events.decode);
     if (samples && !stop) {
-      const auto shared = std::make_shared<const SampleBuffer>(std::move(*samples));
-      events.loaded(shared);
-      if (stamp && !cached && !stop && stamp_of(*file) == stamp) {
-        cache->write(*stamp, shared->index());
+      // The cache is written from a copy of the levels (a 120th of the samples), so that the
+      // samples go with the window's last reference, also while the file is being written.
+      std::optional<BlockIndex> levels;
+      if (stamp && !cached) {
+        levels = samples->index();
+      }
+      events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
+      if (levels && !stop && stamp_of(*file) == stamp) {
+        cache->write(*stamp, *levels);
       }
     }
   } catch (const std::bad_alloc&) {

@@ -38,8 +38,10 @@ PieceRule default_piece_rule();
 // tail is decoded again, as the start, by the next piece, which checks that they agree.
 inline constexpr std::size_t LEAD_SAMPLES = SR / 5;  // 0.2 s
 inline constexpr std::size_t TAIL_SAMPLES = SR / 50; // 0.02 s
-// The tail of pieces whose seams are compared by level: two windows of levels_agree.
-inline constexpr std::size_t LEVEL_TAIL_SAMPLES = SR / 5; // 0.2 s
+// The tail of pieces whose seams are compared by level. The noise the decoders draw differs
+// from the one pass's by amounts that vary along the recording, so the comparison takes a
+// long stretch: with 0.2 s, one AAC in ten kept pieces whose blocks lay beyond 0.5 dB.
+inline constexpr std::size_t LEVEL_TAIL_SAMPLES = 2 * SR; // 2 s
 
 // One piece: the samples [begin, end) of the whole decode, the last piece running to the end.
 struct Piece {

@@ -42,15 +42,16 @@ double peak_db(std::span<const float> samples) {
                      : -std::numeric_limits<double>::infinity();
 }
 
-bool levels_agree(std::span<const float> a, std::span<const float> b) {
+bool levels_agree(std::span<const float> a, std::span<const float> b, std::size_t first) {
   if (a.size() != b.size()) {
     return false;
   }
-  for (std::size_t at = 0; at < a.size(); at += LEVEL_WINDOW) {
-    const std::size_t count = std::min(LEVEL_WINDOW, a.size() - at);
+  for (std::size_t at = 0; at < a.size();) {
+    const std::size_t count = std::min(LEVEL_WINDOW - (first + at) % LEVEL_WINDOW, a.size() - at);
     if (!windows_agree(a.subspan(at, count), b.subspan(at, count))) {
       return false;
     }
+    at += count;
   }
   return true;
 }

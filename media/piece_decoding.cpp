@@ -245,13 +245,13 @@ void run_piece(std::vector<std::string> cmd, PieceRun& run, DecodeState& state) 
 
 // Whether a piece's tail is the next piece's first samples: the same bytes, or, for a
 // recording whose decoder draws noise, the same levels.
-bool seam_agrees(const std::vector<char>& tail, const float* next, bool by_level) {
+bool seam_agrees(const std::vector<char>& tail, const float* next, std::size_t at, bool by_level) {
   if (!by_level) {
     return std::memcmp(tail.data(), next, tail.size()) == 0;
   }
   std::vector<float> samples(tail.size() / sizeof(float));
   std::memcpy(samples.data(), tail.data(), samples.size() * sizeof(float));
-  return levels_agree(samples, std::span<const float>(next, samples.size()));
+  return levels_agree(samples, std::span<const float>(next, samples.size()), at);
 }
 
 // Whether the stitched pieces are the decode from the start: every piece but the last wrote
@@ -264,7 +264,7 @@ bool pieces_agree(const std::vector<Piece>& pieces, const std::deque<PieceRun>& 
     const bool counted =
         output.received_bytes() == output.planned_bytes() && (k == 0 || output.excess_bytes() == 0);
     if (!counted || runs[k + 1].owned->kept_samples() < pieces[k].tail ||
-        !seam_agrees(output.tail(), storage.data() + *pieces[k].end, by_level)) {
+        !seam_agrees(output.tail(), storage.data() + *pieces[k].end, *pieces[k].end, by_level)) {
       return false;
     }
   }

@@ -6,7 +6,7 @@
 #include "temp_dir.h"
 
 #include <QPushButton>
-#include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,19 +90,16 @@ TEST_F(SoundDevice, DeviceThatBlocksOnOpenNeverHoldsTheCaller) {
   // A reader lets the device open; the start given up on is not played, the next one plays.
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  std::string failure = kNoAnswer;
-  for (int i = 0; i < 200 && failure == kNoAnswer; ++i) {
-    QThread::msleep(20);
+  test::qt_app();
+  std::string failure;
+  EXPECT_TRUE(test::wait_until([&] {
     failure = start_failure(output, buffer_);
-  }
+    return failure != kNoAnswer;
+  }));
   EXPECT_EQ(failure, "");
   char bytes[4096];
-  ssize_t got = 0;
-  for (int i = 0; i < 200 && got <= 0; ++i) {
-    QThread::msleep(10);
-    got = read(reader, bytes, sizeof bytes);
-  }
-  EXPECT_GT(got, 0) << "the device receives the samples";
+  EXPECT_TRUE(test::wait_until([&] { return read(reader, bytes, sizeof bytes) > 0; }))
+      << "the device receives the samples";
   output.stop();
   close(reader);
 }
@@ -118,12 +115,11 @@ TEST_F(SoundDevice, DeviceAddedAfterAFailedStartIsFound) {
   const std::filesystem::path out = home_.path() / "OUT";
   use_device(file_device(out));
   EXPECT_EQ(start_failure(output, buffer_), "");
-  for (int i = 0; i < 200 && !(std::filesystem::exists(out) && std::filesystem::file_size(out));
-       ++i) {
-    QThread::msleep(10);
-  }
+  test::qt_app();
+  EXPECT_TRUE(test::wait_until([&] {
+    return std::filesystem::exists(out) && std::filesystem::file_size(out) > 0;
+  })) << "the device receives the samples";
   output.stop();
-  EXPECT_GT(std::filesystem::file_size(out), 0u);
 }
 
 // The float samples that the file device received.
@@ -131,8 +127,31 @@ std::vector<float> floats_of(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
   std::vector<float> values(bytes.size() / sizeof(float));
-  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+  if (!values.empty()) { // a file just created holds no sample yet
+    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+  }
   return values;
+}
+
+// The same samples in the same order; else where the two first part.
+::testing::AssertionResult same_samples(const std::vector<float>& got,
+                                        const std::vector<float>& wanted) {
+  const auto [in_got, in_wanted] =
+      std::mismatch(got.begin(), got.end(), wanted.begin(), wanted.end());
+  if (in_got == got.end() && in_wanted == wanted.end()) {
+    return ::testing::AssertionSuccess();
+  }
+  const auto at = in_got - got.begin();
+  auto failure = ::testing::AssertionFailure();
+  failure << got.size() << " samples instead of " << wanted.size() << ", first difference at "
+          << at;
+  if (in_got != got.end()) {
+    failure << ": " << *in_got;
+  }
+  if (in_wanted != wanted.end()) {
+    failure << " instead of " << *in_wanted;
+  }
+  return failure;
 }
 
 // Samples without their zeros: the device may add silence before, after and between the
@@ -187,9 +206,11 @@ TEST_F(SoundDevice, MutedPreviewGivesTheDeviceTheCopysSamplesOverTheRange) {
 
   // Every sample that reached the device is the copy's, in order, and none over the range.
   const std::vector<float> wanted = sounding(muted);
-  EXPECT_EQ(sounding(play_tone_act(home_.path() / "on", out, tone, true, wanted.size())), wanted);
+  EXPECT_TRUE(same_samples(
+      sounding(play_tone_act(home_.path() / "on", out, tone, true, wanted.size())), wanted));
   std::filesystem::remove(out);
-  EXPECT_EQ(sounding(play_tone_act(home_.path() / "off", out, tone, false, tone.size())), tone)
+  EXPECT_TRUE(same_samples(
+      sounding(play_tone_act(home_.path() / "off", out, tone, false, tone.size())), tone))
       << "with the preview off nothing is silent";
 }
 

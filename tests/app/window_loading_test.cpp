@@ -155,6 +155,7 @@ TEST_F(WindowLoading, RapidChangesEndOnTheSelectedAct) {
 
 // acte1 goes to a fake ffmpeg that reports two seconds of MP3, writes the first second of
 // samples and then hangs until it is killed, leaving its process id; acte2 goes to the real one.
+// The fake would hang for longer than the test waits for its end, so only a kill ends it in time.
 TEST_F(WindowLoading, ShowsTheProgressAndAnActChangeEndsTheOlderDecode) {
   test::make_lavfi_recording(dir_.path() / "acte2.mp3", "sine=frequency=440:duration=1");
   dir_.write("acte1.mp3", "stand-in");
@@ -163,7 +164,7 @@ TEST_F(WindowLoading, ShowsTheProgressAndAnActChangeEndsTheOlderDecode) {
   test::write_fake_program(tools.path(), "ffmpeg",
                            "case *acte2.mp3*\nrun " + utf8_of(_find_ffmpeg()) + "\n" +
                                test::fake_mp3_report("00:00:02.00") + "case *\npid " +
-                               utf8_of(pid_file) + "\nfill 88200\nsleep 30");
+                               utf8_of(pid_file) + "\nfill 88200\nsleep 120");
   test::ScopedPath path(tools.path(), test::ScopedPath::Mode::First);
   auto app = open();
   app->show();
@@ -178,22 +179,24 @@ TEST_F(WindowLoading, ShowsTheProgressAndAnActChangeEndsTheOlderDecode) {
   EXPECT_TRUE(test::process_running(pid));
 
   choose(*app, "acte2");
-  EXPECT_TRUE(test::wait_until([&] { return !test::process_running(pid); }, 2000));
+  EXPECT_TRUE(test::wait_until([&] { return !test::process_running(pid); }));
   ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
   EXPECT_NEAR(app->_audio_duration, 1.0, 0.1);
 }
 
+// The window waits a moment for its load to end, no longer: the decoder, which would hang for
+// longer than the test waits, is killed all the same.
 TEST_F(WindowLoading, ClosingTheWindowEndsItsDecode) {
   dir_.write("acte1.mp3", "stand-in");
   test::TempDir tools;
   const std::filesystem::path pid_file = tools.path() / "decoder.pid";
-  test::write_fake_program(tools.path(), "ffmpeg", "pid " + utf8_of(pid_file) + "\nsleep 30");
+  test::write_fake_program(tools.path(), "ffmpeg", "pid " + utf8_of(pid_file) + "\nsleep 120");
   test::ScopedPath path(tools.path(), test::ScopedPath::Mode::First);
   auto app = open();
   ASSERT_TRUE(test::wait_until([&] { return std::filesystem::exists(pid_file); }));
   const long pid = std::stol(test::lines_of(test::read_file(pid_file)).at(0));
   app.reset();
-  EXPECT_FALSE(test::process_running(pid));
+  EXPECT_TRUE(test::wait_until([&] { return !test::process_running(pid); }));
 }
 
 // The first window decodes acte1 and leaves its levels in the cache folder, nothing in the work

@@ -36,10 +36,12 @@ public:
     process_.closeWriteChannel();
     process_.waitForFinished(-1);
   }
-  // The lines it writes until it ends.
+  // The lines it writes until it ends (without the carriage returns of a Windows console).
   QStringList lines() {
     process_.waitForFinished(-1);
-    return QString::fromUtf8(process_.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(process_.readAllStandardOutput())
+        .remove('\r')
+        .split('\n', Qt::SkipEmptyParts);
   }
   // Its first line, once it is written.
   QString first_line() {
@@ -148,7 +150,7 @@ TEST_F(WindowSharing, LeftoversGoAtStartExceptThoseOfAnActHeldElsewhere) {
         "json/.~" + json_tag + ".00c0ffee.tmp",         // a save, earlier naming
     };
   };
-  for (const std::string& act : {"acte1", "acte2"}) {
+  for (const std::string act : {"acte1", "acte2"}) {
     for (const std::string& name : leftovers_of(act)) {
       dir_.write(name, "partial");
     }

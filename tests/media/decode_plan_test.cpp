@@ -90,7 +90,7 @@ TEST(PiecePlan, AacPiecesHaveTailsLongEnoughToCompareLevels) {
   ASSERT_EQ(pieces.size(), 4u);
   EXPECT_EQ(pieces[1].tail, LEVEL_TAIL_SAMPLES);
   EXPECT_EQ(std::vector<std::string>(pieces[1].arguments.begin(), pieces[1].arguments.begin() + 6),
-            (std::vector<std::string>{"-ss", "149.80", "-i", "a.mp4", "-t", "150.40"}));
+            (std::vector<std::string>{"-ss", "149.80", "-i", "a.mp4", "-t", "152.20"}));
   EXPECT_EQ(pieces[3].tail, 0u);
 }
 

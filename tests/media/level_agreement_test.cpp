@@ -60,6 +60,21 @@ TEST(LevelAgreement, PassesNoiseBandsDrawnAfreshAndNothingElse) {
   EXPECT_TRUE(levels_agree({}, {}));
 }
 
+// The windows are the index's blocks: a stretch that starts 10 samples before a block's end
+// has a first window of its own of 10 samples, where a louder start stands out; in a whole
+// block, the start is quieter than the block's peak.
+TEST(LevelAgreement, WindowsAreTheBlocksOfTheRecording) {
+  std::vector<float> sound = noise(3 * LEVEL_WINDOW, 0.5f, 1);
+  std::vector<float> louder_start = sound;
+  for (std::size_t i = 0; i < 10; ++i) {
+    sound[i] *= 0.5f;
+    louder_start[i] = sound[i] * 1.07f; // +0.59 dB
+  }
+  EXPECT_TRUE(levels_agree(sound, louder_start, 0)) << "within a block of 256";
+  EXPECT_FALSE(levels_agree(sound, louder_start, LEVEL_WINDOW - 10)) << "a block of its own";
+  EXPECT_FALSE(levels_agree(sound, louder_start, 5 * LEVEL_WINDOW - 10));
+}
+
 TEST(LevelAgreement, PeakLevelInDecibels) {
   EXPECT_DOUBLE_EQ(peak_db(std::vector<float>{0.25f, -1.0f}), 0.0);
   EXPECT_NEAR(peak_db(std::vector<float>{0.1f}), -20.0, 1e-6);

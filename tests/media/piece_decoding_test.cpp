@@ -66,13 +66,14 @@ TEST_F(PieceDecoding, StitchedPiecesAreTheOnePassDecodeSampleForSample) {
 }
 
 // A tone in pink noise, which brings out the AAC encoder's noise substitution: each piece's
-// decoder fills those bands with noise of its own. The pieces are kept (their seams agree in
-// level), the first is the one pass bit for bit, and every block of the index's finest level
-// (256 samples) peaks within 0.5 dB of the one pass's.
+// decoder fills those bands with noise of its own. The noise is seeded, so that the file is
+// the same at every run: the pieces are kept (their seams agree in level), the first is the
+// one pass bit for bit, and every block of the index's finest level (256 samples) peaks within
+// 0.5 dB of the one pass's.
 TEST_F(PieceDecoding, AacPiecesWithNoiseSubstitutionKeepTheLevelsOfTheOnePass) {
   const fs::path file = tmp.path() / "pns.mp4";
-  test::make_recording(file, {"-f", "lavfi", "-i", "anoisesrc=d=12.3:a=0.2:c=pink", "-f", "lavfi",
-                              "-i", "sine=frequency=330:duration=12.3", "-filter_complex",
+  test::make_recording(file, {"-f", "lavfi", "-i", "anoisesrc=d=12.3:a=0.2:c=pink:seed=1", "-f",
+                              "lavfi", "-i", "sine=frequency=330:duration=12.3", "-filter_complex",
                               "amix=inputs=2:normalize=0", "-ac", "2", "-c:a", "aac", "-aac_pns",
                               "1", "-b:a", "96k"});
   bool restarted = false;

@@ -114,8 +114,11 @@ long process_id() {
 // Writes the file whole under a name of its own beside it, then renames it into place, so that
 // a test waiting for the file never reads it half written.
 void write_file(const fs::path& file, const std::string& bytes) {
+  std::string suffix = ".";
+  suffix += std::to_string(process_id());
+  suffix += ".part";
   fs::path temporary = file;
-  temporary += "." + std::to_string(process_id()) + ".part";
+  temporary += suffix;
   {
     std::ofstream out(temporary, std::ios::binary);
     out << bytes;
@@ -276,6 +279,8 @@ int main(int argc, char** argv) {
       char block[1 << 16];
       while (std::fread(block, 1, sizeof block, stdin) > 0) {
       }
+    } else if (step == "close-out") {
+      std::fclose(stdout);
     } else if (step == "pid") {
       write_file(self.parent_path() / path_of_utf8(text), std::to_string(process_id()) + "\n");
     } else if (step == "sleep") {

@@ -20,6 +20,7 @@ std::filesystem::path program_file_name(std::string_view stem);
 //   put NAME     writes the bytes of the file NAME (beside it when relative) to the file named
 //                by its last argument
 //   drain        reads its standard input to its end
+//   close-out    closes its standard output and goes on with the next step
 //   args NAME    writes its arguments, one per line, to the file NAME (beside it when relative)
 //   pid NAME     writes its process id as a line to the file NAME (beside it when relative)
 //   sleep S      waits S seconds (long enough for a test to kill it)
