@@ -7,6 +7,7 @@
 #include "app/overlap.h"
 #include "app/pointer_rules.h"
 #include "app/range_saving.h"
+#include "app/ranges_reading.h"
 #include "media/peak_cache.h"
 #include "media/sample_buffer.h"
 #include "ranges/file_stamp.h"
@@ -285,6 +286,14 @@ private:
   // Reads the act's ranges file, remembering its stamp; a read error is logged as "Erreur
   // lecture JSON : {error}".
   RangesRead _read_ranges(const std::string& act);
+  // The work of reading the act's ranges file, for a thread of its own: the lines arrive in one
+  // reset (_on_ranges_read), unless another read has started since.
+  std::function<void()> _ranges_reader(const std::string& act);
+  void _on_ranges_read(const std::string& act, RangesReading reading);
+  // The list and the commands that act on it (add, remove, type, save, generate) on or off.
+  void _enable_range_commands(bool on);
+  // The stamp of a reading of the act's file, and its error in the log.
+  void _note_ranges_reading(const std::string& act, const RangesReading& reading);
   SaveOutcome _write_ranges(const std::string& act, OldRangesFile old_file);
   // Draws the band of the selected line darker and returns it; no value when no line that
   // reads is selected.
@@ -325,6 +334,8 @@ private:
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   QShortcut* _cancel_drag_key = nullptr; // Échap, active only during a range drag
+  std::uint64_t _ranges_read_number = 0; // of the latest ranges read; older ones are dropped
+  bool _ranges_reading = false;          // the list waits for its lines
   std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
   PeakCache _peak_cache;

@@ -56,6 +56,9 @@ void App::_add_timestamp() {
 }
 
 void App::_add_range(double start, double end) {
+  if (_ranges_reading) {
+    return;
+  }
   const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
   if (overlaps.empty()) {
     _change_ranges({{}, range_line_of(start, end)});
@@ -90,7 +93,7 @@ void App::_apply_overlap_resolution(double start_sec, double end_sec,
 
 void App::_remove_timestamp() {
   const std::optional<std::size_t> row = _selected_row();
-  if (!row) {
+  if (!row || _ranges_reading) {
     return;
   }
   _change_ranges({{{*row, _ranges.line(*row)}}, {}});

@@ -14,7 +14,7 @@
 namespace silences {
 
 void App::_run_silence() {
-  if (acte_var().empty()) {
+  if (acte_var().empty() || _ranges_reading) {
     return;
   }
   _stop_playback();

@@ -8,6 +8,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QStatusBar>
 #include <algorithm>
@@ -17,14 +18,46 @@ namespace silences {
 
 void App::_load_json() {
   const std::string act = acte_var();
-  RangesRead read = _read_ranges(act);
-  // A file that failed to read, or stopped early, is kept aside by the next save instead of
-  // being replaced by what was never read.
-  _ranges.reset(std::move(read.lines), !read.error);
+  // The earlier act's lines go at once. Until the new ones arrive the list is empty and counts
+  // as not read whole, so that even a save that got through would keep the file aside.
+  _ranges.reset({}, false);
+  _enable_range_commands(false);
   _reset_range_history();
   _stop_playback();
   _load_audio(act);
   _sync_silences();
+}
+
+std::function<void()> App::_ranges_reader(const std::string& act) {
+  // Only the latest read is taken: choosing another act meanwhile supersedes this one.
+  return [target = _self, number = ++_ranges_read_number, act,
+          file = ranges_file_path(WORK_DIR, act)] {
+    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(file));
+    _post_step(target, [number, act, reading](App& app) {
+      if (app._ranges_read_number == number) {
+        app._on_ranges_read(act, std::move(*reading));
+      }
+    });
+  };
+}
+
+void App::_on_ranges_read(const std::string& act, RangesReading reading) {
+  _note_ranges_reading(act, reading);
+  // A file that failed to read, or stopped early, is kept aside by the next save instead of
+  // being replaced by what was never read.
+  const bool read_whole = !reading.read.error;
+  _ranges.reset(std::move(reading.read.lines), std::move(reading.regions), read_whole);
+  _enable_range_commands(true);
+  _sync_silences();
+}
+
+void App::_enable_range_commands(bool on) {
+  _ranges_reading = !on;
+  listbox->setEnabled(on);
+  btn_add->setEnabled(on);
+  btn_save->setEnabled(on);
+  btn_generate->setEnabled(on);
+  btn_remove->setEnabled(on && _selected_row().has_value());
 }
 
 void App::_load_audio(const std::string& act) {
@@ -53,14 +86,18 @@ void App::_load_audio(const std::string& act) {
       }
     });
   };
+  // The loader's thread reads the ranges file first: a big one no longer holds up the window,
+  // and its lines and log line still come before anything of the recording.
   auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = _audio_load_events(post),
-                 cache = _peak_cache, post] {
+                 cache = _peak_cache, post, read_ranges = _ranges_reader(act)] {
+    read_ranges();
     run_act_load(work_dir, act, default_piece_rule(), handle->stop, events, &cache);
     post([](App& app) { app._on_audio_load_ended(); });
     handle->finish();
   };
   if (const auto refused = start_background_thread(std::move(loader), _start_thread)) {
     _audio_load->finish();
+    _on_ranges_read(act, read_ranges_for_list(ranges_file_path(WORK_DIR, act)));
     _log("❌ " + *refused, "err");
   }
 }

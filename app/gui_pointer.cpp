@@ -29,6 +29,11 @@ void App::_on_waveform_click(int x, Qt::KeyboardModifiers modifiers) {
   if (!decision) {
     return;
   }
+  const bool range_gesture =
+      decision->mode == DragMode::NewRange || decision->mode == DragMode::RangeEdge;
+  if (range_gesture && _ranges_reading) {
+    return; // the list does not hold the file's lines yet
+  }
   _drag_mode = decision->mode;
   switch (decision->mode) {
   case DragMode::Playback:

@@ -26,7 +26,7 @@ std::string resolved_line(const TypedRange& typed, const std::vector<OverlapReco
 } // namespace
 
 bool App::_edit_range(int row, const std::string& text) {
-  if (row < 0 || static_cast<std::size_t>(row) >= _ranges.size()) {
+  if (_ranges_reading || row < 0 || static_cast<std::size_t>(row) >= _ranges.size()) {
     return false;
   }
   const auto at = static_cast<std::size_t>(row);

@@ -38,6 +38,9 @@ App::SaveOutcome App::_save_ranges() {
   if (act.empty()) {
     return SaveOutcome::Failed;
   }
+  if (_ranges_reading) {
+    return SaveOutcome::Withheld; // the list does not hold the file's lines yet
+  }
   const ActLock lock = ActLock::take(WORK_DIR, act);
   if (!lock.held()) {
     _log("❌ " + act_busy_text(act), "err");
@@ -91,18 +94,16 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
 }
 
 RangesRead App::_read_ranges(const std::string& act) {
-  FileStamp stamp;
-  RangesRead read;
-  try {
-    read = read_ranges_file(ranges_file_path(WORK_DIR, act), stamp);
-  } catch (const std::exception& error) {
-    read.error = error.what();
+  RangesReading reading = read_ranges_for_list(ranges_file_path(WORK_DIR, act));
+  _note_ranges_reading(act, reading);
+  return std::move(reading.read);
+}
+
+void App::_note_ranges_reading(const std::string& act, const RangesReading& reading) {
+  _ranges_stamps[act] = reading.stamp;
+  if (reading.read.error) {
+    _append_log("Erreur lecture JSON : " + *reading.read.error, {});
   }
-  _ranges_stamps[act] = stamp;
-  if (read.error) {
-    _log("Erreur lecture JSON : " + *read.error);
-  }
-  return read;
 }
 
 void App::_reload_ranges() {

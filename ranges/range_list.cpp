@@ -17,10 +17,25 @@ RangeList::RangeList(std::vector<std::string> lines) {
   reset(std::move(lines), true);
 }
 
+std::vector<std::optional<Region>> regions_of_lines(const std::vector<std::string>& lines) {
+  std::vector<std::optional<Region>> regions;
+  regions.reserve(lines.size());
+  for (const std::string& line : lines) {
+    regions.push_back(region_of_line(line));
+  }
+  return regions;
+}
+
 void RangeList::reset(std::vector<std::string> lines, bool read_whole) {
+  std::vector<std::optional<Region>> regions = regions_of_lines(lines);
+  reset(std::move(lines), std::move(regions), read_whole);
+}
+
+void RangeList::reset(std::vector<std::string> lines, std::vector<std::optional<Region>> regions,
+                      bool read_whole) {
   const RangeListChange change{RangeListChange::Kind::Reset, 0, 0};
   _notify_before(change);
-  _set_lines(std::move(lines));
+  _set_lines(std::move(lines), std::move(regions));
   _read_whole = read_whole;
   _snapshot = _lines;
   _same_prefix = _lines.size();
@@ -30,18 +45,16 @@ void RangeList::reset(std::vector<std::string> lines, bool read_whole) {
 void RangeList::replace_lines(std::vector<std::string> lines) {
   const RangeListChange change{RangeListChange::Kind::Reset, 0, 0};
   _notify_before(change);
-  _set_lines(std::move(lines));
+  std::vector<std::optional<Region>> regions = regions_of_lines(lines);
+  _set_lines(std::move(lines), std::move(regions));
   _same_prefix = 0;
   _notify_after(change);
 }
 
-void RangeList::_set_lines(std::vector<std::string> lines) {
+void RangeList::_set_lines(std::vector<std::string> lines,
+                           std::vector<std::optional<Region>> regions) {
   _lines = std::move(lines);
-  _regions.clear();
-  _regions.reserve(_lines.size());
-  for (const std::string& line : _lines) {
-    _regions.push_back(region_of_line(line));
-  }
+  _regions = std::move(regions);
 }
 
 void RangeList::mark_saved() {

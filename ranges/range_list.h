@@ -54,6 +54,10 @@ public:
   // The lines just read from the act's ranges file; they become the snapshot too. read_whole
   // is false when reading failed or stopped early (the file holds more than the list).
   void reset(std::vector<std::string> lines, bool read_whole);
+  // The same, with the regions of the lines already read (regions_of_lines of them), so that
+  // a thread other than the list's owner can do that work.
+  void reset(std::vector<std::string> lines, std::vector<std::optional<Region>> regions,
+             bool read_whole);
   // Puts these lines in place of all the list holds, as one Reset, leaving the snapshot and
   // whether the file was read whole as they are: an undoable step that swaps whole lists.
   void replace_lines(std::vector<std::string> lines);
@@ -75,7 +79,8 @@ public:
   void remove_observer(RangeListObserver* observer);
 
 private:
-  void _set_lines(std::vector<std::string> lines); // with their regions, notifying nobody
+  void _set_lines(std::vector<std::string> lines,
+                  std::vector<std::optional<Region>> regions); // notifying nobody
   void _insert(std::size_t row, const std::string& line);
   void _remove(std::size_t row);
   void _replace(std::size_t row, const std::string& line);
@@ -91,5 +96,8 @@ private:
   mutable std::size_t _same_prefix = 0;
   std::vector<RangeListObserver*> _observers;
 };
+
+// The region of each line by the region rule, row by row. Any thread.
+std::vector<std::optional<Region>> regions_of_lines(const std::vector<std::string>& lines);
 
 } // namespace silences

@@ -62,6 +62,10 @@ std::unique_ptr<App> open_window(const std::filesystem::path& dir, AppServices s
   return app;
 }
 
+bool wait_for_ranges(const App& app) {
+  return wait_until([&] { return app.listbox->isEnabled(); });
+}
+
 QStringList list_lines(const App& app) {
   QStringList lines;
   const QAbstractItemModel* model = app.listbox->model();

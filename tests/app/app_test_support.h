@@ -43,6 +43,10 @@ QTextCharFormat console_format(const App& app, int line);
 std::unique_ptr<App> open_window(const std::filesystem::path& dir, AppServices services,
                                  double seconds = 60.0);
 
+// Runs the event loop until the act's range lines have been read into the list (it is enabled
+// again); false when they never come.
+bool wait_for_ranges(const App& app);
+
 // The lines of the range list, top to bottom, as `listbox` shows them.
 QStringList list_lines(const App& app);
 

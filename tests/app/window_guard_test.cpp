@@ -151,6 +151,7 @@ TEST_F(UnsavedChanges, EachGuardedEventWithEachAnswer) {
         EXPECT_TRUE(app_->isWindowModified());
         continue;
       }
+      ASSERT_TRUE(test::wait_for_ranges(*app_));
       switch (event) {
       case Event::OtherAct:
         EXPECT_EQ(app_->acte_var(), "acte2");
@@ -255,6 +256,7 @@ TEST_F(UndoRedo, HistoryBelongsToTheAct) {
   test::answer_modal(
       [](QWidget* box) { box->findChild<QPushButton*>("btn_unsaved_discard")->click(); });
   choose(0); // the same act, read again
+  ASSERT_TRUE(test::wait_for_ranges(*app_));
   const QStringList read = lines();
   ASSERT_EQ(read.size(), 3);
   key(Qt::Key_Z);

@@ -112,6 +112,7 @@ TEST_F(WindowLoading, BadSecondRangeKeepsTheFirstAndStillLoads) {
       "json/acte1.json",
       R"([["0:00:500", "0:01:000"], ["0:01:200", "0:01:300", "0:01:400"], ["0:01:500", "0:01:800"]])");
   auto app = open();
+  ASSERT_TRUE(test::wait_for_ranges(*app));
   ASSERT_EQ(test::list_lines(*app).size(), 1);
   EXPECT_EQ(test::list_lines(*app)[0], "0:00:500  ->  0:01:000");
   ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));

@@ -200,6 +200,7 @@ TEST_F(WindowSharing, ClosingTheWindowEndsTheJobsFfmpegAtOnce) {
                                  utf8_of(_find_ffmpeg()));
     test::ScopedPath path(tools.path(), test::ScopedPath::Mode::First);
     auto app = std::make_unique<App>(work.path(), nullptr, services_);
+    ASSERT_TRUE(test::wait_for_ranges(*app));
     app->btn_generate->click();
     ASSERT_TRUE(test::wait_until([&] { return fs::exists(pid_file); })) << c.name;
     const long pid = std::stol(test::read_file(pid_file));

@@ -55,7 +55,8 @@ TEST_F(WindowStartup, ListsActsAndLoadsTheFirst) {
   EXPECT_EQ(app->acte_var(), "acte2");
   EXPECT_FALSE(combo->isEditable());
   EXPECT_TRUE(combo->isEnabled());
-  // The range lines are there as soon as the constructor returns; the audio is still loading.
+  // The range lines are read on the loader's thread, and arrive before anything of the audio.
+  ASSERT_TRUE(test::wait_for_ranges(*app));
   ASSERT_EQ(test::list_lines(*app).size(), 1);
   EXPECT_EQ(test::list_lines(*app)[0], "0:01:000  ->  0:02:000");
 

@@ -158,6 +158,7 @@ TEST_F(WorkFolderTest, FolderChosenInTheDialogIsLoadedAtOnce) {
   EXPECT_TRUE(combo->isEnabled());
   ASSERT_EQ(combo->count(), 1);
   EXPECT_EQ(app.acte_var(), "acte3");
+  ASSERT_TRUE(test::wait_for_ranges(app));
   EXPECT_TRUE(app.btn_save->isEnabled());
   ASSERT_TRUE(test::wait_until([&] {
     return test::console_lines(app).contains("Chargement de la forme d'onde (acte3.mp3)…");
