@@ -28,15 +28,17 @@ bool run_generation_job(const std::filesystem::path& work_dir, const std::string
     }
     remove_output_leftovers(work_dir, act);
     const std::filesystem::path file = ranges_file_path(work_dir, act);
+    auto held = hold_ranges_files(); // the window may be saving it meanwhile
     std::error_code ec;
     const bool has_ranges = std::filesystem::exists(file, ec);
     if (!has_ranges && !every_act) {
       return fail("Erreur : " + utf8_of(file.filename()) + " introuvable.");
     }
+    const nlohmann::json ranges = has_ranges ? read_ranges_pairs(file) : nlohmann::json::array();
+    held.unlock();
     if (progress) {
       progress(0.0);
     }
-    const nlohmann::json ranges = has_ranges ? read_ranges_pairs(file) : nlohmann::json::array();
     // A conversion, when one is needed, takes the first half of the progress.
     bool converting = false;
     const auto report = [&progress](double fraction) {

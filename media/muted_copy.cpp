@@ -125,8 +125,9 @@ DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges
         return done;
       },
       stop);
+  // The copy bears the recording's name; `output` is only where it is written meanwhile.
   if (results.stopped) {
-    throw std::runtime_error(interrupted(output));
+    throw std::runtime_error(interrupted(recording));
   }
   if (!results.producer.succeeded() && !results.producer_stopped) {
     throw ffmpeg_failure(results.producer);
@@ -136,7 +137,7 @@ DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges
   }
   if (results.producer_stopped || !muter.layout()) {
     // The encoder ended before it had taken every sample: whatever it wrote is not the copy.
-    throw std::runtime_error(incomplete(output));
+    throw std::runtime_error(incomplete(recording));
   }
   return {muter.frames_seen(), muter.layout()->sample_rate};
 }

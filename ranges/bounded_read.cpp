@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <stdexcept>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <chrono>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,10 +34,26 @@ namespace {
 
 #ifdef _WIN32
 
+// A file that a writer is replacing at this moment (its old version waiting to be deleted)
+// refuses to open for a moment: it is tried again, as a writer tries again a file that a reader
+// holds. Windows tells no one when the replacement is over, so the wait is a pause.
+constexpr std::chrono::milliseconds kReplacementPatience{2000};
+constexpr DWORD kRetryPauseMs = 50;
+
+std::FILE* open_for_reading(const std::filesystem::path& file) {
+  const auto deadline = std::chrono::steady_clock::now() + kReplacementPatience;
+  std::FILE* stream = _wfopen(file.c_str(), L"rb");
+  while (stream == nullptr && errno == EACCES && std::chrono::steady_clock::now() < deadline) {
+    Sleep(kRetryPauseMs);
+    stream = _wfopen(file.c_str(), L"rb");
+  }
+  return stream;
+}
+
 // Up to `limit` bytes of the file. Windows has no named pipes in its file system, so the check
 // of the type before opening is enough.
 std::string read_at_most(const std::filesystem::path& file, std::size_t limit) {
-  std::FILE* stream = _wfopen(file.c_str(), L"rb");
+  std::FILE* stream = open_for_reading(file);
   if (stream == nullptr) {
     throw_cannot_open(errno);
   }

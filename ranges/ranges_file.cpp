@@ -176,7 +176,13 @@ RangesRead read_ranges_file(const std::filesystem::path& file) {
   return read_ranges_file(file, ignored);
 }
 
+std::unique_lock<std::recursive_mutex> hold_ranges_files() {
+  static std::recursive_mutex files;
+  return std::unique_lock(files);
+}
+
 RangesRead read_ranges_file(const std::filesystem::path& file, FileStamp& stamp) {
+  const auto held = hold_ranges_files();
   stamp = missing_file_stamp();
   std::error_code ignored;
   if (std::filesystem::status(file, ignored).type() == std::filesystem::file_type::not_found) {
@@ -200,6 +206,7 @@ bool ranges_file_changed(const std::filesystem::path& file, const FileStamp& sta
 }
 
 json read_ranges_pairs(const std::filesystem::path& file) {
+  const auto held = hold_ranges_files();
   return parse_ranges_bytes(read_regular_file(file, kMaxFileBytes));
 }
 
@@ -243,6 +250,7 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
                              created.message());
   }
   const std::string bytes = ranges_json_text(pairs);
+  const auto held = hold_ranges_files();
   replace_file_atomically(target, bytes);
   return stamp_of_bytes(bytes, modification_time(target));
 }

@@ -3,6 +3,7 @@
 #include "ranges/file_stamp.h"
 
 #include <filesystem>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -45,6 +46,12 @@ bool ranges_file_changed(const std::filesystem::path& file, const FileStamp& sta
 
 // The same reading, from the bytes of a ranges file.
 RangesRead read_ranges_text(std::string_view bytes);
+
+// Held while this process reads or replaces a ranges file: the readers and the writer of this
+// file take it themselves, and a caller that tests a file before reading it holds it over both.
+// On Windows a file that is being replaced cannot be opened, or is missing, for a moment, so a
+// generation job reading the file must never meet the window saving it. Any thread.
+std::unique_lock<std::recursive_mutex> hold_ranges_files();
 
 // The parsed top-level value of a ranges file, unchanged. Throws std::runtime_error with a
 // French message on a file that cannot be opened or that is not JSON (same checks of file

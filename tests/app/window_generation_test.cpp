@@ -128,7 +128,8 @@ TEST_F(WindowGeneration, TwoPressesForOneActRunOneAfterTheOther) {
   EXPECT_EQ(log.count("$ Traitement de acte1 ..."), 2);
   EXPECT_EQ(log.count("Conversion de acte1.mp4 en MP3..."), 1);
   EXPECT_EQ(log.count("Converti : acte1.mp3"), 1);
-  EXPECT_EQ(log.count("✅ Fichier généré : ./generated/acte1.mp3"), 2);
+  EXPECT_EQ(log.count("✅ Fichier généré : ./generated/acte1.mp3"), 2)
+      << log.join("\n").toStdString();
   EXPECT_EQ(log.size(), 8);
   EXPECT_LT(log.indexOf("Converti : acte1.mp3"),
             log.indexOf("✅ Fichier généré : ./generated/acte1.mp3"));
