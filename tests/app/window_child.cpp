@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
     services.output = std::make_shared<SilentOutput>();
     silences::App window(dir, nullptr, services);
     if (command == "generate") {
+      // The act's ranges are read on the loader's thread; the button waits for them.
+      while (!window.btn_generate->isEnabled()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      }
       window.btn_generate->click();
       wait_for_result(window);
     } else {
