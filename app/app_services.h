@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/audio_output.h"
-#include "app/background_thread.h"
-#include "app/work_folder.h"
+#include "app/jobs/background_thread.h"
+#include "app/workfolder/work_folder.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,13 +1,13 @@
 #include "app/gui.h"
 
-#include "app/act_discovery.h"
-#include "app/act_loader.h"
-#include "app/leftover_files.h"
-#include "app/portaudio_output.h"
-#include "app/range_bands_feed.h"
-#include "app/range_list_model.h"
-#include "app/transport_rules.h"
-#include "app/window_icon.h"
+#include "app/jobs/act_loader.h"
+#include "app/jobs/leftover_files.h"
+#include "app/playback/portaudio_output.h"
+#include "app/rules/transport_rules.h"
+#include "app/window/range_bands_feed.h"
+#include "app/window/range_list_model.h"
+#include "app/window/window_icon.h"
+#include "app/workfolder/act_discovery.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/act_job_queue.h"
-#include "app/act_lock.h"
 #include "app/app_services.h"
-#include "app/generation_job.h"
+#include "app/jobs/act_job_queue.h"
+#include "app/jobs/generation_job.h"
 #include "app/overlap.h"
-#include "app/pointer_rules.h"
 #include "app/range_saving.h"
 #include "app/ranges_reading.h"
+#include "app/rules/pointer_rules.h"
+#include "app/workfolder/act_lock.h"
 #include "media/peak_cache.h"
 #include "media/sample_buffer.h"
 #include "ranges/file_stamp.h"

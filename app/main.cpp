@@ -1,6 +1,6 @@
-#include "app/folder_memory.h"
 #include "app/gui.h"
-#include "app/work_folder.h"
+#include "app/workfolder/folder_memory.h"
+#include "app/workfolder/work_folder.h"
 #include "media/program_location.h"
 
 #include <QApplication>

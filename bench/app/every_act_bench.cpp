@@ -5,8 +5,8 @@
 // folder, and the three acts are hard links to it.
 //
 //   every_act_bench [--benchmark_repetitions=N]
-#include "app/act_job_queue.h"
-#include "app/generation_job.h"
+#include "app/jobs/act_job_queue.h"
+#include "app/jobs/generation_job.h"
 #include "media/ffmpeg_tool.h"
 #include "ranges/path_text.h"
 #include "ranges/ranges_file.h"

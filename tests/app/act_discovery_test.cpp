@@ -1,4 +1,4 @@
-#include "app/act_discovery.h"
+#include "app/workfolder/act_discovery.h"
 #include "app_test_support.h"
 
 #include <gtest/gtest.h>

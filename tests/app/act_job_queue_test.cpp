@@ -1,4 +1,4 @@
-#include "app/act_job_queue.h"
+#include "app/jobs/act_job_queue.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "app/act_loader.h"
+#include "app/jobs/act_loader.h"
 #include "fake_program.h"
 #include "media/ffmpeg_tool.h"
 #include "recordings.h"

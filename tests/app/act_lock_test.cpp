@@ -1,4 +1,4 @@
-#include "app/act_lock.h"
+#include "app/workfolder/act_lock.h"
 #include "temp_dir.h"
 
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "app/background_thread.h"
+#include "app/jobs/background_thread.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "app/emoji_font.h"
+#include "app/window/emoji_font.h"
 #include "app_test_support.h"
 
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "app/generation_job.h"
+#include "app/jobs/generation_job.h"
 #include "app_test_support.h"
 #include "media/ffmpeg_tool.h"
 #include "ranges/ranges_file.h"

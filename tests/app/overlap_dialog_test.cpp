@@ -1,4 +1,4 @@
-#include "app/overlap_dialog.h"
+#include "app/window/overlap_dialog.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
 

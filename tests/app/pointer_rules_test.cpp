@@ -1,4 +1,4 @@
-#include "app/pointer_rules.h"
+#include "app/rules/pointer_rules.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "app/gui.h"
-#include "app/portaudio_output.h"
+#include "app/playback/portaudio_output.h"
 #include "app_test_support.h"
 #include "media/sample_muting.h"
 #include "ranges/time_text.h"

@@ -1,4 +1,4 @@
-#include "app/portaudio_output.h"
+#include "app/playback/portaudio_output.h"
 
 #include <QThread>
 #include <algorithm>

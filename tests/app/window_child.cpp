@@ -4,8 +4,8 @@
 //                      on a line, and keeps it until its standard input ends
 //   generate DIR       opens the window, presses "Générer le fichier" and waits for the job
 // The window's log lines go to standard output, one per line, once the command is done.
-#include "app/act_lock.h"
 #include "app/gui.h"
+#include "app/workfolder/act_lock.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "app/window_icon.h"
+#include "app/window/window_icon.h"
 #include "app_test_support.h"
 
 #include <QImage>

@@ -1,5 +1,5 @@
 #include "app/gui.h"
-#include "app/transport_rules.h"
+#include "app/rules/transport_rules.h"
 #include "app_test_support.h"
 #include "ranges/ranges_file.h"
 #include "waveform/waveform_canvas.h"

@@ -1,6 +1,6 @@
-#include "app/emoji_font.h"
 #include "app/gui.h"
-#include "app/transport_rules.h"
+#include "app/rules/transport_rules.h"
+#include "app/window/emoji_font.h"
 #include "app_test_support.h"
 #include "waveform/waveform_canvas.h"
 

@@ -1,5 +1,5 @@
 #include "app/gui.h"
-#include "app/pointer_rules.h"
+#include "app/rules/pointer_rules.h"
 #include "app_test_support.h"
 #include "waveform/waveform_canvas.h"
 

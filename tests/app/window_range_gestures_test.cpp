@@ -1,6 +1,6 @@
 #include "app/gui.h"
 #include "app/overlap.h"
-#include "app/pointer_rules.h"
+#include "app/rules/pointer_rules.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "waveform/waveform_canvas.h"

@@ -1,7 +1,7 @@
 // Two windows on one work folder, each in a process of its own (the second one is
 // window_child), the leftovers of interrupted work, and the end of the jobs with the window.
-#include "app/act_lock.h"
 #include "app/gui.h"
+#include "app/workfolder/act_lock.h"
 #include "app_test_support.h"
 #include "child_program.h"
 #include "fake_program.h"

@@ -1,5 +1,5 @@
-#include "app/emoji_font.h"
 #include "app/gui.h"
+#include "app/window/emoji_font.h"
 #include "app_test_support.h"
 #include "waveform/waveform_canvas.h"
 

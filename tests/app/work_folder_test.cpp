@@ -1,6 +1,6 @@
-#include "app/folder_memory.h"
 #include "app/gui.h"
-#include "app/work_folder.h"
+#include "app/workfolder/folder_memory.h"
+#include "app/workfolder/work_folder.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/path_text.h"

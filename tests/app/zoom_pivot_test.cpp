@@ -1,4 +1,4 @@
-#include "app/zoom_pivot.h"
+#include "app/rules/zoom_pivot.h"
 
 #include <gtest/gtest.h>
 

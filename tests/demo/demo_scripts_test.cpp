@@ -2,7 +2,7 @@
 // rules: the act that the window opens on has ranges and accidents left to mute, and the
 // folder holds the acts that the README describes. Also: scripts/demo without a display says
 // so before it installs or builds anything.
-#include "app/act_discovery.h"
+#include "app/workfolder/act_discovery.h"
 #include "media/child_process.h"
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/jobs/generation_job.h"
+#include "media/decode_plan.h"
+#include "media/peak_cache.h"
+#include "media/piece_decoding.h"
+#include "media/sample_buffer.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace silences {
+
+// The window's hold on a running load: raising stop ends it; the load's thread calls finish
+// once it has returned, its ffmpeg processes ended and its memory freed.
+class ActLoadHandle {
+public:
+  std::atomic<bool> stop{false};
+
+  void finish();
+  // Whether the load has finished, waiting for it at most `limit`.
+  bool wait_finished(std::chrono::milliseconds limit);
+
+private:
+  std::mutex mutex_;
+  std::condition_variable finished_changed_;
+  bool finished_ = false;
+};
+
+// What a load reports, each called on the load's own threads.
+struct ActLoadEvents {
+  JobLog log;
+  // The recording's levels from the peak cache, before its samples decode.
+  std::function<void(std::shared_ptr<const BlockIndex> peaks)> peaks;
+  DecodeEvents decode; // the recording's length, then the blocks as they are decoded
+  std::function<void(std::shared_ptr<const SampleBuffer> samples)> loaded;
+};
+
+// The body of one act load: finds the act's recording (the first of RECORDING_EXTENSIONS that
+// exists in work_dir), logs "Chargement de la forme d'onde ({file})…", hands over its levels
+// when `cache` holds them, and decodes it in the pieces that `rule` allows. Once the samples
+// are handed over, their levels go to `cache` when it had none for the recording and the
+// recording has not changed meanwhile. Every failure is logged once, with the tag "err": as
+// "❌ Mémoire insuffisante pour le chargement de {file}" when memory runs out, else as
+// "❌ Chargement audio : {error}"; nothing is thrown. No recording: nothing happens. Once stop is
+// raised, from any thread, its ffmpeg processes are killed at once; no failure is logged and no
+// samples are delivered after that. Blocks until done.
+void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
+                  const PieceRule& rule, const std::atomic<bool>& stop, const ActLoadEvents& events,
+                  const PeakCache* cache = nullptr);
+
+} // namespace silences

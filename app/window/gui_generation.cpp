@@ -1,0 +1,132 @@
+#include "app/gui.h"
+#include "app/jobs/act_job_queue.h"
+#include "app/jobs/generation_job.h"
+#include "app/workfolder/act_lock.h"
+#include "media/muted_copy.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QStatusBar>
+#include <QUrl>
+#include <algorithm>
+
+namespace silences {
+
+void App::_run_silence() {
+  if (acte_var().empty() || _ranges_reading) {
+    return;
+  }
+  _stop_playback();
+  const std::string act = acte_var();
+  // Held from the save to the job's end, so that another window can neither write the act's
+  // ranges file between the two nor start a job of its own for the act.
+  const ActLock lock = ActLock::take(WORK_DIR, act);
+  if (!lock.held()) {
+    _log("❌ " + act_busy_text(act), "err");
+    return;
+  }
+  switch (_save_ranges()) {
+  case SaveOutcome::Saved:
+    break;
+  case SaveOutcome::Failed:
+    // A job would render from the file on disk, which lacks the list's ranges.
+    _log("❌ Génération annulée : les plages n'ont pas pu être sauvegardées.", "err");
+    return;
+  case SaveOutcome::Withheld:
+    return;
+  }
+  _log("$ Traitement de " + act + " ...");
+  _queue_generation(act, GenerationScope::OneAct, {}, lock);
+}
+
+void App::_run_all_silences() {
+  if (acte_combo->count() == 0 || !_settle_unsaved_changes()) {
+    return;
+  }
+  // Every act's ranges file is read as it is on disk now that the current one is settled.
+  auto run = std::make_shared<EveryActRun>();
+  run->count = static_cast<std::size_t>(acte_combo->count());
+  for (int index = 0; index < acte_combo->count(); ++index) {
+    const std::string act = acte_combo->itemText(index).toStdString();
+    _log("$ Traitement de " + act + " ...");
+    _queue_generation(act, GenerationScope::EveryAct,
+                      [run](App& app, bool written) { app._end_every_act_job(*run, written); });
+  }
+}
+
+void App::_end_every_act_job(EveryActRun& run, bool written) {
+  ++run.ended;
+  run.failed += written ? 0 : 1;
+  if (run.ended == run.count) {
+    const auto [text, tag] = every_act_summary(run.count, run.failed);
+    _log(text, tag);
+  }
+}
+
+void App::_queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
+                            ActLock lock) {
+  // The worker holds copies only and reaches the window through posted steps, which are
+  // dropped once the window is gone. A job for an act whose previous job still runs waits for
+  // it: both would write the same files.
+  const std::uint64_t job = ++_job_number;
+  const auto worker = [work_dir = WORK_DIR, act, job, scope, ended, lock, stop = _jobs_stop,
+                       target = _self, log = _log_poster()] {
+    // The window has gone while the job waited for its turn: it ends unreported.
+    const bool written = !stop->load() && run_generation_job(
+                                              work_dir, act, log,
+                                              [&](double fraction) {
+                                                _post_step(target, [=](App& app) {
+                                                  app._show_generation_progress(job, act, fraction);
+                                                });
+                                              },
+                                              scope, stop.get());
+    _post_step(target, [job, ended, written](App& app) {
+      app._end_generation_progress(job);
+      if (ended) {
+        ended(app, written);
+      }
+    });
+  };
+  if (const auto refused = _jobs->start(act, worker, _start_thread)) {
+    _log("❌ " + *refused, "err");
+    if (ended) {
+      ended(*this, false);
+    }
+  }
+}
+
+void App::_show_generation_progress(std::uint64_t job, const std::string& act, double fraction) {
+  QLabel*& label = _progress_labels[job];
+  if (label == nullptr) {
+    label = new QLabel(this);
+    label->setObjectName(QStringLiteral("generation_progress"));
+    statusBar()->addWidget(label);
+  }
+  const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100.0);
+  label->setText(
+      QString::fromStdString("Génération de " + act + " : " + std::to_string(percent) + " %"));
+}
+
+void App::_end_generation_progress(std::uint64_t job) {
+  const auto found = _progress_labels.find(job);
+  if (found == _progress_labels.end()) {
+    return;
+  }
+  statusBar()->removeWidget(found->second);
+  delete found->second;
+  _progress_labels.erase(found);
+}
+
+void App::_open_generes() {
+  // The folder that holds the copies; "générés" is made when neither folder exists yet.
+  const std::filesystem::path dir = shown_output_dir(WORK_DIR);
+  std::error_code ec;
+  std::filesystem::create_directory(dir, ec);
+  if (ec) {
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(dir.u16string())));
+}
+
+} // namespace silences

@@ -1,0 +1,120 @@
+#include "app/gui.h"
+#include "app/range_saving.h"
+#include "app/window/disk_change_box.h"
+#include "app/workfolder/act_lock.h"
+#include "ranges/path_text.h"
+#include "ranges/ranges_file.h"
+
+#include <QMessageBox>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+namespace silences {
+namespace {
+
+// "Recharger": the list as the window held it, then as read again from the file; undone and
+// redone as one step.
+class ReloadCommand : public QUndoCommand {
+public:
+  ReloadCommand(App& app, std::vector<std::string> before, std::vector<std::string> after)
+      : app_(app), before_(std::move(before)), after_(std::move(after)) {}
+  void redo() override { app_._show_range_lines(after_); }
+  void undo() override { app_._show_range_lines(before_); }
+
+private:
+  App& app_;
+  std::vector<std::string> before_;
+  std::vector<std::string> after_;
+};
+
+} // namespace
+
+bool App::_save_json() {
+  return _save_ranges() == SaveOutcome::Saved;
+}
+
+App::SaveOutcome App::_save_ranges() {
+  const std::string act = acte_var();
+  if (act.empty()) {
+    return SaveOutcome::Failed;
+  }
+  if (_ranges_reading) {
+    return SaveOutcome::Withheld; // the list does not hold the file's lines yet
+  }
+  const ActLock lock = ActLock::take(WORK_DIR, act);
+  if (!lock.held()) {
+    _log("❌ " + act_busy_text(act), "err");
+    return SaveOutcome::Failed;
+  }
+  // A file that was never fully read is kept aside whatever happened to it since.
+  OldRangesFile old_file = OldRangesFile::KeepAside;
+  if (_ranges.read_whole()) {
+    old_file = OldRangesFile::Replace;
+    const auto stamp = _ranges_stamps.find(act);
+    const std::filesystem::path file = ranges_file_path(WORK_DIR, act);
+    if (stamp != _ranges_stamps.end() && ranges_file_changed(file, stamp->second)) {
+      switch (ask_disk_change(this, QString::fromStdString(utf8_of(file.filename())))) {
+      case DiskChangeAnswer::Reload:
+        _reload_ranges();
+        return SaveOutcome::Withheld;
+      case DiskChangeAnswer::Cancel:
+        return SaveOutcome::Withheld;
+      case DiskChangeAnswer::Overwrite:
+        old_file = OldRangesFile::KeepOther;
+        break;
+      }
+    }
+  }
+  return _write_ranges(act, old_file);
+}
+
+App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_file) {
+  const SaveResult result = save_range_lines(WORK_DIR, act, _ranges.lines(), old_file);
+  if (result.kept) {
+    _log("Ancien fichier conservé : ./json/" + utf8_of(result.kept->filename()));
+  }
+  if (result.kept || !result.error) {
+    _ranges.mark_read_whole(); // from now on the file holds what the list holds
+  }
+  if (!result.error) {
+    _ranges_stamps[act] = result.stamp;
+    _mark_saved();
+    _log("✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), "ok");
+    return SaveOutcome::Saved;
+  }
+  if (result.kept) {
+    _ranges_stamps[act] = missing_file_stamp(); // the file is aside now; none stands there
+  }
+  const std::filesystem::path shown = std::filesystem::path(result.path).make_preferred();
+  QMessageBox::critical(this, QStringLiteral("Erreur"),
+                        QStringLiteral("Impossible de sauvegarder :\n") +
+                            QString::fromStdU16String(shown.u16string()) + QStringLiteral("\n\n") +
+                            QString::fromStdString(*result.error));
+  return SaveOutcome::Failed;
+}
+
+RangesRead App::_read_ranges(const std::string& act) {
+  RangesReading reading = read_ranges_for_list(ranges_file_path(WORK_DIR, act));
+  _note_ranges_reading(act, reading);
+  return std::move(reading.read);
+}
+
+void App::_note_ranges_reading(const std::string& act, const RangesReading& reading) {
+  _ranges_stamps[act] = reading.stamp;
+  if (reading.read.error) {
+    _append_log("Erreur lecture JSON : " + *reading.read.error, {});
+  }
+}
+
+void App::_reload_ranges() {
+  const std::string act = acte_var();
+  std::vector<std::string> before = _ranges.lines();
+  const RangesRead read = _read_ranges(act);
+  // The file's lines become what the list is compared with; the step then shows them, and
+  // undoing it shows the window's lines again, changed against the file.
+  _ranges.reset(read.lines, !read.error);
+  _undo_stack->push(new ReloadCommand(*this, std::move(before), read.lines));
+  _log("Plages rechargées : ./json/" + utf8_of(ranges_file_path(WORK_DIR, act).filename()));
+}
+
+} // namespace silences
