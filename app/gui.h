@@ -3,17 +3,17 @@
 #include "app/app_services.h"
 #include "app/jobs/act_job_queue.h"
 #include "app/jobs/generation_job.h"
-#include "app/overlap.h"
-#include "app/range_saving.h"
-#include "app/ranges_reading.h"
 #include "app/rules/pointer_rules.h"
 #include "app/workfolder/act_lock.h"
 #include "media/peak_cache.h"
 #include "media/sample_buffer.h"
 #include "ranges/file_stamp.h"
+#include "ranges/overlap.h"
 #include "ranges/range_edit.h"
 #include "ranges/range_list.h"
+#include "ranges/range_saving.h"
 #include "ranges/ranges_file.h"
+#include "ranges/ranges_reading.h"
 
 #include <QMainWindow>
 #include <QPointer>

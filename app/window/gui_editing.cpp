@@ -1,8 +1,8 @@
 #include "app/gui.h"
-#include "app/typed_range.h"
 #include "app/window/overlap_dialog.h"
 #include "app/window/range_bands_feed.h"
 #include "app/window/range_list_model.h"
+#include "ranges/typed_range.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QListView>

@@ -1,6 +1,6 @@
 #include "app/gui.h"
-#include "app/overlap.h"
 #include "app/window/range_bands_feed.h"
+#include "ranges/overlap.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QShortcut>

@@ -1,6 +1,6 @@
 #include "app/gui.h"
-#include "app/typed_range.h"
 #include "ranges/time_text.h"
+#include "ranges/typed_range.h"
 
 namespace silences {
 

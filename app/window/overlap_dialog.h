@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/overlap.h"
+#include "ranges/overlap.h"
 
 #include <QDialog>
 #include <QPoint>

@@ -1,5 +1,5 @@
 #include "app/gui.h"
-#include "app/overlap.h"
+#include "ranges/overlap.h"
 #include "app/rules/pointer_rules.h"
 #include "app_test_support.h"
 #include "modal_answer.h"

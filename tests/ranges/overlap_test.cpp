@@ -1,4 +1,4 @@
-#include "app/overlap.h"
+#include "ranges/overlap.h"
 
 #include <gtest/gtest.h>
 

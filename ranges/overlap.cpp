@@ -1,4 +1,4 @@
-#include "app/overlap.h"
+#include "ranges/overlap.h"
 
 #include "ranges/time_text.h"
 

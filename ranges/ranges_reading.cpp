@@ -1,4 +1,4 @@
-#include "app/ranges_reading.h"
+#include "ranges/ranges_reading.h"
 
 #include "ranges/range_list.h"
 

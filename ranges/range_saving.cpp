@@ -1,4 +1,4 @@
-#include "app/range_saving.h"
+#include "ranges/range_saving.h"
 
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"

@@ -1,6 +1,6 @@
-#include "app/range_saving.h"
-#include "app_test_support.h"
+#include "ranges/range_saving.h"
 #include "ranges/ranges_file.h"
+#include "temp_dir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/typed_range.h"
+#include "ranges/typed_range.h"
 
 #include <gtest/gtest.h>
 
