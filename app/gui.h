@@ -7,7 +7,7 @@
 #include "app/workfolder/act_lock.h"
 #include "media/peak_cache.h"
 #include "media/sample_buffer.h"
-#include "ranges/file_stamp.h"
+#include "ranges/files/file_stamp.h"
 #include "ranges/overlap.h"
 #include "ranges/range_edit.h"
 #include "ranges/range_list.h"

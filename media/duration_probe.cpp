@@ -3,7 +3,7 @@
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
 #include "media/wav_header.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <QIODevice>
 #include <charconv>

@@ -4,8 +4,8 @@
 #include "media/program_location.h"
 #include "media/sample_chunks.h"
 #include "media/tool_text.h"
-#include "ranges/path_text.h"
-#include "ranges/utf8_text.h"
+#include "ranges/files/path_text.h"
+#include "ranges/files/utf8_text.h"
 
 #include <QIODevice>
 #include <QStandardPaths>

@@ -7,7 +7,7 @@
 #include "media/pending_output.h"
 #include "media/recording_files.h"
 #include "media/sample_muting.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "ranges/time_text.h"
 
 #include <QIODevice>

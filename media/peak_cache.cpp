@@ -1,9 +1,9 @@
 #include "media/peak_cache.h"
 
 #include "media/sample_buffer.h"
-#include "ranges/atomic_file.h"
-#include "ranges/bounded_read.h"
-#include "ranges/path_text.h"
+#include "ranges/files/atomic_file.h"
+#include "ranges/files/bounded_read.h"
+#include "ranges/files/path_text.h"
 
 #include <QStandardPaths>
 #include <QString>

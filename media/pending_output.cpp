@@ -1,9 +1,9 @@
 #include "media/pending_output.h"
 
-#include "ranges/file_replacement.h"
-#include "ranges/path_text.h"
-#include "ranges/process_tag.h"
-#include "ranges/utf8_text.h"
+#include "ranges/files/file_replacement.h"
+#include "ranges/files/path_text.h"
+#include "ranges/files/process_tag.h"
+#include "ranges/files/utf8_text.h"
 
 #include <exception>
 #include <stdexcept>

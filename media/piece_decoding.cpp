@@ -4,7 +4,7 @@
 #include "media/ffmpeg_tool.h"
 #include "media/level_agreement.h"
 #include "media/sample_chunks.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <QIODevice>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "media/program_location.h"
 
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

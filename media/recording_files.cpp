@@ -1,6 +1,6 @@
 #include "media/recording_files.h"
 
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
 #include "media/tool_text.h"
 
-#include "ranges/utf8_text.h"
+#include "ranges/files/utf8_text.h"
 
 namespace silences {
 

@@ -1,7 +1,7 @@
 #include "ranges/range_lines.h"
 
+#include "ranges/files/utf8_text.h"
 #include "ranges/time_text.h"
-#include "ranges/utf8_text.h"
 
 #include <stdexcept>
 

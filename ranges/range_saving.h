@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ranges/file_stamp.h"
+#include "ranges/files/file_stamp.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "ranges/ranges_file.h"
 
-#include "ranges/atomic_file.h"
-#include "ranges/bounded_read.h"
-#include "ranges/path_text.h"
+#include "ranges/files/atomic_file.h"
+#include "ranges/files/bounded_read.h"
+#include "ranges/files/path_text.h"
+#include "ranges/files/utf8_text.h"
 #include "ranges/range_lines.h"
-#include "ranges/utf8_text.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ranges/file_stamp.h"
+#include "ranges/files/file_stamp.h"
 
 #include <filesystem>
 #include <mutex>
@@ -66,9 +66,9 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
 
 // Writes the ranges file, creating its folder with any missing parents. Throws with the file
 // system's message on failure.
-// The file is replaced atomically (see ranges/atomic_file.h): a reader never sees a half-written
-// file, a failed write leaves the old file as it was, and the new file keeps the old one's
-// permission bits. A symbolic link at `file` is followed, so the link stays and its target is
+// The file is replaced atomically (see ranges/files/atomic_file.h): a reader never sees a
+// half-written file, a failed write leaves the old file as it was, and the new file keeps the old
+// one's permission bits. A symbolic link at `file` is followed, so the link stays and its target is
 // replaced; a target that is not a regular file (a device, a named pipe) is never replaced.
 // Gives the stamp of the file as written.
 FileStamp write_ranges_file(const std::filesystem::path& file,

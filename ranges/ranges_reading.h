@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ranges/file_stamp.h"
+#include "ranges/files/file_stamp.h"
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"
 

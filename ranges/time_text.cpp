@@ -1,6 +1,6 @@
 #include "ranges/time_text.h"
 
-#include "ranges/utf8_text.h"
+#include "ranges/files/utf8_text.h"
 
 #include <charconv>
 #include <cmath>

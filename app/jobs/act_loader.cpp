@@ -1,7 +1,7 @@
 #include "app/jobs/act_loader.h"
 
 #include "media/recording_files.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <exception>
 #include <new>

@@ -3,7 +3,7 @@
 #include "app/jobs/leftover_files.h"
 #include "app/workfolder/act_lock.h"
 #include "media/muted_copy.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "ranges/ranges_file.h"
 
 #include <exception>

@@ -3,7 +3,7 @@
 #include "app/workfolder/act_lock.h"
 #include "media/pending_output.h"
 #include "media/recording_files.h"
-#include "ranges/atomic_file.h"
+#include "ranges/files/atomic_file.h"
 #include "ranges/ranges_file.h"
 
 #include <system_error>

@@ -1,7 +1,7 @@
 #include "app/gui.h"
 #include "app/window/disk_change_box.h"
 #include "app/workfolder/act_lock.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "ranges/range_saving.h"
 #include "ranges/ranges_file.h"
 

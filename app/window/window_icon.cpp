@@ -1,6 +1,6 @@
 #include "app/window/window_icon.h"
 
-#include "ranges/bounded_read.h"
+#include "ranges/files/bounded_read.h"
 
 #include <QBuffer>
 #include <QImageReader>

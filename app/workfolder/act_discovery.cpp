@@ -1,7 +1,7 @@
 #include "app/workfolder/act_discovery.h"
 
 #include "media/recording_files.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #ifdef _WIN32
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #include "app/workfolder/act_lock.h"
 
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <QLockFile>
 #include <QString>

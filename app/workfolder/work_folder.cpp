@@ -1,7 +1,7 @@
 #include "app/workfolder/work_folder.h"
 
 #include "app/workfolder/act_discovery.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <system_error>
 

@@ -8,7 +8,7 @@
 #include "app/jobs/act_job_queue.h"
 #include "app/jobs/generation_job.h"
 #include "media/ffmpeg_tool.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"
 

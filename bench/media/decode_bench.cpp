@@ -8,7 +8,7 @@
 #include "bench/media/wall_time.h"
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <QIODevice>
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
 #include "media/muted_copy.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "ranges/time_text.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include "media/duration_probe.h"
 #include "media/ffmpeg_tool.h"
 #include "media/pending_output.h"
-#include "ranges/atomic_file.h"
-#include "ranges/path_text.h"
+#include "ranges/files/atomic_file.h"
+#include "ranges/files/path_text.h"
 #include "ranges/ranges_file.h"
 #include "scoped_path.h"
 

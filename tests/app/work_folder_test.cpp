@@ -3,7 +3,7 @@
 #include "app/workfolder/work_folder.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "fake_program.h"
 #include "media/child_process.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "temp_dir.h"
 
 #include <QIODevice>

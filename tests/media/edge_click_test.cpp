@@ -2,7 +2,7 @@
 #include "media/mp3_bit_rate.h"
 #include "media/muted_copy.h"
 #include "media/sample_muting.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "ranges/time_text.h"
 #include "recordings.h"
 #include "temp_dir.h"

@@ -1,6 +1,6 @@
 #include "media/peak_cache.h"
 #include "media/sample_buffer.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "temp_dir.h"
 
 #include <chrono>

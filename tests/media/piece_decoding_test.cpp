@@ -1,7 +1,7 @@
 #include "fake_program.h"
 #include "media/ffmpeg_tool.h"
 #include "media/piece_decoding.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "recordings.h"
 #include "scoped_path.h"
 #include "temp_dir.h"

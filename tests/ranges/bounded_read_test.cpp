@@ -1,4 +1,4 @@
-#include "ranges/bounded_read.h"
+#include "ranges/files/bounded_read.h"
 #include "ranges/ranges_file.h"
 #include "temp_dir.h"
 

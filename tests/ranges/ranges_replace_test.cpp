@@ -1,6 +1,6 @@
 #include "child_program.h"
 #include "folder_names.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "ranges/ranges_file.h"
 #include "saving_pairs.h"
 #include "temp_dir.h"

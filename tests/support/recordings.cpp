@@ -3,7 +3,7 @@
 #include "fake_program.h"
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 #include "temp_dir.h"
 
 #include <QIODevice>

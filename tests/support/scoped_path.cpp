@@ -1,6 +1,6 @@
 #include "scoped_path.h"
 
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <QByteArray>
 #include <QDir>

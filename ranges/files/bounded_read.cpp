@@ -1,6 +1,6 @@
-#include "ranges/bounded_read.h"
+#include "ranges/files/bounded_read.h"
 
-#include "ranges/system_message.h"
+#include "ranges/files/system_message.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "ranges/atomic_file.h"
+#include "ranges/files/atomic_file.h"
 
-#include "ranges/file_replacement.h"
-#include "ranges/path_text.h"
-#include "ranges/process_tag.h"
-#include "ranges/system_message.h"
+#include "ranges/files/file_replacement.h"
+#include "ranges/files/path_text.h"
+#include "ranges/files/process_tag.h"
+#include "ranges/files/system_message.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "ranges/process_tag.h"
+#include "ranges/files/process_tag.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "ranges/file_stamp.h"
+#include "ranges/files/file_stamp.h"
 
-#include "ranges/bounded_read.h"
+#include "ranges/files/bounded_read.h"
 
 #include <stdexcept>
 #include <string>

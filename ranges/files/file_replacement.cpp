@@ -1,4 +1,4 @@
-#include "ranges/file_replacement.h"
+#include "ranges/files/file_replacement.h"
 
 #include <system_error>
 

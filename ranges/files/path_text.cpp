@@ -1,4 +1,4 @@
-#include "ranges/path_text.h"
+#include "ranges/files/path_text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "ranges/system_message.h"
+#include "ranges/files/system_message.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "ranges/utf8_text.h"
+#include "ranges/files/utf8_text.h"
 
 namespace silences {
 
