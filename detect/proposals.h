@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace silences {
+
+// What the scan of an act proposes to mute: a short noise between spoken lines (a cough, a
+// fallen object, a door), a ring (a telephone, an alarm, with its repeats), or a pause (at least
+// 2 s of the room alone).
+enum class ProposalKind { Noise, Ring, Pause };
+
+struct Proposal {
+  double start = 0; // seconds from the start of the recording
+  double end = 0;   // seconds, > start
+  ProposalKind kind = ProposalKind::Noise;
+  double score = 0; // 0..1, higher is surer
+};
+
+// The proposals found in `samples` (mono, `rate` samples per second), in time order, never
+// overlapping. Pure and deterministic; runs on the calling thread.
+std::vector<Proposal> propose_ranges(std::span<const float> samples, int rate);
+
+} // namespace silences
