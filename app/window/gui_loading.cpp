@@ -3,6 +3,7 @@
 #include "app/jobs/background_thread.h"
 #include "app/window/range_bands_feed.h"
 #include "ranges/ranges_file.h"
+#include "ranges/ranges_reading.h"
 #include "ranges/time_text.h"
 #include "waveform/loading_preview.h"
 #include "waveform/waveform_canvas.h"

@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "ranges/overlap.h"
 #include "ranges/time_text.h"
 #include "ranges/typed_range.h"
 
