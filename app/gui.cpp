@@ -100,7 +100,7 @@ void App::_refresh_actes() {
   acte_combo->clear();
   btn_choose_folder->setVisible(acts.empty());
   if (acts.empty()) {
-    ++_ranges_read_number; // a read still on its way is of a folder left behind
+    ++_load_number; // what a load still on its way sends is of a folder left behind
     _enable_range_commands(true);
     acte_combo->setEnabled(false);
     btn_save->setEnabled(false);

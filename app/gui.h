@@ -178,6 +178,8 @@ private:
   // progress, "Chargement… {p} %", until the samples arrive or the load ends.
   void _on_peaks_cached(std::shared_ptr<const BlockIndex> peaks);
   void _on_audio_progress(const DecodeProgress& progress);
+  // The load ended without samples: the reason is logged as an error.
+  void _on_audio_failed(const std::string& reason);
   void _on_audio_load_ended();
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
@@ -283,9 +285,6 @@ private:
   // Reads the act's ranges file, remembering its stamp; a read error is logged as "Erreur
   // lecture JSON : {error}".
   RangesRead _read_ranges(const std::string& act);
-  // The work of reading the act's ranges file, for a thread of its own: the lines arrive in one
-  // reset (_on_ranges_read), unless another read has started since.
-  std::function<void()> _ranges_reader(const std::string& act);
   void _on_ranges_read(const std::string& act, RangesReading reading);
   // The list and the commands that act on it (add, remove, type, save, generate) on or off.
   void _enable_range_commands(bool on);
@@ -336,9 +335,14 @@ private:
   // While "Écouter la plage" plays: where it stops, and where the red line goes back then.
   std::optional<double> _listen_until;
   double _listen_return = 0.0;
-  // True from the start of an act's audio load until its samples arrive; the waveform shows
-  // its placeholder meanwhile (and for good when the load fails).
-  bool _loading = false;
+  // Where the act's audio is: none before the first act; loading from the start of its load
+  // until its samples arrive (ready) or the load ends without them (failed). The waveform shows
+  // its placeholder while it loads, and for good when the load fails. While it loads or after
+  // it failed, `_audio_data` may still hold the previous act's samples, or nothing.
+  enum class AudioPhase { None, Loading, Ready, Failed };
+  AudioPhase _audio_phase = AudioPhase::None;
+  // Whether the act can be played and pointed at: its samples have arrived.
+  bool _audio_ready() const { return _audio_phase == AudioPhase::Ready; }
 
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
@@ -351,9 +355,9 @@ private:
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   QShortcut* _cancel_drag_key = nullptr; // Échap, active only during a range drag
-  std::uint64_t _ranges_read_number = 0; // of the latest ranges read; older ones are dropped
   bool _ranges_reading = false;          // the list waits for its lines
-  std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
+  // Number of the latest act load (its ranges and its audio); what older ones send is dropped.
+  std::uint64_t _load_number = 0;
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
   PeakCache _peak_cache;
   std::size_t _cached_samples = 0;        // of the cached waveform on screen

@@ -17,7 +17,7 @@ public:
   // The history starts afresh, as once an act's ranges have been read.
   static void reset_range_history(App& app) { app._reset_range_history(); }
   // True while the act's audio loads.
-  static bool loading(const App& app) { return app._loading; }
+  static bool loading(const App& app) { return app._audio_phase == App::AudioPhase::Loading; }
   static App::LogFn log_poster(const App& app) { return app._log_poster(); }
 };
 
