@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_services.h"
+#include "app/log_line.h"
 #include "app/rules/pointer_rules.h"
 #include "media/peak_cache.h"
 #include "ranges/files/file_stamp.h"
@@ -64,6 +65,7 @@ public:
   // A line logged from any thread; it reaches the console from the event loop, in posting
   // order. tag is "ok", "err" or empty.
   void _log(const std::string& text, const std::string& tag = {}) const;
+  void _log(const LogLine& line) const;
 
   // Act loading.
   void _load_json();
@@ -170,8 +172,7 @@ private:
 
   // A copyable logger for background threads: it holds no reference to the window, and lines
   // posted after the window is gone are dropped.
-  using LogFn = std::function<void(const std::string& text, const std::string& tag)>;
-  LogFn _log_poster() const;
+  LogSink _log_poster() const;
 
   // Act loading.
   // The cached waveform of the act that loads; the status bar then shows the decode's
@@ -282,14 +283,15 @@ private:
   // and typed edits to their handlers.
   void _show_range_list();
   void _mark_saved();
-  // Reads the act's ranges file, remembering its stamp; a read error is logged as "Erreur
-  // lecture JSON : {error}".
+  // Reads the act's ranges file, remembering its stamp; a read error is logged.
   RangesRead _read_ranges(const std::string& act);
   void _on_ranges_read(const std::string& act, RangesReading reading);
   // The list and the commands that act on it (add, remove, type, save, generate) on or off.
   void _enable_range_commands(bool on);
-  // The stamp of a reading of the act's file, and its error in the log.
+  // Remembers the stamp of a reading of the act's file.
   void _note_ranges_reading(const std::string& act, const RangesReading& reading);
+  // The log line of a reading that failed, "Erreur lecture JSON : {error}"; none when it read.
+  static std::optional<LogLine> _ranges_error_line(const RangesReading& reading);
   SaveOutcome _write_ranges(const std::string& act, OldRangesFile old_file);
   // Draws the band of the selected line darker and returns it; no value when no line that
   // reads is selected.
@@ -298,11 +300,12 @@ private:
   // The work folder's pellorin.ico as the window's icon, when it holds a usable one.
   void _apply_window_icon();
   void _refresh_actes();
-  void _append_log(const std::string& text, const std::string& tag);
+  // Shows the line at the console's end; only the step that `_log` posts calls it.
+  void _append_log(const LogLine& line);
   // Posts step to the UI thread from any thread; it runs, in posting order, only while the
   // window still exists.
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
-  static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
+  static void _post_log(const QPointer<App>& target, LogLine line);
   template <typename Post> ActLoadEvents _audio_load_events(const Post& post) const;
   void _show_load_progress(std::size_t decoded_samples);
   void _end_load_progress();

@@ -28,7 +28,7 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
   if (!file) {
     return;
   }
-  events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
+  events.log({"Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…"});
   const std::optional<RecordingStamp> stamp = cache ? stamp_of(*file) : std::nullopt;
   bool cached = false;
   try {

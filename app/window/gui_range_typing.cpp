@@ -35,7 +35,7 @@ bool App::_edit_range(int row, const std::string& text) {
       _audio_ready() ? std::optional<double>(_audio_duration) : std::nullopt;
   auto read = read_typed_range(text, duration);
   if (const std::string* reason = std::get_if<std::string>(&read)) {
-    _log("❌ Plage non valide : " + text + " (" + *reason + ")", "err");
+    _log(error_line("Plage non valide : " + text + " (" + *reason + ")"));
     return false;
   }
   const TypedRange& typed = std::get<TypedRange>(read);

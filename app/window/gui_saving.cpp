@@ -46,7 +46,7 @@ App::SaveOutcome App::_save_ranges() {
   }
   const ActLock lock = ActLock::take(WORK_DIR, act);
   if (!lock.held()) {
-    _log("❌ " + act_busy_text(act), "err");
+    _log(error_line(act_busy_text(act)));
     return SaveOutcome::Failed;
   }
   // A file that was never fully read is kept aside whatever happened to it since.
@@ -82,7 +82,7 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
   if (!result.error) {
     _ranges_stamps[act] = result.stamp;
     _mark_saved();
-    _log("✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), "ok");
+    _log({"✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), LogTone::Ok});
     return SaveOutcome::Saved;
   }
   if (result.kept) {
@@ -99,14 +99,21 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
 RangesRead App::_read_ranges(const std::string& act) {
   RangesReading reading = read_ranges_for_list(ranges_file_path(WORK_DIR, act));
   _note_ranges_reading(act, reading);
+  if (const auto line = _ranges_error_line(reading)) {
+    _log(*line);
+  }
   return std::move(reading.read);
 }
 
 void App::_note_ranges_reading(const std::string& act, const RangesReading& reading) {
   _ranges_stamps[act] = reading.stamp;
-  if (reading.read.error) {
-    _append_log("Erreur lecture JSON : " + *reading.read.error, {});
+}
+
+std::optional<LogLine> App::_ranges_error_line(const RangesReading& reading) {
+  if (!reading.read.error) {
+    return std::nullopt;
   }
+  return LogLine{"Erreur lecture JSON : " + *reading.read.error};
 }
 
 void App::_reload_ranges() {

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "app/log_line.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace silences {
-
-// One line for the log console, with its tag ("ok", "err" or empty).
-struct LogLine {
-  std::string text;
-  std::string tag;
-};
 
 // The work folder found at start, and the lines that tell the user how it was found.
 struct WorkFolder {

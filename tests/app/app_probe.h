@@ -18,7 +18,7 @@ public:
   static void reset_range_history(App& app) { app._reset_range_history(); }
   // True while the act's audio loads.
   static bool loading(const App& app) { return app._audio_phase == App::AudioPhase::Loading; }
-  static App::LogFn log_poster(const App& app) { return app._log_poster(); }
+  static LogSink log_poster(const App& app) { return app._log_poster(); }
 };
 
 } // namespace silences

@@ -185,7 +185,7 @@ TEST_F(WindowStartup, LogIsPostedFromAnyThreadWithItsTag) {
   // A logger handed to a background job outlives the window harmlessly.
   const auto log = AppProbe::log_poster(*app);
   app.reset();
-  log("trop tard", "ok");
+  log({"trop tard", LogTone::Ok});
   test::drain_events();
 }
 

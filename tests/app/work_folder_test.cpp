@@ -109,7 +109,9 @@ TEST_F(WorkFolderTest, ArgumentProgramFolderParentAndRememberedFolderInTurn) {
     std::vector<std::string> notes;
     for (const LogLine& line : found.notes) {
       notes.push_back(line.text);
-      EXPECT_EQ(line.tag, line.text.starts_with("Dossier introuvable") ? "err" : "") << c.name;
+      EXPECT_EQ(line.tone,
+                line.text.starts_with("Dossier introuvable") ? LogTone::Error : LogTone::Plain)
+          << c.name;
     }
     EXPECT_EQ(notes, c.notes) << c.name;
     for (const fs::path& act : c.acts) {
@@ -132,7 +134,7 @@ TEST_F(WorkFolderTest, FolderChosenInTheDialogIsLoadedAtOnce) {
   test::write_file(elsewhere() / "acte3.mp3", "x");
   AppServices services;
   services.output = std::make_shared<test::FakeOutput>();
-  services.start_lines = {{"première ligne", ""}};
+  services.start_lines = {{"première ligne"}};
   App app(program(), nullptr, services);
   app.show();
   auto* combo = app.findChild<QComboBox*>(QStringLiteral("acte_combo"));
