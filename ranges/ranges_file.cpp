@@ -255,10 +255,6 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
   return stamp_of_bytes(bytes, modification_time(target));
 }
 
-std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file) {
-  return keep_ranges_file_aside(file, ".illisible");
-}
-
 std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,
                                                             std::string_view suffix) {
   const auto exists = [](const std::filesystem::path& path) {

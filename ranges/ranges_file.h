@@ -83,7 +83,9 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
 std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,
                                                             std::string_view suffix);
 
-// keep_ranges_file_aside with ".illisible", for a file whose content was never fully read.
-std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file);
+// The suffixes of a ranges file kept aside: one whose content was never fully read, and one
+// that another program changed since the window read it.
+inline constexpr std::string_view kUnreadAsideSuffix = ".illisible";
+inline constexpr std::string_view kOtherAsideSuffix = ".autre";
 
 } // namespace silences

@@ -69,7 +69,7 @@ TEST(ActLoader, FailingPiecesGiveOneFailure) {
   const LoadRecord load(dir.path(), {4, 2.0});
   EXPECT_EQ(load.lines, (std::vector<LogLine>{{"Chargement de la forme d'onde (acte1.mp3)…"}}));
   EXPECT_EQ(load.failures, std::vector<std::string>{
-                               "Chargement audio : Invalid data found when processing input\n"});
+                               "Chargement audio : Invalid data found when processing input"});
   EXPECT_FALSE(load.samples);
 }
 
