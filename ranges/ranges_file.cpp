@@ -132,11 +132,6 @@ std::string text_of_value(const json& value) {
 
 } // namespace
 
-std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir,
-                                       std::string_view act) {
-  return work_dir / "json" / path_of_utf8(std::string(act) + ".json");
-}
-
 RangesRead read_ranges_text(std::string_view bytes) {
   // Each element becomes its line as soon as it is read and is then dropped, so that a large
   // file never exists twice in memory; from the first element that is not a pair on, the
