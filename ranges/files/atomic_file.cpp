@@ -123,7 +123,7 @@ void replace_file_atomically(const std::filesystem::path& file, std::string_view
     if (kept) {
       remove_quietly(temporary);
       throw std::runtime_error("impossible de reprendre les droits de l'ancien fichier : " +
-                               kept.message());
+                               system_message(kept));
     }
   }
   if (const std::optional<std::string> refused = move_over(temporary, file)) {
