@@ -253,12 +253,8 @@ fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlo
   std::error_code error;
   fs::create_directory(folder, error);
   if (error) {
-    std::string message =
-        "Impossible de créer le dossier " + utf8_of(folder) + " : " + system_message(error);
-    if (refuses_writing(error)) {
-      message.append(". ").append(kWritableFolderRemedy);
-    }
-    throw std::runtime_error(message);
+    throw std::runtime_error("Impossible de créer le dossier " + utf8_of(folder) + " : " +
+                             reason_with_remedy(error));
   }
   const fs::path output = folder / mp3.filename();
   std::vector<Region> regions = regions_of(ranges);

@@ -101,12 +101,8 @@ PendingOutput::PendingOutput(fs::path final_file, std::string shown)
   std::FILE* created = std::fopen(temporary_.c_str(), "wb");
 #endif
   if (created == nullptr) {
-    const std::error_code error(errno, std::generic_category());
-    std::string message = "Impossible d'écrire " + shown_ + " : " + system_message(error);
-    if (refuses_writing(error)) {
-      message.append(". ").append(kWritableFolderRemedy);
-    }
-    throw std::runtime_error(message);
+    throw std::runtime_error("Impossible d'écrire " + shown_ + " : " +
+                             reason_with_remedy({errno, std::generic_category()}));
   }
   std::fclose(created);
   hide_file(temporary_);

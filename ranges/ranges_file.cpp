@@ -248,7 +248,7 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
   }
   if (created) {
     throw std::runtime_error("impossible de créer le dossier " + utf8_of(folder) + " : " +
-                             system_message(created));
+                             reason_with_remedy(created));
   }
   const std::string bytes = ranges_json_text(pairs);
   const auto held = hold_ranges_files();

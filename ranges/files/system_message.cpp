@@ -95,6 +95,14 @@ bool refuses_writing(const std::error_code& error) {
          condition == std::errc::read_only_file_system;
 }
 
+std::string reason_with_remedy(const std::error_code& error) {
+  std::string reason = system_message(error);
+  if (refuses_writing(error)) {
+    reason.append(". ").append(kWritableFolderRemedy);
+  }
+  return reason;
+}
+
 #ifdef _WIN32
 
 // Language 0: the thread's, then the user's, then the system's language.

@@ -28,4 +28,8 @@ bool refuses_writing(const std::error_code& error);
 inline constexpr std::string_view kWritableFolderRemedy =
     "Copiez les enregistrements dans un dossier où vous pouvez écrire, puis choisissez-le.";
 
+// The reason as system_message gives it, followed by ". " and the remedy when the folder refuses
+// writing: the end of a message about a file that could not be made or written.
+std::string reason_with_remedy(const std::error_code& error);
+
 } // namespace silences
