@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app/workfolder/act_discovery.h"
 #include "app/workfolder/folder_memory.h"
 #include "app/workfolder/work_folder.h"
 #include "app_test_support.h"
@@ -160,6 +161,19 @@ TEST(AbsoluteFolder, RelativeFromTheCurrentFolderSharesAsGiven) {
   }
 #endif
 }
+
+#ifdef _WIN32
+// A verbatim path, which Wine maps as Windows does, is the work folder exactly as given, and its
+// acts are listed through it.
+TEST_F(WorkFolderTest, AVerbatimArgumentIsUsedAsGiven) {
+  test::write_file(elsewhere() / "acte1.mp3", "x");
+  const fs::path verbatim(L"\\\\?\\" + elsewhere().make_preferred().wstring());
+  const WorkFolder found = find_work_folder(absolute_folder(verbatim), program(), std::nullopt);
+  EXPECT_EQ(found.folder.native(), verbatim.native());
+  EXPECT_TRUE(found.notes.empty());
+  EXPECT_EQ(discover_acts(found.folder), std::vector<std::string>{"acte1"});
+}
+#endif
 
 TEST_F(WorkFolderTest, ChosenFolderIsRememberedForTheNextStart) {
   EXPECT_EQ(remembered_work_folder(), std::nullopt);

@@ -319,6 +319,23 @@ TEST_F(MutedCopyTest, OutputFolderIsCreatedOneLevelOnly) {
   }
 }
 
+#ifdef _WIN32
+// The file being written is hidden from Explorer until it takes the copy's name, which is not.
+TEST_F(MutedCopyTest, ThePendingCopyIsHiddenTheCopyIsNot) {
+  const auto hidden = [](const fs::path& file) {
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+  };
+  fs::create_directory(work() / "generated");
+  PendingOutput pending(copy());
+  EXPECT_TRUE(hidden(pending.path()));
+  test::write_file(pending.path(), "written");
+  pending.publish([](const fs::path&) { return true; });
+  EXPECT_FALSE(hidden(copy()));
+  EXPECT_EQ(test::read_file(copy()), "written");
+}
+#endif
+
 // Messages name a copy with its output folder, never as the recording it was made from.
 TEST_F(MutedCopyTest, CopiesAreNamedWithTheirOutputFolder) {
 #ifdef _WIN32
