@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextCursor>
 
 namespace silences {
@@ -66,7 +65,6 @@ void App::_append_log(const LogLine& line) {
   QTextCursor cursor(console->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(QString::fromStdString(line.text) + QLatin1Char('\n'), format_of(line.tone));
-  console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
 }
 
 } // namespace silences
