@@ -6,6 +6,7 @@
 #include "app/playback/portaudio_output.h"
 #include "app/rules/transport_rules.h"
 #include "app/window/range_bands_feed.h"
+#include "app/window/range_commands.h"
 #include "app/window/range_list_model.h"
 #include "app/window/window_icon.h"
 #include "app/workfolder/act_discovery.h"

@@ -46,6 +46,8 @@ struct RangesReading;
 enum class GenerationScope;
 enum class OldRangesFile;
 enum class OverlapChoice;
+enum class RangeCommand;
+class RangeListFollower;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -219,15 +221,13 @@ private:
   // then counts as unchanged.
   void _reload_ranges();
 
-  // Undo history and unsaved changes. `_change_ranges` is the one way the range list changes
-  // after an act has loaded: it records `edit` as one undoable step and applies it.
-  void _change_ranges(RangeEdit edit);
-  // Applies `edit` forwards or backwards, then redraws the bands and updates the changed
-  // flag (the title's "*"). Only the undo history calls it.
-  void _apply_range_edit(const RangeEdit& edit, bool forward);
-  // Puts these lines in the list in place of all it holds, then redraws as
-  // _apply_range_edit does. Only the undo history calls it.
-  void _show_range_lines(const std::vector<std::string>& lines);
+  // Undo history and unsaved changes. `_change_ranges` is the one way the user's commands
+  // change the range list: it records `edit` as one undoable step, named for the command, and
+  // applies it.
+  void _change_ranges(RangeEdit edit, RangeCommand command);
+  // After every change of the range list, whatever made it: the selected line's band, the
+  // preview's spans and the changed flag (the title's "*") follow.
+  void _on_ranges_changed();
   // Whether the list differs from what was last read from or written to the ranges file.
   bool _ranges_changed() const;
   // Called once an act's ranges have been read into the list: the history starts afresh and
@@ -355,6 +355,7 @@ private:
   // Declared after `_ranges`, so that they stop following it before it goes.
   std::unique_ptr<RangeListModel> _range_model;
   std::unique_ptr<RangeBandsFeed> _bands_feed;
+  std::unique_ptr<RangeListFollower> _ranges_follower; // after the views, so it hears last
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   QShortcut* _cancel_drag_key = nullptr; // Échap, active only during a range drag

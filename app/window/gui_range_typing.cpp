@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app/window/range_commands.h"
 #include "ranges/overlap.h"
 #include "ranges/time_text.h"
 #include "ranges/typed_range.h"
@@ -57,7 +58,7 @@ bool App::_edit_range(int row, const std::string& text) {
       edit.removed.emplace_back(record.index, _ranges.line(record.index));
     }
   }
-  _change_ranges(std::move(edit));
+  _change_ranges(std::move(edit), RangeCommand::Modify);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "app/window/disk_change_box.h"
+#include "app/window/range_commands.h"
 #include "app/workfolder/act_lock.h"
 #include "ranges/files/path_text.h"
 #include "ranges/range_saving.h"
@@ -7,30 +8,9 @@
 #include "ranges/ranges_reading.h"
 
 #include <QMessageBox>
-#include <QUndoCommand>
 #include <QUndoStack>
-#include <functional>
 
 namespace silences {
-namespace {
-
-// "Recharger": the list as the window held it, then as read again from the file; undone and
-// redone as one step.
-class ReloadCommand : public QUndoCommand {
-public:
-  using Show = std::function<void(const std::vector<std::string>& lines)>;
-  ReloadCommand(Show show, std::vector<std::string> before, std::vector<std::string> after)
-      : show_(std::move(show)), before_(std::move(before)), after_(std::move(after)) {}
-  void redo() override { show_(after_); }
-  void undo() override { show_(before_); }
-
-private:
-  Show show_;
-  std::vector<std::string> before_;
-  std::vector<std::string> after_;
-};
-
-} // namespace
 
 bool App::_save_json() {
   return _save_ranges() == SaveOutcome::Saved;
@@ -118,13 +98,8 @@ std::optional<LogLine> App::_ranges_error_line(const RangesReading& reading) {
 
 void App::_reload_ranges() {
   const std::string act = acte_var();
-  std::vector<std::string> before = _ranges.lines();
   const RangesRead read = _read_ranges(act);
-  // The file's lines become what the list is compared with; the step then shows them, and
-  // undoing it shows the window's lines again, changed against the file.
-  _ranges.reset(read.lines, !read.error);
-  const auto show = [this](const std::vector<std::string>& lines) { _show_range_lines(lines); };
-  _undo_stack->push(new ReloadCommand(show, std::move(before), read.lines));
+  _undo_stack->push(new ReloadCommand(_ranges, _ranges.lines(), read.lines, !read.error));
   _log("Plages rechargées : ./json/" + utf8_of(ranges_file_path(WORK_DIR, act).filename()));
 }
 

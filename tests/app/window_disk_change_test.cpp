@@ -136,12 +136,14 @@ TEST_F(DiskChange, EachSaveWithEachAnswer) {
         EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kOther})) << where;
         EXPECT_FALSE(app_->isWindowModified()) << where;
         EXPECT_EQ(log, QStringList({"Plages rechargées : ./json/acte1.json"})) << where;
-        // One step takes the window's list back, changed again against the file.
+        // One step, "Recharger", takes the window's list back, changed again against the file.
+        EXPECT_EQ(AppProbe::undo_stack(*app_).undoText(), "Recharger") << where;
         AppProbe::undo_stack(*app_).undo();
         EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kAdded})) << where;
         EXPECT_TRUE(app_->isWindowModified()) << where;
         AppProbe::undo_stack(*app_).redo();
         EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kOther})) << where;
+        EXPECT_FALSE(app_->isWindowModified()) << where;
         break;
       case Answer::Overwrite:
         EXPECT_EQ(test::read_file(other()), changed) << where;
