@@ -41,7 +41,6 @@ class ActLock;
 struct ActLoadEvents;
 struct DecodeProgress;
 struct OverlapRecord;
-struct RangesRead;
 struct RangesReading;
 enum class GenerationScope;
 enum class OldRangesFile;
@@ -217,9 +216,10 @@ private:
   // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
   // as "{act}.json.autre") or to give up.
   SaveOutcome _save_ranges();
-  // "Recharger": reads the ranges file again into the list, as one undoable step; the list
-  // then counts as unchanged.
+  // "Recharger": reads the ranges file again into the list, off the UI thread, as one undoable
+  // step; the list then counts as unchanged.
   void _reload_ranges();
+  void _on_ranges_reloaded(const std::string& act, RangesReading reading);
 
   // Undo history and unsaved changes. `_change_ranges` is the one way the user's commands
   // change the range list: it records `edit` as one undoable step, named for the command, and
@@ -283,8 +283,6 @@ private:
   // and typed edits to their handlers.
   void _show_range_list();
   void _mark_saved();
-  // Reads the act's ranges file, remembering its stamp; a read error is logged.
-  RangesRead _read_ranges(const std::string& act);
   void _on_ranges_read(const std::string& act, RangesReading reading);
   // The list and the commands that act on it (add, remove, type, save, generate) on or off.
   void _enable_range_commands(bool on);

@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app/jobs/background_thread.h"
 #include "app/window/disk_change_box.h"
 #include "app/window/range_commands.h"
 #include "app/workfolder/act_lock.h"
@@ -76,15 +77,6 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
   return SaveOutcome::Failed;
 }
 
-RangesRead App::_read_ranges(const std::string& act) {
-  RangesReading reading = read_ranges_for_list(ranges_file_path(WORK_DIR, act));
-  _note_ranges_reading(act, reading);
-  if (const auto line = _ranges_error_line(reading)) {
-    _log(*line);
-  }
-  return std::move(reading.read);
-}
-
 void App::_note_ranges_reading(const std::string& act, const RangesReading& reading) {
   _ranges_stamps[act] = reading.stamp;
 }
@@ -98,8 +90,32 @@ std::optional<LogLine> App::_ranges_error_line(const RangesReading& reading) {
 
 void App::_reload_ranges() {
   const std::string act = acte_var();
-  const RangesRead read = _read_ranges(act);
-  _undo_stack->push(new ReloadCommand(_ranges, _ranges.lines(), read.lines, !read.error));
+  // The file is read on a thread of its own, as when the act loads; the list waits for it, and
+  // an act chosen meanwhile drops what it brings.
+  _enable_range_commands(false);
+  auto reader = [target = _self, number = _load_number, act,
+                 file = ranges_file_path(WORK_DIR, act)] {
+    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(file));
+    _post_step(target, [number, act, reading](App& app) {
+      if (app._load_number == number) {
+        app._on_ranges_reloaded(act, std::move(*reading));
+      }
+    });
+  };
+  if (const auto refused = start_background_thread(std::move(reader), _start_thread)) {
+    _log(error_line(*refused));
+    _on_ranges_reloaded(act, read_ranges_for_list(ranges_file_path(WORK_DIR, act)));
+  }
+}
+
+void App::_on_ranges_reloaded(const std::string& act, RangesReading reading) {
+  _note_ranges_reading(act, reading);
+  if (const auto line = _ranges_error_line(reading)) {
+    _log(*line);
+  }
+  _undo_stack->push(new ReloadCommand(_ranges, _ranges.lines(), std::move(reading.read.lines),
+                                      std::move(reading.regions), !reading.read.error));
+  _enable_range_commands(true);
   _log("Plages rechargées : ./json/" + utf8_of(ranges_file_path(WORK_DIR, act).filename()));
 }
 

@@ -28,16 +28,17 @@ void RangeEditCommand::undo() {
 }
 
 ReloadCommand::ReloadCommand(RangeList& list, std::vector<std::string> before,
-                             std::vector<std::string> after, bool read_whole)
+                             std::vector<std::string> after,
+                             std::vector<std::optional<Region>> regions, bool read_whole)
     : QUndoCommand(QStringLiteral("Recharger")), list_(list), before_(std::move(before)),
-      after_(std::move(after)), read_whole_(read_whole) {}
+      after_(std::move(after)), regions_(std::move(regions)), read_whole_(read_whole) {}
 
 void ReloadCommand::redo() {
   if (reloaded_) {
     list_.replace_lines(after_);
     return;
   }
-  list_.reset(after_, read_whole_);
+  list_.reset(after_, std::exchange(regions_, {}), read_whole_);
   reloaded_ = true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUndoCommand>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ private:
 // what the list is compared with as a save since may have made it.
 class ReloadCommand : public QUndoCommand {
 public:
+  // `regions` are those of `after`, read off the UI thread.
   ReloadCommand(RangeList& list, std::vector<std::string> before, std::vector<std::string> after,
-                bool read_whole);
+                std::vector<std::optional<Region>> regions, bool read_whole);
   void redo() override;
   void undo() override;
 
@@ -45,6 +47,7 @@ private:
   RangeList& list_;
   std::vector<std::string> before_;
   std::vector<std::string> after_;
+  std::vector<std::optional<Region>> regions_;
   bool read_whole_;
   bool reloaded_ = false;
 };

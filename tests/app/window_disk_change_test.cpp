@@ -123,6 +123,8 @@ TEST_F(DiskChange, EachSaveWithEachAnswer) {
       const int logged = static_cast<int>(test::console_lines(*app_).size());
       const auto seen = save_answering(save, answer);
       ASSERT_TRUE(seen->shown) << where;
+      ASSERT_TRUE(test::wait_for_ranges(*app_)) << where; // a reload reads the file afresh
+      test::drain_events();
       EXPECT_EQ(seen->title, "Fichier modifié sur le disque");
       EXPECT_EQ(seen->text, "acte1.json a été modifié par un autre programme depuis son "
                             "ouverture.");
