@@ -113,7 +113,9 @@ private:
   void _on_scroll(int delta, double pointer_x);
   void _on_wheel_pan(int delta);
   void _on_scrollbar_action(int action);
-  void _move_view_to(double start);
+  // The view from `start`, kept within the recording, over `span` seconds: drawn, and the
+  // scrollbar following.
+  void _show_view(double start, double span);
   void _show_scrollbar(double first, double last);
   void _rebuild_static_layer();
   void _announce_times();
@@ -136,7 +138,7 @@ private:
   // The waveform's columns as last computed, and what they were computed from and for: a
   // change of the bands alone redraws without scanning the samples again.
   std::vector<CanvasItem> _columns;
-  std::shared_ptr<const void> _columns_source; // the samples or the peaks
+  std::shared_ptr<const void> _columns_source;           // the samples or the peaks
   std::optional<std::pair<TimeAxis, int>> _columns_area; // the axis and the height
   // The fractions last handed to the scrollbar; they may exceed 1, which the bar cannot show.
   std::optional<std::pair<double, double>> _scrollbar_fractions;
