@@ -1,3 +1,4 @@
+#include "child_program.h"
 #include "fake_program.h"
 #include "media/ffmpeg_tool.h"
 #include "media/piece_decoding.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -22,6 +24,25 @@ namespace fs = std::filesystem;
 
 // Short recordings split into four pieces, as a long one is split into eight.
 constexpr PieceRule kFourPieces{4, 2.0};
+
+// Whether `done` comes to hold within a generous limit, asked again every few milliseconds.
+bool eventually(const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Whether the fake ffmpeg that writes its process id to `pid_file` is no longer running; one
+// killed before it wrote it has ended too.
+bool ended(const fs::path& pid_file) {
+  const std::string pid = fs::exists(pid_file) ? test::read_file(pid_file) : std::string();
+  return pid.empty() || !test::process_running(std::stol(pid));
+}
 
 class PieceDecoding : public ::testing::Test {
 protected:
@@ -151,7 +172,6 @@ TEST_F(FailingPiece, FailsOnceWithOnePiecesTextAndStopsTheOthers) {
   const fs::path file = tmp.path() / "acte1.mp3";
   const RecordingProbe probe = probe_recording(file, stop);
   ASSERT_EQ(plan_pieces(probe, kFourPieces, utf8_of(file)).size(), 4u);
-  const auto started = std::chrono::steady_clock::now();
   try {
     decode_recording(file, kFourPieces, stop, {});
     FAIL() << "a failing piece must fail the decode";
@@ -161,8 +181,8 @@ TEST_F(FailingPiece, FailsOnceWithOnePiecesTextAndStopsTheOthers) {
                 text == "piece 44.80 failed\n")
         << text;
   }
-  // The first piece would have slept for 30 s.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  // The first piece, which would have slept for 30 s, has been ended with the decode.
+  EXPECT_TRUE(ended(tmp.path() / "first.pid"));
 }
 
 // Pieces of the planned lengths whose edges disagree (zeros, then bytes 0x01) are thrown away
@@ -309,17 +329,17 @@ TEST_F(PieceDecoding, ProgressReachesTheSamplesOfAPartialBlockWhileFfmpegStalls)
 }
 
 TEST_F(PieceDecoding, StopEndsTheDecodeWithoutAValue) {
-  test::write_fake_program(tmp.path(), "ffmpeg", "sleep 30");
+  const fs::path pid_file = tmp.path() / "decoder.pid";
+  test::write_fake_program(tmp.path(), "ffmpeg", "pid decoder.pid\nsleep 30");
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
-  std::thread raise([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::thread raise([&] {
+    eventually([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; });
     stop = true;
   });
-  const auto started = std::chrono::steady_clock::now();
   const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, {});
   raise.join();
   EXPECT_FALSE(samples);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_TRUE(ended(pid_file)) << "the decoder, which would have slept for 30 s, has ended";
 }
 
 } // namespace
