@@ -185,74 +185,48 @@ TEST_F(FailingPiece, FailsOnceWithOnePiecesTextAndStopsTheOthers) {
   EXPECT_TRUE(ended(tmp.path() / "first.pid"));
 }
 
-// Pieces of the planned lengths whose edges disagree (zeros, then bytes 0x01) are thrown away
-// for one pass, which here gives the two floats 1.0 and -2.0.
+// Pieces of the planned lengths whose seams disagree are thrown away for one pass, which here
+// gives the two floats 1.0 and -2.0: MP3 pieces whose edges disagree (zeros, then bytes 0x01),
+// and MP4 pieces whose levels differ at the seams (samples of 0.75, then of 0.19).
 TEST_F(PieceDecoding, PiecesThatDisagreeAreDecodedAgainInOnePass) {
   const auto bytes = [](std::size_t samples) { return std::to_string(samples * 4); };
   const std::size_t piece = 15 * SR;
-  const std::string marker = utf8_of(tmp.path() / "first-pass-done");
-  test::write_fake_program(tmp.path(), "ffmpeg",
-                           test::fake_mp3_report() +
-                               "case -ss 44.80 *\n"
-                               "fill " +
-                               bytes(LEAD_SAMPLES + piece) +
-                               " \\001\n"
-                               "case -ss *\n"
-                               "fill " +
-                               bytes(LEAD_SAMPLES + piece + TAIL_SAMPLES) +
-                               " \\001\n"
-                               "case-new " +
-                               marker + "\nfill " + bytes(piece + TAIL_SAMPLES) +
-                               "\n"
-                               "case *\n"
-                               "out \\000\\000\\200\\077\\000\\000\\000\\300");
-  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
-  bool restarted = false;
-  DecodeEvents events;
-  events.progress = [&](const DecodeProgress& progress) {
-    restarted = restarted || progress.restart;
+  const fs::path marker = tmp.path() / "first-pass-done";
+  const struct {
+    const char* recording;
+    std::string report;
+    std::size_t tail;
+    const char* first_byte; // of the samples of the first pass, after "fill"
+    const char* later_byte; // of those of the pieces decoded again
+  } cases[] = {
+      {"acte1.mp3", test::fake_mp3_report(), TAIL_SAMPLES, " \\001", ""},
+      {"acte1.mp4",
+       "case -hide_banner*\n"
+       "err Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
+       "  Stream #0:0[0x1](und): Audio: aac (LC), 44100 Hz\\n\n"
+       "exit 1\n",
+       LEVEL_TAIL_SAMPLES, " \\076", " \\077"},
   };
-  const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, events);
-  ASSERT_TRUE(samples);
-  EXPECT_TRUE(restarted);
-  EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
-}
-
-// An MP4 whose pieces are of the planned lengths but whose seams differ in level (samples of
-// 0.75, then of 0.19) is decoded again in one pass; the MP3 test above holds for the counts.
-TEST_F(PieceDecoding, AacPiecesWhoseLevelsDisagreeAreDecodedAgainInOnePass) {
-  const auto bytes = [](std::size_t samples) { return std::to_string(samples * 4); };
-  const std::size_t piece = 15 * SR;
-  const std::string marker = utf8_of(tmp.path() / "first-pass-done");
-  test::write_fake_program(
-      tmp.path(), "ffmpeg",
-      "case -hide_banner*\n"
-      "err Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
-      "  Stream #0:0[0x1](und): Audio: aac (LC), 44100 Hz\\n\n"
-      "exit 1\n"
-      "case -ss 44.80 *\n"
-      "fill " +
-          bytes(LEAD_SAMPLES + piece) +
-          " \\076\n"
-          "case -ss *\n"
-          "fill " +
-          bytes(LEAD_SAMPLES + piece + LEVEL_TAIL_SAMPLES) +
-          " \\076\n"
-          "case-new " +
-          marker + "\nfill " + bytes(piece + LEVEL_TAIL_SAMPLES) +
-          " \\077\n"
-          "case *\n"
-          "out \\000\\000\\200\\077\\000\\000\\000\\300");
-  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
-  bool restarted = false;
-  DecodeEvents events;
-  events.progress = [&](const DecodeProgress& progress) {
-    restarted = restarted || progress.restart;
-  };
-  const auto samples = decode_recording(tmp.path() / "acte1.mp4", kFourPieces, stop, events);
-  ASSERT_TRUE(samples);
-  EXPECT_TRUE(restarted);
-  EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recording);
+    fs::remove(marker);
+    test::write_fake_program(
+        tmp.path(), "ffmpeg",
+        c.report + "case -ss 44.80 *\nfill " + bytes(LEAD_SAMPLES + piece) + c.first_byte +
+            "\ncase -ss *\nfill " + bytes(LEAD_SAMPLES + piece + c.tail) + c.first_byte +
+            "\ncase-new " + utf8_of(marker) + "\nfill " + bytes(piece + c.tail) + c.later_byte +
+            "\ncase *\nout \\000\\000\\200\\077\\000\\000\\000\\300");
+    test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+    bool restarted = false;
+    DecodeEvents events;
+    events.progress = [&](const DecodeProgress& progress) {
+      restarted = restarted || progress.restart;
+    };
+    const auto samples = decode_recording(tmp.path() / c.recording, kFourPieces, stop, events);
+    ASSERT_TRUE(samples);
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
+  }
 }
 
 // One pass whose output is longer or shorter than the reported duration, or has none: the
