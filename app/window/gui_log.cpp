@@ -57,7 +57,12 @@ App::LogFn App::_log_poster() const {
 void App::_append_log(const std::string& text, const std::string& tag) {
   QTextCursor cursor(console->document());
   cursor.movePosition(QTextCursor::End);
-  cursor.insertText(QString::fromStdString(text) + QLatin1Char('\n'), format_of(tag));
+  // Lines are joined, not ended, by a line break: a last empty line would take the place of one
+  // line of text at the console's foot and push its first line out of view.
+  if (!console->document()->isEmpty()) {
+    cursor.insertBlock();
+  }
+  cursor.insertText(QString::fromStdString(text), format_of(tag));
 }
 
 } // namespace silences
