@@ -185,14 +185,14 @@ TEST_F(WindowStartup, LogIsPostedFromAnyThreadWithItsTag) {
   // A logger handed to a background job outlives the window harmlessly.
   const auto log = AppProbe::log_poster(*app);
   app.reset();
-  log("trop tard", "ok");
+  log({"trop tard", LogTone::Ok});
   test::drain_events();
 }
 
 // A folder without acts: the start's red line and the three lines that follow all fit in the
 // console, the first one in view.
 TEST_F(WindowStartup, ConsoleShowsItsFirstLinesWhileTheyFit) {
-  services_.start_lines = {{"❌ Dossier choisi précédemment introuvable : Q:\\Spectacle", "err"}};
+  services_.start_lines = {error_line("Dossier choisi précédemment introuvable : Q:\\Spectacle")};
   auto app = open();
   app->show();
   test::drain_events();
@@ -205,7 +205,7 @@ TEST_F(WindowStartup, ConsoleShowsItsFirstLinesWhileTheyFit) {
 // laid out only then) or after.
 TEST_F(WindowStartup, ConsoleShowsItsEnd) {
   for (int i = 0; i < 50; ++i) {
-    services_.start_lines.push_back({"❌ ligne de départ " + std::to_string(i), "err"});
+    services_.start_lines.push_back(error_line("ligne de départ " + std::to_string(i)));
   }
   auto app = open();
   app->show();
