@@ -64,7 +64,12 @@ LogSink App::_log_poster() const {
 void App::_append_log(const LogLine& line) {
   QTextCursor cursor(console->document());
   cursor.movePosition(QTextCursor::End);
-  cursor.insertText(QString::fromStdString(line.text) + QLatin1Char('\n'), format_of(line.tone));
+  // Lines are joined, not ended, by a line break: a last empty line would take the place of one
+  // line of text at the console's foot and push its first line out of view.
+  if (!console->document()->isEmpty()) {
+    cursor.insertBlock();
+  }
+  cursor.insertText(QString::fromStdString(line.text), format_of(line.tone));
 }
 
 } // namespace silences

@@ -189,6 +189,18 @@ TEST_F(WindowStartup, LogIsPostedFromAnyThreadWithItsTag) {
   test::drain_events();
 }
 
+// A folder without acts: the start's red line and the three lines that follow all fit in the
+// console, the first one in view.
+TEST_F(WindowStartup, ConsoleShowsItsFirstLinesWhileTheyFit) {
+  services_.start_lines = {error_line("Dossier choisi précédemment introuvable : Q:\\Spectacle")};
+  auto app = open();
+  app->show();
+  test::drain_events();
+  const QScrollBar* bar = app->console->verticalScrollBar();
+  EXPECT_EQ(test::console_lines(*app).size(), 4);
+  EXPECT_EQ(bar->value(), 0) << bar->maximum();
+}
+
 // The last line is in view whether it came before the window showed (the start's own lines,
 // laid out only then) or after.
 TEST_F(WindowStartup, ConsoleShowsItsEnd) {
