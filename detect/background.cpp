@@ -7,7 +7,11 @@ namespace silences {
 namespace {
 
 constexpr double kWindowSeconds = 30; // centred on the frame
-constexpr double kPercentile = 0.1;
+constexpr double kFloorPercentile = 0.1;
+// The room's spread: between these percentiles, which stay among the room's own frames while a
+// quarter of the window or more is room alone.
+constexpr double kSpreadLow = 0.05;
+constexpr double kSpreadHigh = 0.25;
 constexpr float kLowestDb = -130;
 constexpr float kHighestDb = 10;
 constexpr float kStepDb = 0.25f; // the resolution of the percentile
@@ -40,17 +44,18 @@ private:
   long total_ = 0;
 };
 
-// The sliding percentile of one level per frame.
+// The sliding percentiles of one level per frame.
 template <typename Level>
-std::vector<float> sliding_floor(std::span<const FrameFeatures> frames, const FrameGrid& grid,
-                                 Level level) {
+RoomLevel sliding_room_level(std::span<const FrameFeatures> frames, const FrameGrid& grid,
+                             Level level) {
   const std::size_t count = frames.size();
-  std::vector<float> floor(count, kLowestDb);
+  RoomLevel room{std::vector<float>(count, kLowestDb), std::vector<float>(count, 0.0f)};
   const auto half = static_cast<std::size_t>(kWindowSeconds / 2 * grid.rate / grid.hop);
   LevelHistogram histogram;
   std::size_t entered = 0; // frames [left, entered) are in the histogram
   std::size_t left = 0;
-  float reading = kLowestDb;
+  float floor = kLowestDb;
+  float spread = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t want_end = std::min(count, i + half + 1);
     const std::size_t want_begin = i > half ? i - half : 0;
@@ -61,22 +66,24 @@ std::vector<float> sliding_floor(std::span<const FrameFeatures> frames, const Fr
       histogram.remove(level(frames[left]));
     }
     if (i % kReadEvery == 0) {
-      reading = histogram.percentile(kPercentile);
+      floor = histogram.percentile(kFloorPercentile);
+      spread = histogram.percentile(kSpreadHigh) - histogram.percentile(kSpreadLow);
     }
-    floor[i] = reading;
+    room.floor_db[i] = floor;
+    room.spread_db[i] = spread;
   }
-  return floor;
+  return room;
 }
 
 } // namespace
 
 Background measure_background(std::span<const FrameFeatures> frames, const FrameGrid& grid) {
   Background background;
-  background.level_db =
-      sliding_floor(frames, grid, [](const FrameFeatures& f) { return f.level_db; });
-  for (std::size_t b = 0; b < background.band_db.size(); ++b) {
-    background.band_db[b] =
-        sliding_floor(frames, grid, [b](const FrameFeatures& f) { return f.band_db[b]; });
+  background.level =
+      sliding_room_level(frames, grid, [](const FrameFeatures& f) { return f.level_db; });
+  for (std::size_t b = 0; b < background.bands.size(); ++b) {
+    background.bands[b] =
+        sliding_room_level(frames, grid, [b](const FrameFeatures& f) { return f.band_db[b]; });
   }
   return background;
 }

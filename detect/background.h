@@ -8,12 +8,19 @@
 
 namespace silences {
 
-// The level of the room alone around every frame, for the whole frame and per band: a low
-// percentile of the frames' levels over a sliding window of some seconds. It follows the act
-// (a ventilation that starts, a quieter hall) and needs no threshold from the user.
+// The level of the room alone around every frame, in dB: a low percentile of the frames'
+// levels over a sliding window of some seconds, and how much the room's own frames wander
+// above it (a rumble wanders more than a hiss). It follows the act (a ventilation that starts,
+// a quieter hall) and needs no threshold from the user.
+struct RoomLevel {
+  std::vector<float> floor_db;
+  std::vector<float> spread_db;
+};
+
+// The room's level for the whole frame and per band.
 struct Background {
-  std::vector<float> level_db;
-  std::array<std::vector<float>, kBandCount> band_db;
+  RoomLevel level;
+  std::array<RoomLevel, kBandCount> bands;
 };
 
 Background measure_background(std::span<const FrameFeatures> frames, const FrameGrid& grid);

@@ -47,7 +47,7 @@ FrameAnalyser::FrameAnalyser(int rate)
   }
   flux_bins_ = bins_between(100, 8000);
   peak_bins_ = bins_between(300, 6000);
-  voicing_bins_ = bins_between(kLowestPitch, 1200);
+  voicing_bins_ = bins_between(150, 1500);
   min_lag_ = static_cast<int>(std::floor(grid_.rate / kHighestPitch));
   // Past 0.4 of the frame the window leaves too little overlap to read a period.
   max_lag_ = std::min(static_cast<int>(std::ceil(grid_.rate / kLowestPitch)), grid_.size * 2 / 5);
@@ -159,12 +159,14 @@ FrameFeatures FrameAnalyser::analyse(std::span<const float> frame) {
     f.peak_share = band > 0 ? static_cast<float>(std::min(1.0, lobe / band)) : 0.0f;
   }
 
-  // Voicing: the autocorrelation of the frame's low band (where the pitch and the first
-  // formant of a voice lie), read at the lags of a speaking pitch.
+  // Voicing: the autocorrelation of the band where a voice's first harmonics and first formant
+  // lie, read at the lags of a speaking pitch. The band starts above the room's rumble, and
+  // magnitudes in place of powers keep one strong resonance from passing for a period: the
+  // harmonics of a voice then all count.
   std::fill(shaped_.begin(), shaped_.end(), 0.0f);
-  std::copy(power_.begin() + static_cast<std::ptrdiff_t>(voicing_bins_.begin),
-            power_.begin() + static_cast<std::ptrdiff_t>(voicing_bins_.end),
-            shaped_.begin() + static_cast<std::ptrdiff_t>(voicing_bins_.begin));
+  for (std::size_t k = voicing_bins_.begin; k < voicing_bins_.end; ++k) {
+    shaped_[k] = std::sqrt(power_[k]);
+  }
   fft_.autocorrelation(shaped_, lags_);
   if (lags_[0] > 1e-9f) {
     float best = 0;

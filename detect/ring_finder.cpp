@@ -23,7 +23,7 @@ std::vector<Proposal> find_rings(std::span<const Sound> sounds, const FrameGrid&
     }
     // Extend over the next tones within reach, and the noises between them.
     FrameSpan ring = sounds[i].frames;
-    float surest = sounds[i].tone_share;
+    float surest = sounds[i].tonal_share;
     std::size_t last = i;
     for (std::size_t j = i + 1; j < sounds.size(); ++j) {
       const Sound& next = sounds[j];
@@ -33,7 +33,7 @@ std::vector<Proposal> find_rings(std::span<const Sound> sounds, const FrameGrid&
       }
       if (next.kind == SoundKind::Tone) {
         ring.end = next.frames.end;
-        surest = std::max(surest, next.tone_share);
+        surest = std::max(surest, next.tonal_share);
         last = j;
       }
     }

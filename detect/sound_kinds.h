@@ -10,9 +10,9 @@ namespace silences {
 
 // What a sounding stretch is, from the measures of its frames.
 enum class SoundKind {
-  Speech, // voiced at a speaking pitch for a good share of it: never proposed
-  Tone,   // a steady tone holds for a good share of it: a ring, an alarm
-  Noise,  // short and neither: a cough, a knock, a clap, a door
+  Speech, // voiced at a gliding pitch for a good share of it: never proposed
+  Tone,   // held on a few fixed pitches without dying away: a ring, an alarm, a beep
+  Noise,  // short and neither: a cough, a knock, a clap, a struck object that rings down
   Long,   // long and neither: a change of the room itself, not one event
 };
 
@@ -20,13 +20,11 @@ struct Sound {
   FrameSpan frames;
   SoundKind kind = SoundKind::Noise;
   float peak_excess_db = 0; // the most that it stands above the room
-  float tone_share = 0;     // of its frames in a steady tone
+  float tonal_share = 0;    // of its loud frames with most of their power in a few notes
   float voiced_share = 0;   // of its frames voiced at a speaking pitch
+  float pitch_range = 1;    // the ratio of its high voiced pitches to its low ones
+  int dips = 0;             // the falls of its level between syllables, if it is speech
 };
-
-// The frames inside a steady tone: a strong spectral peak that keeps its frequency over
-// several consecutive frames, as a ring's does and a voice's does not.
-std::vector<bool> steady_tone_frames(std::span<const FrameFeatures> frames, const FrameGrid& grid);
 
 std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
                                    std::span<const FrameFeatures> frames,

@@ -9,6 +9,13 @@ constexpr float kOnsetDb = 6;       // a frame this far above the room starts a 
 constexpr float kHoldDb = 3;        // and the sound lasts while its frames stay this far above
 constexpr float kQuietestDb = -100; // below this a frame is silence whatever the room
 constexpr double kJoinSeconds = 0.1;
+// A room's frames wander above its floor by a few times its spread: only what rises past that
+// stands out of it.
+constexpr float kSpreadMargin = 2;
+
+float rise(float db, const RoomLevel& room, std::size_t i) {
+  return db - room.floor_db[i] - kSpreadMargin * room.spread_db[i];
+}
 
 } // namespace
 
@@ -20,10 +27,10 @@ std::vector<float> excess_over_background(std::span<const FrameFeatures> frames,
     if (f.level_db < kQuietestDb) {
       continue;
     }
-    float most = f.level_db - background.level_db[i];
+    float most = rise(f.level_db, background.level, i);
     for (std::size_t b = 0; b < f.band_db.size(); ++b) {
       if (f.band_db[b] > kQuietestDb) {
-        most = std::max(most, f.band_db[b] - background.band_db[b][i]);
+        most = std::max(most, rise(f.band_db[b], background.bands[b], i));
       }
     }
     excess[i] = most;
