@@ -13,6 +13,10 @@ constexpr std::size_t kNotes = 3;        // a ring holds on this many pitches at
 constexpr float kNoteHz = 45;            // how far apart two frames' peaks may be on one note
 constexpr float kToneShare = 0.85f;      // of the loud frames, tonal and on the ring's notes
 constexpr double kToneSeconds = 0.4;
+// A tone this pure and this long is a ring even when its level warbles, as a telephone's does:
+// a voice, a shout, never holds its power in a few notes for so long.
+constexpr float kPureToneShare = 0.95f;
+constexpr double kPureToneSeconds = 1.0;
 // A struck object: on a few notes too, but short, dying away, and hardly voiced or voiced at
 // one still pitch (a low resonance reads as a period).
 constexpr float kStruckShare = 0.5f;
@@ -189,7 +193,9 @@ std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
     sound.voiced_share = static_cast<float>(voiced / length);
     sound.dips = level_dips(frames, span, grid);
     const bool held = sustained(excess, span);
-    if (sound.tonal_share >= kToneShare && sound.dips == 0 && seconds >= kToneSeconds && held) {
+    const bool steady = sound.dips == 0 || sound.pitch_range <= kStillPitch ||
+                        (sound.tonal_share >= kPureToneShare && seconds >= kPureToneSeconds);
+    if (sound.tonal_share >= kToneShare && steady && seconds >= kToneSeconds && held) {
       sound.kind = SoundKind::Tone;
     } else if (sound.tonal_share >= kStruckShare && sound.dips == 0 &&
                seconds <= kLongestStrikeSeconds && !held &&
