@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -24,8 +25,9 @@ const std::vector<float>& hour_of_samples() {
       const double t = static_cast<double>(i) / SR;
       double v = 0.003 * (static_cast<double>(noise >> 8) / (1 << 24) - 0.5);
       const double knock = std::fmod(t, 2.3);
-      v += knock < 0.08 ? 0.5 * std::exp(-knock * 60) * std::sin(2 * M_PI * 400 * t) : 0.0;
-      v += std::fmod(t, 60.0) < 1.0 ? 0.2 * std::sin(2 * M_PI * 1200 * t) : 0.0;
+      v += knock < 0.08 ? 0.5 * std::exp(-knock * 60) * std::sin(2 * std::numbers::pi * 400 * t)
+                        : 0.0;
+      v += std::fmod(t, 60.0) < 1.0 ? 0.2 * std::sin(2 * std::numbers::pi * 1200 * t) : 0.0;
       made[i] = static_cast<float>(v);
     }
     return made;

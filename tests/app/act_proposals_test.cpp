@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace silences {
 namespace {
@@ -16,8 +17,9 @@ std::vector<float> act_samples(double seconds) {
     const double t = static_cast<double>(i) / SR;
     double v = 0.003 * (static_cast<double>(noise >> 8) / (1 << 24) - 0.5);
     const double knock = std::fmod(t, 2.3);
-    v += knock < 0.08 ? 0.5 * std::exp(-knock * 60) * std::sin(2 * M_PI * 400 * t) : 0.0;
-    v += (t > 4.0 && t < 5.0) ? 0.2 * std::sin(2 * M_PI * 1200 * t) : 0.0;
+    v +=
+        knock < 0.08 ? 0.5 * std::exp(-knock * 60) * std::sin(2 * std::numbers::pi * 400 * t) : 0.0;
+    v += (t > 4.0 && t < 5.0) ? 0.2 * std::sin(2 * std::numbers::pi * 1200 * t) : 0.0;
     samples[i] = static_cast<float>(v);
   }
   return samples;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace silences {
 namespace {
@@ -17,7 +18,7 @@ std::vector<float> eventful_recording(double seconds) {
     noise = noise * 1664525u + 1013904223u;
     const double t = static_cast<double>(i) / kRate;
     double v = 0.01 * (static_cast<double>(noise >> 8) / (1 << 24) - 0.5);
-    v += (t > 1.0 && t < 1.6) ? 0.3 * std::sin(2 * M_PI * 880 * t) : 0.0;
+    v += (t > 1.0 && t < 1.6) ? 0.3 * std::sin(2 * std::numbers::pi * 880 * t) : 0.0;
     v += (i % (kRate * 2) == 0) ? 0.9 : 0.0;
     v += (t > 2.5 && t < 2.7) ? 0.4 * (static_cast<double>(noise >> 9) / (1 << 23) - 0.5) : 0.0;
     samples[i] = static_cast<float>(v);
