@@ -147,6 +147,11 @@ std::vector<Case> cases() {
     add("speech, loud or quiet, is not proposed", r, {});
   }
   {
+    Recording r(4, rate);
+    r.speech(0.5, 3, 0.3).cough(2.0, 0.6);
+    add("a cough over a line", r, {{ProposalKind::Noise, 2.0, 2.3}});
+  }
+  {
     Recording r(4, rate, 0.0);
     add("digital silence is a pause", r, {{ProposalKind::Pause, 0.0, 4.0}});
   }
