@@ -41,6 +41,9 @@ namespace silences {
 
 class TimeRuler;
 class WaveformCanvas;
+class SpectrogramView;
+class WaveformStack;
+class SpectrogramLevels;
 class RangeBandsFeed;
 class RangeListModel;
 class ActLoadHandle;
@@ -76,6 +79,9 @@ public:
   void _on_peaks_cached(std::shared_ptr<const BlockIndex> peaks);
   void _on_audio_progress(const DecodeProgress& progress);
   void _on_audio_load_ended();
+  void _on_spectrogram_computed(std::shared_ptr<const SpectrogramLevels> levels);
+  // "Spectrogramme" and V: the spectrogram under the waveform shown or hidden, as remembered.
+  void _show_spectrogram(bool shown);
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
@@ -238,9 +244,11 @@ public:
   QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
-  QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
+  QPushButton* btn_preview = nullptr;     // checkable "🔇 Aperçu"
+  QPushButton* btn_spectrogram = nullptr; // checkable "Spectrogramme"
   TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
+  SpectrogramView* spectrogram = nullptr; // under the waveform, on its time axis
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
   QPushButton* btn_pan_right = nullptr;
@@ -272,6 +280,7 @@ private:
   QWidget* _build_transport_row(QWidget* parent);
   QWidget* _build_time_ruler(QWidget* parent);
   QWidget* _build_waveform(QWidget* parent);
+  QWidget* _build_spectrogram(QWidget* parent);
   QWidget* _build_scroll_row(QWidget* parent);
   QWidget* _build_navigation_row(QWidget* parent);
   QWidget* _build_times_row(QWidget* parent);
@@ -349,7 +358,8 @@ private:
   std::shared_ptr<std::atomic<bool>> _jobs_stop = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
-  QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on
+  QLabel* _preview_status = nullptr;        // "Aperçu : plages muettes" while the preview is on
+  WaveformStack* _waveform_stack = nullptr; // the waveform above the spectrogram
 };
 
 } // namespace silences

@@ -91,6 +91,9 @@ signals:
   // What the area shows changed: the view window, the width, the loading preview, or a line.
   // Sent in the call that made the change, so a widget that follows it is never a step late.
   void times_shown(const ShownTimes& shown);
+  // The items changed, or are about to in the same call: a widget that draws over the same
+  // columns (the spectrogram) repaints from items() and axis().
+  void drawing_changed();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -136,7 +139,7 @@ private:
   // The waveform's columns as last computed, and what they were computed from and for: a
   // change of the bands alone redraws without scanning the samples again.
   std::vector<CanvasItem> _columns;
-  std::shared_ptr<const void> _columns_source; // the samples or the peaks
+  std::shared_ptr<const void> _columns_source;           // the samples or the peaks
   std::optional<std::pair<TimeAxis, int>> _columns_area; // the axis and the height
   // The fractions last handed to the scrollbar; they may exceed 1, which the bar cannot show.
   std::optional<std::pair<double, double>> _scrollbar_fractions;

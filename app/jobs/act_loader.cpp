@@ -31,11 +31,17 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
   events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
   const std::optional<RecordingStamp> stamp = cache ? stamp_of(*file) : std::nullopt;
   bool cached = false;
+  bool spectrogram_cached = false;
   try {
     if (stamp && events.peaks) {
-      if (std::optional<BlockIndex> peaks = cache->read(*stamp)) {
+      if (std::optional<PeakFile> peaks = cache->read(*stamp)) {
         cached = true;
-        events.peaks(std::make_shared<const BlockIndex>(std::move(*peaks)));
+        events.peaks(std::make_shared<const BlockIndex>(std::move(peaks->levels)));
+        if (peaks->spectrogram && events.spectrogram) {
+          spectrogram_cached = true;
+          events.spectrogram(
+              std::make_shared<const SpectrogramLevels>(std::move(*peaks->spectrogram)));
+        }
       }
     }
     std::optional<SampleBuffer> samples = decode_recording(*file, rule, stop, events.decode);
@@ -46,9 +52,13 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
       if (stamp && !cached) {
         levels = samples->index();
       }
-      events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
+      const auto shared = std::make_shared<const SampleBuffer>(std::move(*samples));
+      events.loaded(shared);
       if (levels && !stop && stamp_of(*file) == stamp) {
         cache->write(*stamp, *levels);
+      }
+      if (!spectrogram_cached && events.spectrogram) {
+        run_act_spectrogram(*shared, stop, events.spectrogram, cache, stamp, *file);
       }
     }
   } catch (const std::bad_alloc&) {

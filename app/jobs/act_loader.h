@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/jobs/act_spectrogram.h"
 #include "app/jobs/generation_job.h"
 #include "media/decode_plan.h"
 #include "media/peak_cache.h"
@@ -40,14 +41,18 @@ struct ActLoadEvents {
   std::function<void(std::shared_ptr<const BlockIndex> peaks)> peaks;
   DecodeEvents decode; // the recording's length, then the blocks as they are decoded
   std::function<void(std::shared_ptr<const SampleBuffer> samples)> loaded;
+  // The recording's spectrogram, from the peak cache before its samples decode, else computed
+  // once they are handed over.
+  SpectrogramFn spectrogram;
 };
 
 // The body of one act load: finds the act's recording (the first of RECORDING_EXTENSIONS that
 // exists in work_dir), logs "Chargement de la forme d'onde ({file})…", hands over its levels
 // when `cache` holds them, and decodes it in the pieces that `rule` allows. Once the samples
 // are handed over, their levels go to `cache` when it had none for the recording and the
-// recording has not changed meanwhile. Every failure is logged once, with the tag "err": as
-// "❌ Mémoire insuffisante pour le chargement de {file}" when memory runs out, else as
+// recording has not changed meanwhile; then its spectrogram is computed, when the cache gave
+// none, and stored there beside them (run_act_spectrogram). Every failure is logged once, with the
+// tag "err": as "❌ Mémoire insuffisante pour le chargement de {file}" when memory runs out, else as
 // "❌ Chargement audio : {error}"; nothing is thrown. No recording: nothing happens. Once stop is
 // raised, from any thread, its ffmpeg processes are killed at once; no failure is logged and no
 // samples are delivered after that. Blocks until done.

@@ -50,9 +50,38 @@ TEST_F(PeakCacheTest, GivesBackWhatWasWrittenForTheSameRecording) {
   EXPECT_FALSE(cache.read(stamp));
   ASSERT_TRUE(cache.write(stamp, index));
   EXPECT_EQ(cache.file_for(stamp).parent_path(), folder);
-  const std::optional<BlockIndex> back = cache.read(stamp);
+  const std::optional<PeakFile> back = cache.read(stamp);
   ASSERT_TRUE(back);
-  EXPECT_TRUE(same_levels(*back, index));
+  EXPECT_TRUE(same_levels(back->levels, index));
+  EXPECT_FALSE(back->spectrogram);
+}
+
+// Columns that all differ, so that a column read back in another place shows.
+SpectrogramLevels spectrogram_of(std::size_t samples) {
+  std::vector<std::uint8_t> columns(SpectrogramLevels::column_count(samples) * SPECTROGRAM_ROWS);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    columns[i] = static_cast<std::uint8_t>(i * 7 + i / SPECTROGRAM_ROWS);
+  }
+  return *SpectrogramLevels::from_columns(samples, std::move(columns));
+}
+
+TEST_F(PeakCacheTest, KeepsTheSpectrogramBesideTheLevelsUnderTheSameChecks) {
+  const PeakCache cache(folder);
+  const SpectrogramLevels spectrogram = spectrogram_of(index.sample_count());
+  ASSERT_TRUE(cache.write(stamp, index, &spectrogram));
+  const std::optional<PeakFile> back = cache.read(stamp);
+  ASSERT_TRUE(back && back->spectrogram);
+  EXPECT_TRUE(same_levels(back->levels, index));
+  EXPECT_EQ(back->spectrogram->columns(), spectrogram.columns());
+  EXPECT_EQ(back->spectrogram->level_range(), spectrogram.level_range());
+
+  RecordingStamp changed = stamp;
+  changed.modified_ns += 1;
+  EXPECT_FALSE(cache.read(changed));
+  // A spectrogram of another recording's length is not this one's: the file is ignored.
+  const SpectrogramLevels other = spectrogram_of(index.sample_count() + 10 * SR);
+  ASSERT_TRUE(cache.write(stamp, index, &other));
+  EXPECT_FALSE(cache.read(stamp));
 }
 
 TEST_F(PeakCacheTest, StampIsTheRecordingsAbsolutePathSizeAndTime) {
@@ -122,7 +151,7 @@ TEST_F(PeakCacheTest, IgnoresAFileThatDoesNotMatchAndReplacesIt) {
     ASSERT_TRUE(cache.write(asked, other)) << c.name;
     const auto back = cache.read(asked);
     ASSERT_TRUE(back) << c.name;
-    EXPECT_TRUE(same_levels(*back, other)) << c.name;
+    EXPECT_TRUE(same_levels(back->levels, other)) << c.name;
   }
 }
 

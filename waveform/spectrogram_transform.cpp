@@ -1,0 +1,131 @@
+#include "waveform/spectrogram_transform.h"
+
+#include "media/sample_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <thread>
+
+namespace silences {
+namespace {
+
+constexpr auto kRows = static_cast<std::size_t>(SPECTROGRAM_ROWS);
+constexpr double kBinHz = static_cast<double>(SR) / SPECTROGRAM_FRAME;
+// Columns that one piece computes between two looks at the stop flag: about 3 s of sound.
+constexpr std::size_t kStopCheckColumns = 128;
+
+} // namespace
+
+double row_edge_hz(double row) {
+  return SPECTROGRAM_LOW_HZ *
+         std::pow(SPECTROGRAM_HIGH_HZ / SPECTROGRAM_LOW_HZ, row / SPECTROGRAM_ROWS);
+}
+
+double row_of_hz(double hz) {
+  return SPECTROGRAM_ROWS * std::log(hz / SPECTROGRAM_LOW_HZ) /
+         std::log(SPECTROGRAM_HIGH_HZ / SPECTROGRAM_LOW_HZ);
+}
+
+std::uint8_t level_of_power(float power) {
+  if (!(power > 0.0f)) {
+    return 0;
+  }
+  const double db = 10.0 * std::log10(static_cast<double>(power));
+  const double level = std::round((db - SPECTROGRAM_FLOOR_DB) / -SPECTROGRAM_FLOOR_DB * 255.0);
+  return static_cast<std::uint8_t>(std::clamp(level, 0.0, 255.0));
+}
+
+SpectrogramTransform::SpectrogramTransform()
+    : fft_(SPECTROGRAM_FRAME), rows_(kRows), power_(static_cast<std::size_t>(fft_.bins())),
+      frame_(SPECTROGRAM_FRAME), second_(kRows) {
+  const int top_bin = fft_.bins() - 1;
+  for (std::size_t r = 0; r < kRows; ++r) {
+    const double low = row_edge_hz(static_cast<double>(r));
+    const double high = row_edge_hz(static_cast<double>(r + 1));
+    RowBins& bins = rows_[r];
+    bins.first = std::min(top_bin, static_cast<int>(std::ceil(low / kBinHz)));
+    bins.last = std::min(top_bin + 1, static_cast<int>(std::ceil(high / kBinHz)));
+    if (bins.first >= bins.last) {
+      const double centre = std::sqrt(low * high) / kBinHz;
+      bins.first = std::min(top_bin - 1, static_cast<int>(centre));
+      bins.last = bins.first;
+      bins.below_weight = static_cast<float>(1.0 - (centre - bins.first));
+    }
+  }
+}
+
+void SpectrogramTransform::frame(std::span<const float> samples, std::ptrdiff_t centre,
+                                 std::span<std::uint8_t> levels) {
+  const std::ptrdiff_t begin = centre - SPECTROGRAM_FRAME / 2;
+  const auto count = static_cast<std::ptrdiff_t>(samples.size());
+  std::fill(frame_.begin(), frame_.end(), 0.0f);
+  const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(begin, 0, count);
+  const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(begin + SPECTROGRAM_FRAME, 0, count);
+  std::copy(samples.begin() + from, samples.begin() + to, frame_.begin() + (from - begin));
+  fft_.power(frame_, power_);
+  for (std::size_t r = 0; r < kRows; ++r) {
+    const RowBins& bins = rows_[r];
+    float power = 0.0f;
+    if (bins.first < bins.last) {
+      power = *std::max_element(power_.begin() + bins.first, power_.begin() + bins.last);
+    } else {
+      const auto k = static_cast<std::size_t>(bins.first);
+      power = bins.below_weight * power_[k] + (1.0f - bins.below_weight) * power_[k + 1];
+    }
+    levels[r] = level_of_power(power);
+  }
+}
+
+void SpectrogramTransform::columns(std::span<const float> samples, std::size_t first,
+                                   std::size_t last, std::span<std::uint8_t> levels) {
+  for (std::size_t c = first; c < last; ++c) {
+    const auto centre = static_cast<std::ptrdiff_t>(c * SPECTROGRAM_COLUMN + SPECTROGRAM_HOP / 2);
+    const std::span<std::uint8_t> column = levels.subspan((c - first) * kRows, kRows);
+    frame(samples, centre, column);
+    frame(samples, centre + static_cast<std::ptrdiff_t>(SPECTROGRAM_HOP), second_);
+    for (std::size_t r = 0; r < kRows; ++r) {
+      column[r] = std::max(column[r], second_[r]);
+    }
+  }
+}
+
+std::optional<SpectrogramLevels> compute_spectrogram(std::span<const float> samples,
+                                                     const std::atomic<bool>& stop,
+                                                     unsigned pieces) {
+  const std::size_t count = SpectrogramLevels::column_count(samples.size());
+  std::vector<std::uint8_t> levels(count * kRows);
+  pieces = std::max(1u, pieces);
+  // A piece that fails (its transform's memory) keeps its error for the caller's thread.
+  std::vector<std::exception_ptr> failures(pieces);
+  const auto run = [&](unsigned piece) {
+    try {
+      SpectrogramTransform transform;
+      const std::size_t last = count * (piece + 1) / pieces;
+      for (std::size_t c = count * piece / pieces; c < last && !stop; c += kStopCheckColumns) {
+        const std::size_t end = std::min(last, c + kStopCheckColumns);
+        transform.columns(samples, c, end, std::span(levels).subspan(c * kRows, (end - c) * kRows));
+      }
+    } catch (...) {
+      failures[piece] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (unsigned p = 1; p < pieces; ++p) {
+      threads.emplace_back(run, p);
+    }
+    run(0);
+  } // joins the threads
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) {
+      std::rethrow_exception(failure);
+    }
+  }
+  if (stop) {
+    return std::nullopt;
+  }
+  return SpectrogramLevels::from_columns(samples.size(), std::move(levels));
+}
+
+} // namespace silences
