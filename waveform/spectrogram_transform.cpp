@@ -68,7 +68,10 @@ void SpectrogramTransform::frame(std::span<const float> samples, std::ptrdiff_t 
     const RowBins& bins = rows_[r];
     float power = 0.0f;
     if (bins.first < bins.last) {
-      power = *std::max_element(power_.begin() + bins.first, power_.begin() + bins.last);
+      for (int k = bins.first; k < bins.last; ++k) {
+        power += power_[static_cast<std::size_t>(k)];
+      }
+      power /= static_cast<float>(bins.last - bins.first);
     } else {
       const auto k = static_cast<std::size_t>(bins.first);
       power = bins.below_weight * power_[k] + (1.0f - bins.below_weight) * power_[k + 1];

@@ -25,10 +25,11 @@ double row_of_hz(double hz);
 std::uint8_t level_of_power(float power);
 
 // Spectra of frames of a recording's samples on the spectrogram's grid: a grid row takes the
-// strongest bin whose frequency falls in it, or, when it is narrower than a bin, the power
-// between its two nearest bins. A frame centred at sample c holds the samples
-// [c - SPECTROGRAM_FRAME / 2, c + SPECTROGRAM_FRAME / 2), zeros outside the recording. One object
-// per thread.
+// mean power of the bins whose frequency falls in it (so that a broadband sound, a click or a
+// cough, stands out of the noise by its power and not by the noise's strongest bin), or, when
+// it is narrower than a bin, the power between its two nearest bins. A frame centred at sample c
+// holds the samples [c - SPECTROGRAM_FRAME / 2, c + SPECTROGRAM_FRAME / 2), zeros outside the
+// recording. One object per thread.
 class SpectrogramTransform {
 public:
   SpectrogramTransform();
