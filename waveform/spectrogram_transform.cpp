@@ -3,6 +3,7 @@
 #include "media/sample_buffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <thread>
@@ -27,13 +28,39 @@ double row_of_hz(double hz) {
          std::log(SPECTROGRAM_HIGH_HZ / SPECTROGRAM_LOW_HZ);
 }
 
+namespace {
+
+std::uint8_t exact_level(double power) {
+  const double db = 10.0 * std::log10(power);
+  const double level = std::round((db - SPECTROGRAM_FLOOR_DB) / -SPECTROGRAM_FLOOR_DB * 255.0);
+  return static_cast<std::uint8_t>(std::clamp(level, 0.0, 255.0));
+}
+
+// A positive float's exponent and the first kMantissaBits bits of its mantissa name a stretch of
+// powers a 4,000th of a dB wide: the level of its middle stands for all of them, so that a level
+// costs a table read instead of a logarithm.
+constexpr int kMantissaBits = 10;
+constexpr int kDroppedBits = 23 - kMantissaBits;
+
+const std::vector<std::uint8_t>& level_table() {
+  static const std::vector<std::uint8_t> table = [] {
+    std::vector<std::uint8_t> levels(std::size_t{1} << (31 - kDroppedBits));
+    for (std::uint32_t i = 0; i < levels.size(); ++i) {
+      const auto middle = std::bit_cast<float>((i << kDroppedBits) | (1u << (kDroppedBits - 1)));
+      levels[i] = std::isfinite(middle) ? exact_level(middle) : 255;
+    }
+    return levels;
+  }();
+  return table;
+}
+
+} // namespace
+
 std::uint8_t level_of_power(float power) {
   if (!(power > 0.0f)) {
     return 0;
   }
-  const double db = 10.0 * std::log10(static_cast<double>(power));
-  const double level = std::round((db - SPECTROGRAM_FLOOR_DB) / -SPECTROGRAM_FLOOR_DB * 255.0);
-  return static_cast<std::uint8_t>(std::clamp(level, 0.0, 255.0));
+  return level_table()[std::bit_cast<std::uint32_t>(power) >> kDroppedBits];
 }
 
 SpectrogramTransform::SpectrogramTransform()

@@ -16,8 +16,8 @@
 namespace silences {
 namespace {
 
-// The bands are drawn over the picture in their waveform colour, half seen through.
-constexpr int kBandAlpha = 150;
+// The bands are drawn over the picture in their waveform colour, the picture showing through.
+constexpr int kBandAlpha = 100;
 
 struct FrequencyLabel {
   double hz;
