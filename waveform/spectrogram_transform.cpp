@@ -13,8 +13,8 @@ namespace {
 
 constexpr auto kRows = static_cast<std::size_t>(SPECTROGRAM_ROWS);
 constexpr double kBinHz = static_cast<double>(SR) / SPECTROGRAM_FRAME;
-// Columns that one piece computes between two looks at the stop flag: about 3 s of sound.
-constexpr std::size_t kStopCheckColumns = 128;
+// Columns that a thread computes at a time, between two looks at the stop flag: 3 s of sound.
+constexpr std::size_t kRunColumns = 128;
 
 } // namespace
 
@@ -122,31 +122,34 @@ void SpectrogramTransform::columns(std::span<const float> samples, std::size_t f
 
 std::optional<SpectrogramLevels> compute_spectrogram(std::span<const float> samples,
                                                      const std::atomic<bool>& stop,
-                                                     unsigned pieces) {
+                                                     unsigned threads) {
   const std::size_t count = SpectrogramLevels::column_count(samples.size());
   std::vector<std::uint8_t> levels(count * kRows);
-  pieces = std::max(1u, pieces);
-  // A piece that fails (its transform's memory) keeps its error for the caller's thread.
-  std::vector<std::exception_ptr> failures(pieces);
-  const auto run = [&](unsigned piece) {
+  threads = std::max(1u, threads);
+  // The threads take runs of columns in turn until none is left, so that one thread slowed by
+  // other work on the machine holds up the others by one run at most.
+  std::atomic<std::size_t> next{0};
+  // A thread that fails (its transform's memory) keeps its error for the caller's thread.
+  std::vector<std::exception_ptr> failures(threads);
+  const auto run = [&](unsigned thread) {
     try {
       SpectrogramTransform transform;
-      const std::size_t last = count * (piece + 1) / pieces;
-      for (std::size_t c = count * piece / pieces; c < last && !stop; c += kStopCheckColumns) {
-        const std::size_t end = std::min(last, c + kStopCheckColumns);
+      for (std::size_t c = next.fetch_add(kRunColumns); c < count && !stop;
+           c = next.fetch_add(kRunColumns)) {
+        const std::size_t end = std::min(count, c + kRunColumns);
         transform.columns(samples, c, end, std::span(levels).subspan(c * kRows, (end - c) * kRows));
       }
     } catch (...) {
-      failures[piece] = std::current_exception();
+      failures[thread] = std::current_exception();
     }
   };
   {
-    std::vector<std::jthread> threads;
-    for (unsigned p = 1; p < pieces; ++p) {
-      threads.emplace_back(run, p);
+    std::vector<std::jthread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+      helpers.emplace_back(run, t);
     }
     run(0);
-  } // joins the threads
+  } // joins the helpers
   for (const std::exception_ptr& failure : failures) {
     if (failure) {
       std::rethrow_exception(failure);

@@ -56,10 +56,11 @@ private:
   std::vector<std::uint8_t> second_;
 };
 
-// The whole spectrogram of `samples`, its columns computed in `pieces` runs of columns on as
-// many threads. No value when stop was raised meanwhile. Throws std::bad_alloc when memory runs
-// short.
-std::optional<SpectrogramLevels>
-compute_spectrogram(std::span<const float> samples, const std::atomic<bool>& stop, unsigned pieces);
+// The whole spectrogram of `samples`, its columns computed in runs of 3 s on `threads` threads,
+// the calling one among them. No value when stop was raised meanwhile. Throws std::bad_alloc
+// when memory runs short.
+std::optional<SpectrogramLevels> compute_spectrogram(std::span<const float> samples,
+                                                     const std::atomic<bool>& stop,
+                                                     unsigned threads);
 
 } // namespace silences

@@ -11,8 +11,8 @@ void run_act_spectrogram(const SampleBuffer& samples, const std::atomic<bool>& s
                          const SpectrogramFn& shown, const PeakCache* cache,
                          const std::optional<RecordingStamp>& stamp,
                          const std::filesystem::path& recording) {
-  const unsigned pieces = std::max(1u, std::thread::hardware_concurrency());
-  std::optional<SpectrogramLevels> levels = compute_spectrogram(samples.samples(), stop, pieces);
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  std::optional<SpectrogramLevels> levels = compute_spectrogram(samples.samples(), stop, threads);
   if (!levels || stop) {
     return;
   }

@@ -14,10 +14,10 @@ namespace silences {
 using SpectrogramFn = std::function<void(std::shared_ptr<const SpectrogramLevels> levels)>;
 
 // The spectrogram step of an act load, once its samples are handed over: unless the peak cache
-// gave the spectrogram already, computes it in pieces on the load's threads (one per core), hands
-// it over, and stores it in `cache` beside the levels when the recording has not changed meanwhile.
-// Nothing is handed over or stored once stop is raised. Throws std::bad_alloc when memory runs
-// short.
+// gave the spectrogram already, computes it in pieces on the load's thread and one helper per
+// further core, hands it over, and stores it in `cache` beside the levels when the recording has
+// not changed meanwhile. Nothing is handed over or stored once stop is raised. Throws
+// std::bad_alloc when memory runs short.
 void run_act_spectrogram(const SampleBuffer& samples, const std::atomic<bool>& stop,
                          const SpectrogramFn& shown, const PeakCache* cache,
                          const std::optional<RecordingStamp>& stamp,

@@ -52,7 +52,7 @@ const SampleBuffer& samples() {
   return *buffer;
 }
 
-unsigned pieces() {
+unsigned threads() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
@@ -60,7 +60,7 @@ std::shared_ptr<const SpectrogramLevels> levels() {
   static const auto computed = [] {
     const std::atomic<bool> stop{false};
     return std::make_shared<const SpectrogramLevels>(
-        std::move(*compute_spectrogram(samples().samples(), stop, pieces())));
+        std::move(*compute_spectrogram(samples().samples(), stop, threads())));
   }();
   return computed;
 }
@@ -79,11 +79,11 @@ void BM_WholeSpectrogram(benchmark::State& state) {
   const std::atomic<bool> stop{false};
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const auto computed = compute_spectrogram(buffer.samples(), stop, pieces());
+    const auto computed = compute_spectrogram(buffer.samples(), stop, threads());
     bytes = computed->memory_bytes();
   }
   state.counters["MB_per_hour"] = static_cast<double>(bytes) / 1e6 * 3600.0 / buffer.duration();
-  state.counters["pieces"] = pieces();
+  state.counters["threads"] = threads();
 }
 
 struct Area {

@@ -51,9 +51,9 @@ std::vector<float> with_click(std::vector<float> samples, std::size_t at) {
   return samples;
 }
 
-SpectrogramLevels spectrogram_of(const std::vector<float>& samples, unsigned pieces = 1) {
+SpectrogramLevels spectrogram_of(const std::vector<float>& samples, unsigned threads = 1) {
   const std::atomic<bool> stop{false};
-  return *compute_spectrogram(samples, stop, pieces);
+  return *compute_spectrogram(samples, stop, threads);
 }
 
 std::size_t loudest_row(SpectrogramLevels::Column column) {
@@ -149,8 +149,8 @@ TEST(SpectrogramTransform, PiecesGiveWhatOnePassGives) {
   const std::vector<float> samples = noise(7.3, 0.1);
   const SpectrogramLevels whole = spectrogram_of(samples, 1);
   EXPECT_EQ(whole.column_count(), SpectrogramLevels::column_count(samples.size()));
-  for (const unsigned pieces : {2u, 3u, 7u}) {
-    EXPECT_EQ(spectrogram_of(samples, pieces).columns(), whole.columns()) << pieces;
+  for (const unsigned threads : {2u, 3u, 7u}) {
+    EXPECT_EQ(spectrogram_of(samples, threads).columns(), whole.columns()) << threads;
   }
   SpectrogramTransform transform;
   std::vector<std::uint8_t> split(whole.columns().size());
