@@ -58,7 +58,7 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
         cache->write(*stamp, *levels);
       }
       if (!spectrogram_cached && events.spectrogram) {
-        run_act_spectrogram(*shared, stop, events.spectrogram, cache, stamp, *file);
+        run_act_spectrogram(*shared, stop, events.spectrogram, events.log, cache, stamp, *file);
       }
     }
   } catch (const std::bad_alloc&) {

@@ -1,27 +1,40 @@
 #include "app/jobs/act_spectrogram.h"
 
+#include "ranges/files/path_text.h"
 #include "waveform/spectrogram_transform.h"
 
 #include <algorithm>
+#include <new>
 #include <thread>
 
 namespace silences {
 
 void run_act_spectrogram(const SampleBuffer& samples, const std::atomic<bool>& stop,
-                         const SpectrogramFn& shown, const PeakCache* cache,
+                         const SpectrogramFn& shown, const JobLog& log, const PeakCache* cache,
                          const std::optional<RecordingStamp>& stamp,
                          const std::filesystem::path& recording) {
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  std::optional<SpectrogramLevels> levels = compute_spectrogram(samples.samples(), stop, threads);
+  std::shared_ptr<const SpectrogramLevels> levels;
+  try {
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::optional<SpectrogramLevels> computed =
+        compute_spectrogram(samples.samples(), stop, threads);
+    if (computed && !stop) {
+      levels = std::make_shared<const SpectrogramLevels>(std::move(*computed));
+    }
+  } catch (const std::bad_alloc&) {
+    if (!stop && log) {
+      log("❌ Mémoire insuffisante pour le spectrogramme de " + utf8_of(recording.filename()),
+          "err");
+    }
+  }
   if (!levels || stop) {
     return;
   }
-  auto shared = std::make_shared<const SpectrogramLevels>(std::move(*levels));
   if (shown) {
-    shown(shared);
+    shown(levels);
   }
   if (cache && stamp && !stop && stamp_of(recording) == stamp) {
-    cache->write(*stamp, samples.index(), shared.get());
+    cache->write(*stamp, samples.index(), levels.get());
   }
 }
 
