@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,6 @@ public:
   // The act's samples, for views closer than the stored columns; null: the stored levels only.
   void set_samples(std::shared_ptr<const SampleBuffer> samples);
   void clear();
-  // The picture as last painted, for tests and benchmarks.
-  const QImage& picture() const { return _picture; }
   // Whether the picture came from the samples rather than the stored levels.
   bool picture_from_samples() const { return _picture_from_samples; }
 
@@ -62,8 +61,6 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-  friend class SpectrogramViewProbe;
-
   TimeAxis _axis() const;
   void _rebuild_picture(const TimeAxis& axis);
   void _ask_sample_columns(const TimeAxis& axis);
