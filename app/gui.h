@@ -367,7 +367,9 @@ private:
   bool _ranges_reading = false;          // the list waits for its lines
   // Number of the latest act load (its ranges and its audio); what older ones send is dropped.
   std::uint64_t _load_number = 0;
-  std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
+  // The latest audio load, shared with its thread; kept once the samples have arrived, so that
+  // the spectrogram it still computes ends with the next load or the window.
+  std::shared_ptr<ActLoadHandle> _audio_load;
   PeakCache _peak_cache;
   std::size_t _cached_samples = 0;        // of the cached waveform on screen
   QLabel* _load_progress_label = nullptr; // "Chargement… {p} %" beside a cached waveform
