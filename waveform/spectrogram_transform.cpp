@@ -86,11 +86,15 @@ void SpectrogramTransform::frame(std::span<const float> samples, std::ptrdiff_t 
                                  std::span<std::uint8_t> levels) {
   const std::ptrdiff_t begin = centre - SPECTROGRAM_FRAME / 2;
   const auto count = static_cast<std::ptrdiff_t>(samples.size());
-  std::fill(frame_.begin(), frame_.end(), 0.0f);
-  const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(begin, 0, count);
-  const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(begin + SPECTROGRAM_FRAME, 0, count);
-  std::copy(samples.begin() + from, samples.begin() + to, frame_.begin() + (from - begin));
-  fft_.power(frame_, power_);
+  if (begin >= 0 && begin + SPECTROGRAM_FRAME <= count) {
+    fft_.power(samples.subspan(static_cast<std::size_t>(begin), SPECTROGRAM_FRAME), power_);
+  } else { // a frame over an end of the recording: zeros beyond it
+    std::fill(frame_.begin(), frame_.end(), 0.0f);
+    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(begin, 0, count);
+    const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(begin + SPECTROGRAM_FRAME, 0, count);
+    std::copy(samples.begin() + from, samples.begin() + to, frame_.begin() + (from - begin));
+    fft_.power(frame_, power_);
+  }
   for (std::size_t r = 0; r < kRows; ++r) {
     const RowBins& bins = rows_[r];
     float power = 0.0f;
