@@ -10,7 +10,7 @@
 namespace silences {
 
 void run_act_spectrogram(const SampleBuffer& samples, const std::atomic<bool>& stop,
-                         const SpectrogramFn& shown, const JobLog& log, const PeakCache* cache,
+                         const SpectrogramFn& shown, const LogSink& log, const PeakCache* cache,
                          const std::optional<RecordingStamp>& stamp,
                          const std::filesystem::path& recording) {
   std::shared_ptr<const SpectrogramLevels> levels;
@@ -23,8 +23,8 @@ void run_act_spectrogram(const SampleBuffer& samples, const std::atomic<bool>& s
     }
   } catch (const std::bad_alloc&) {
     if (!stop && log) {
-      log("❌ Mémoire insuffisante pour le spectrogramme de " + utf8_of(recording.filename()),
-          "err");
+      log(error_line("Mémoire insuffisante pour le spectrogramme de " +
+                     utf8_of(recording.filename())));
     }
   }
   if (!levels || stop) {
