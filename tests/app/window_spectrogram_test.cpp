@@ -6,6 +6,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -56,6 +57,36 @@ TEST_F(WindowSpectrogram, ShownAndHiddenByItsButtonAndVAndRemembered) {
   app_ = test::open_window(dir_.path(), services_);
   EXPECT_TRUE(app_->btn_spectrogram->isChecked());
   EXPECT_TRUE(app_->spectrogram->isVisible());
+}
+
+// The grip under the areas makes the lower one taller: the waveform while the spectrogram is
+// hidden, else the spectrogram; a new window has the heights the user left.
+TEST_F(WindowSpectrogram, TheGripUnderThemMakesTheLowerOneTallerAndIsRemembered) {
+  QWidget* grip = app_->findChild<QWidget*>(QStringLiteral("waveform_grip"));
+  ASSERT_NE(grip, nullptr);
+  const auto drag = [&](int dy) {
+    const QPoint from(grip->width() / 2, grip->height() / 2);
+    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, dy)),
+                     grip->mapToGlobal(QPointF(from + QPoint(0, dy))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grip, &move);
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, dy));
+    test::drain_events();
+  };
+  drag(30);
+  EXPECT_EQ(app_->waveform->height(), 160);
+  app_->btn_spectrogram->click();
+  test::drain_events();
+  const int spectrogram = app_->spectrogram->height();
+  drag(-20);
+  EXPECT_EQ(app_->spectrogram->height(), spectrogram - 20);
+  EXPECT_EQ(app_->waveform->height(), 160);
+
+  app_.reset();
+  app_ = test::open_window(dir_.path(), services_);
+  EXPECT_EQ(app_->waveform->height(), 160);
+  EXPECT_EQ(app_->spectrogram->height(), spectrogram - 20);
 }
 
 TEST_F(WindowSpectrogram, APressOnItSetsTheMarkerAsOnTheWaveform) {
