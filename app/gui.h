@@ -34,6 +34,9 @@ namespace silences {
 
 class TimeRuler;
 class WaveformCanvas;
+class SpectrogramView;
+class WaveformStack;
+class SpectrogramLevels;
 class RangeBandsFeed;
 class RangeListModel;
 class ActJobQueue;
@@ -148,10 +151,12 @@ public:
   QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
-  QPushButton* btn_preview = nullptr;   // checkable "🔇 Aperçu"
-  QPushButton* btn_proposals = nullptr; // checkable "Propositions", on: the strip is drawn
+  QPushButton* btn_preview = nullptr;     // checkable "🔇 Aperçu"
+  QPushButton* btn_proposals = nullptr;   // checkable "Propositions", on: the strip is drawn
+  QPushButton* btn_spectrogram = nullptr; // checkable "Spectrogramme"
   TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
+  SpectrogramView* spectrogram = nullptr; // under the waveform, on its time axis
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
   QPushButton* btn_pan_right = nullptr;
@@ -190,6 +195,9 @@ private:
   // The load ended without samples: the reason is logged as an error.
   void _on_audio_failed(const std::string& reason);
   void _on_audio_load_ended();
+  void _on_spectrogram_computed(std::shared_ptr<const SpectrogramLevels> levels);
+  // "Spectrogramme" and V: the spectrogram under the waveform shown or hidden, as remembered.
+  void _show_spectrogram(bool shown);
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
@@ -282,6 +290,7 @@ private:
   QWidget* _build_transport_row(QWidget* parent);
   QWidget* _build_time_ruler(QWidget* parent);
   QWidget* _build_waveform(QWidget* parent);
+  QWidget* _build_spectrogram(QWidget* parent);
   QWidget* _build_scroll_row(QWidget* parent);
   QWidget* _build_navigation_row(QWidget* parent);
   QWidget* _build_times_row(QWidget* parent);
@@ -371,7 +380,9 @@ private:
   bool _ranges_reading = false;          // the list waits for its lines
   // Number of the latest act load (its ranges and its audio); what older ones send is dropped.
   std::uint64_t _load_number = 0;
-  std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
+  // The latest audio load, shared with its thread; kept once the samples have arrived, so that
+  // the spectrogram it still computes ends with the next load or the window.
+  std::shared_ptr<ActLoadHandle> _audio_load;
   PeakCache _peak_cache;
   ProposalFinder _find_proposals;
   std::size_t _cached_samples = 0;        // of the cached waveform on screen
@@ -384,7 +395,8 @@ private:
   std::shared_ptr<std::atomic<bool>> _jobs_stop = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
-  QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on
+  QLabel* _preview_status = nullptr;        // "Aperçu : plages muettes" while the preview is on
+  WaveformStack* _waveform_stack = nullptr; // the waveform above the spectrogram
 };
 
 } // namespace silences

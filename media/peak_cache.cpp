@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kMagic = "SILPEAKS";
 constexpr std::string_view kExtension = ".peaks";
-// 108 hours of audio; a larger file is not one of ours.
-constexpr std::size_t kLargestFile = std::size_t{256} << 20;
+// 24 hours of audio with their spectrogram; a larger file is not one of ours.
+constexpr std::size_t kLargestFile = std::size_t{1} << 30;
 
 template <typename T> void put(std::string& bytes, T value) {
   char raw[sizeof(T)];
@@ -94,18 +94,22 @@ fs::path default_peak_cache_dir() {
 }
 
 std::string peak_file_bytes(const RecordingStamp& stamp, const BlockIndex& index,
-                            std::optional<std::string_view> proposals) {
+                            const PeakSections& sections) {
   std::string bytes = header_bytes(stamp, index.sample_count());
   for (const auto& level : index.levels()) {
     put<std::uint64_t>(bytes, level.size());
     const auto* raw = reinterpret_cast<const char*>(level.data());
     bytes.append(raw, level.size() * sizeof(BlockExtremes));
   }
-  put<std::uint8_t>(bytes, proposals ? 1 : 0);
-  if (proposals) {
-    put<std::uint64_t>(bytes, proposals->size());
-    bytes += *proposals;
+  put<std::uint8_t>(bytes, sections.proposals ? 1 : 0);
+  if (sections.proposals) {
+    put<std::uint64_t>(bytes, sections.proposals->size());
+    bytes += *sections.proposals;
   }
+  const std::string spectrogram =
+      sections.spectrogram ? spectrogram_section_bytes(*sections.spectrogram) : "";
+  put<std::uint64_t>(bytes, spectrogram.size());
+  bytes += spectrogram;
   put<std::uint64_t>(bytes, fnv1a_64(bytes));
   return bytes;
 }
@@ -161,7 +165,9 @@ std::optional<PeakFile> parse_peak_file(std::string_view bytes, const RecordingS
     }
     proposals.emplace(*raw);
   }
-  if (!reader.at_end()) {
+  const auto section_size = reader.take<std::uint64_t>();
+  const auto section = section_size ? reader.take_bytes(*section_size) : std::nullopt;
+  if (!section || !reader.at_end()) {
     return std::nullopt;
   }
   std::optional<BlockIndex> index =
@@ -169,7 +175,14 @@ std::optional<PeakFile> parse_peak_file(std::string_view bytes, const RecordingS
   if (!index) {
     return std::nullopt;
   }
-  return PeakFile{std::move(*index), std::move(proposals)};
+  PeakFile file{std::move(*index), std::move(proposals), std::nullopt};
+  if (!section->empty()) {
+    file.spectrogram = parse_spectrogram_section(*section, file.levels.sample_count());
+    if (!file.spectrogram) {
+      return std::nullopt;
+    }
+  }
+  return file;
 }
 
 PeakCache::PeakCache(fs::path folder, std::uint64_t limit)
@@ -198,7 +211,7 @@ std::optional<PeakFile> PeakCache::read(const RecordingStamp& stamp) const {
 }
 
 bool PeakCache::write(const RecordingStamp& stamp, const BlockIndex& index,
-                      std::optional<std::string_view> proposals) const {
+                      const PeakSections& sections) const {
   if (folder_.empty()) {
     return false;
   }
@@ -208,7 +221,7 @@ bool PeakCache::write(const RecordingStamp& stamp, const BlockIndex& index,
     if (made) {
       return false;
     }
-    replace_file_atomically(file_for(stamp), peak_file_bytes(stamp, index, proposals));
+    replace_file_atomically(file_for(stamp), peak_file_bytes(stamp, index, sections));
   } catch (const std::exception&) {
     return false;
   }

@@ -315,6 +315,7 @@ void WaveformCanvas::_draw() {
   _static_layer_stale = true;
   update();
   _announce_times();
+  emit drawing_changed();
   const int w = width();
   const int h = height();
   if (w < 2 || h < 2) {
@@ -400,6 +401,7 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
     update(line_strip(*line));
     _items.push_back(std::move(*line));
   }
+  emit drawing_changed();
 }
 
 void WaveformCanvas::_announce_times() {

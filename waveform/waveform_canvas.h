@@ -97,6 +97,9 @@ signals:
   // What the area shows changed: the view window, the width, the loading preview, or a line.
   // Sent in the call that made the change, so a widget that follows it is never a step late.
   void times_shown(const ShownTimes& shown);
+  // The items changed, or are about to in the same call: a widget that draws over the same
+  // columns (the spectrogram) repaints from items() and axis().
+  void drawing_changed();
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -34,20 +34,28 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
   const std::optional<RecordingStamp> stamp = cache ? stamp_of(*file) : std::nullopt;
   const bool scanning = events.proposals && find_proposals;
   try {
-    // The levels on screen, and the proposals when they are known, from the cache.
+    // The levels on screen, the proposals and the spectrogram when they are known, from the
+    // cache; what it holds is written back with what the load adds.
     std::shared_ptr<const BlockIndex> cached_levels;
-    bool proposals_cached = false;
+    std::optional<std::string> proposals_bytes;
+    std::shared_ptr<const SpectrogramLevels> spectrogram;
     if (stamp && events.peaks) {
       if (std::optional<PeakFile> cached = cache->read(*stamp)) {
         cached_levels = std::make_shared<const BlockIndex>(std::move(cached->levels));
         events.peaks(cached_levels);
         auto proposals = cached->proposals ? proposals_of_bytes(*cached->proposals) : std::nullopt;
         if (proposals && events.proposals) {
-          proposals_cached = true;
+          proposals_bytes = std::move(cached->proposals);
           events.proposals(std::move(*proposals));
+        }
+        if (cached->spectrogram && events.spectrogram) {
+          spectrogram = std::make_shared<const SpectrogramLevels>(std::move(*cached->spectrogram));
+          events.spectrogram(spectrogram);
         }
       }
     }
+    const bool proposals_cached = proposals_bytes.has_value();
+    const bool spectrogram_cached = spectrogram != nullptr;
     std::optional<SampleBuffer> decoded = decode_recording(*file, rule, stop, events.decode);
     if (decoded && !stop) {
       // The cache is written from a copy of the levels (a 120th of the samples), so that the
@@ -58,19 +66,31 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
       }
       auto samples = std::make_shared<const SampleBuffer>(std::move(*decoded));
       events.loaded(samples);
-      std::optional<std::string> found_bytes;
       if (scanning && !proposals_cached) {
         std::optional<std::vector<Proposal>> found = find_proposals(samples->samples(), stop);
         if (found && !stop) {
-          found_bytes = proposal_bytes(*found);
+          proposals_bytes = proposal_bytes(*found);
           events.proposals(std::move(*found));
         }
       }
+      if (events.spectrogram && !spectrogram_cached && !stop) {
+        spectrogram = compute_act_spectrogram(*samples, stop, events.log, *file);
+        if (spectrogram && !stop) {
+          events.spectrogram(spectrogram);
+        }
+      }
       samples.reset();
-      // One write once the proposals are known: the levels that were not cached, with the
-      // proposals that were not either.
-      if (levels && (!cached_levels || found_bytes) && !stop && stamp_of(*file) == stamp) {
-        cache->write(*stamp, *levels, found_bytes);
+      // One write once the proposals and the spectrogram are known: what the cache lacked,
+      // with what it held.
+      const bool added = !cached_levels || (proposals_bytes && !proposals_cached) ||
+                         (spectrogram && !spectrogram_cached);
+      if (levels && added && !stop && stamp_of(*file) == stamp) {
+        PeakSections sections;
+        if (proposals_bytes) {
+          sections.proposals = *proposals_bytes;
+        }
+        sections.spectrogram = spectrogram.get();
+        cache->write(*stamp, *levels, sections);
       }
     }
   } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 #include "ranges/ranges_reading.h"
 #include "ranges/time_text.h"
 #include "waveform/loading_preview.h"
+#include "waveform/spectrogram_view.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
@@ -55,6 +56,7 @@ void App::_load_audio(const std::string& act) {
   btn_goto_cursor->setEnabled(false);
   waveform->clear();
   _proposal_layer->set_proposals(std::nullopt);
+  spectrogram->clear();
   btn_play->setEnabled(false);
   btn_stop->setEnabled(false);
   lbl_current_ts->setText(QString::fromLatin1(NO_AUDIO_TEXT));
@@ -118,6 +120,9 @@ template <typename Post> ActLoadEvents App::_audio_load_events(const Post& post)
   };
   events.decode.progress = [post](const DecodeProgress& progress) {
     post([progress](App& app) { app._on_audio_progress(progress); });
+  };
+  events.spectrogram = [post](std::shared_ptr<const SpectrogramLevels> levels) {
+    post([levels = std::move(levels)](App& app) { app._on_spectrogram_computed(levels); });
   };
   events.loaded = [post](std::shared_ptr<const SampleBuffer> samples) {
     post([samples = std::move(samples)](App& app) {
@@ -199,6 +204,7 @@ void App::_on_audio_load_ended() {
   _audio_phase = AudioPhase::Failed;
   if (waveform->showing_peaks()) {
     waveform->clear();
+    spectrogram->clear();
     _sync_silences();
   }
 }
@@ -225,6 +231,7 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
   btn_goto_playback->setEnabled(true);
   lbl_current_ts->setText(QString::fromStdString(format_time(0.0)));
   waveform->load(_audio_data, _audio_duration);
+  spectrogram->set_samples(_audio_data);
 }
 
 void App::_sync_silences() {
