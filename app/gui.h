@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 #include "app/log_line.h"
 #include "app/rules/pointer_rules.h"
+#include "detect/proposals.h"
 #include "media/peak_cache.h"
 #include "ranges/files/file_stamp.h"
 #include "ranges/range_list.h"
@@ -37,6 +38,7 @@ class RangeBandsFeed;
 class RangeListModel;
 class ActJobQueue;
 class ActLoadHandle;
+class ProposalLayer;
 class ActLock;
 struct ActLoadEvents;
 struct DecodeProgress;
@@ -74,6 +76,10 @@ public:
   void _on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration);
   // Hands the ranges of the list to the waveform as bands, and to the preview.
   void _sync_silences();
+
+  // Proposals: those of the act in the waveform's strip, in time order, that no range covers;
+  // empty while the act's proposals are not known. "Propositions" hides the strip, not them.
+  std::vector<Proposal> _shown_proposals() const;
 
   // Playback transport.
   std::optional<double> _get_play_position() const;
@@ -142,7 +148,8 @@ public:
   QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
-  QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
+  QPushButton* btn_preview = nullptr;   // checkable "🔇 Aperçu"
+  QPushButton* btn_proposals = nullptr; // checkable "Propositions", on: the strip is drawn
   TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
   QScrollBar* wave_scroll = nullptr;
@@ -186,6 +193,9 @@ private:
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
+  // The act's proposals, found by the load or read from the cache.
+  void _on_proposals_found(std::vector<Proposal> proposals);
+  void _build_proposal_layer();
 
   // Playback transport.
   // "Écouter la plage": plays the selected line's range with kListenMargin before and after,
@@ -353,6 +363,7 @@ private:
   // Declared after `_ranges`, so that they stop following it before it goes.
   std::unique_ptr<RangeListModel> _range_model;
   std::unique_ptr<RangeBandsFeed> _bands_feed;
+  std::unique_ptr<ProposalLayer> _proposal_layer;
   std::unique_ptr<RangeListFollower> _ranges_follower; // after the views, so it hears last
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
@@ -362,6 +373,7 @@ private:
   std::uint64_t _load_number = 0;
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
   PeakCache _peak_cache;
+  ProposalFinder _find_proposals;
   std::size_t _cached_samples = 0;        // of the cached waveform on screen
   QLabel* _load_progress_label = nullptr; // "Chargement… {p} %" beside a cached waveform
   QPointer<App> _self;                    // copied into posted steps, which run only while it lives
