@@ -187,11 +187,12 @@ public:
     std::size_t count = 0;
     std::size_t ended = 0;
     std::size_t failed = 0;
+    std::size_t kept = 0;
   };
-  void _end_every_act_job(EveryActRun& run, bool written);
-  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
-  // the copy was written (false also when the job could not start).
-  using JobEnded = std::function<void(App&, bool written)>;
+  void _end_every_act_job(EveryActRun& run, GenerationOutcome outcome);
+  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with how the
+  // job ended (Failed also when it could not start).
+  using JobEnded = std::function<void(App&, GenerationOutcome outcome)>;
   // `lock`, when the caller holds the act's, stays held until the job ends.
   void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
                          ActLock lock = {});

@@ -64,8 +64,6 @@ public:
   // The file now holds the list's lines: they become the snapshot, and the file counts as
   // read whole.
   void mark_saved();
-  // The file's earlier content has been kept aside, so that a save may replace it.
-  void mark_read_whole() { _read_whole = true; }
   bool read_whole() const { return _read_whole; }
   // Whether the lines differ from the snapshot. Cheap after edits near the end of the list.
   bool changed() const;

@@ -12,19 +12,29 @@
 
 namespace silences {
 
-bool run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
-                        const JobLog& log, const JobProgress& progress, GenerationScope scope,
-                        const std::atomic<bool>* stop) {
+namespace {
+
+// Whether the act's muted copy stands in the output folder.
+bool has_copy(const std::filesystem::path& work_dir, const std::string& act) {
+  std::error_code ec;
+  return std::filesystem::exists(_out_dir(work_dir) / path_of_utf8(act + ".mp3"), ec);
+}
+
+} // namespace
+
+GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
+                                     const JobLog& log, const JobProgress& progress,
+                                     GenerationScope scope, const std::atomic<bool>* stop) {
   const bool every_act = scope == GenerationScope::EveryAct;
   const auto fail = [&](const std::string& message) {
     log("❌ " + (every_act ? act + " : " : std::string()) + message, "err");
-    return false;
+    return GenerationOutcome::Failed;
   };
   try {
     const ActLock lock = ActLock::take(work_dir, act);
     if (!lock.held()) {
       log("❌ " + act_busy_text(act), "err");
-      return false;
+      return GenerationOutcome::Failed;
     }
     remove_output_leftovers(work_dir, act);
     const std::filesystem::path file = ranges_file_path(work_dir, act);
@@ -33,6 +43,11 @@ bool run_generation_job(const std::filesystem::path& work_dir, const std::string
     const bool has_ranges = std::filesystem::exists(file, ec);
     if (!has_ranges && !every_act) {
       return fail("Erreur : " + utf8_of(file.filename()) + " introuvable.");
+    }
+    // A copy made from ranges that are gone now is worth more than an unmuted one.
+    if (!has_ranges && has_copy(work_dir, act)) {
+      log("⚠ " + act + " : pas de fichier de plages, la copie existante est gardée.", "");
+      return GenerationOutcome::Kept;
     }
     const nlohmann::json ranges = has_ranges ? read_ranges_pairs(file) : nlohmann::json::array();
     held.unlock();
@@ -59,7 +74,7 @@ bool run_generation_job(const std::filesystem::path& work_dir, const std::string
     log("✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
             utf8_of(copy.filename()),
         "ok");
-    return true;
+    return GenerationOutcome::Written;
   } catch (const std::bad_alloc&) {
     return fail(every_act ? "Mémoire insuffisante"
                           : "Mémoire insuffisante pour le traitement de " + act);
@@ -68,9 +83,11 @@ bool run_generation_job(const std::filesystem::path& work_dir, const std::string
   }
 }
 
-std::pair<std::string, std::string> every_act_summary(std::size_t count, std::size_t failures) {
+std::pair<std::string, std::string> every_act_summary(std::size_t count, std::size_t failures,
+                                                      std::size_t kept) {
   if (failures == 0) {
-    return {"✅ " + std::to_string(count) + " fichier(s) généré(s)", "ok"};
+    const std::string kept_text = kept == 0 ? "" : ", " + std::to_string(kept) + " gardé(s)";
+    return {"✅ " + std::to_string(count - kept) + " fichier(s) généré(s)" + kept_text, "ok"};
   }
   return {"❌ " + std::to_string(failures) + " échec(s) sur " + std::to_string(count), "err"};
 }

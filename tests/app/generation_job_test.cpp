@@ -18,7 +18,8 @@ struct GenerationJob : ::testing::Test {
   Lines log;
   std::vector<double> fractions; // the progress heard
 
-  bool run(const std::string& act = "acte1", GenerationScope scope = GenerationScope::OneAct) {
+  GenerationOutcome run(const std::string& act = "acte1",
+                        GenerationScope scope = GenerationScope::OneAct) {
     return run_generation_job(
         dir.path(), act,
         [this](const std::string& text, const std::string& tag) { log.emplace_back(text, tag); },
@@ -59,20 +60,28 @@ TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
 
 TEST_F(GenerationJob, MissingRangesFile) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
-  EXPECT_FALSE(run());
+  EXPECT_EQ(run(), GenerationOutcome::Failed);
   EXPECT_EQ(log, (Lines{{"❌ Erreur : acte1.json introuvable.", "err"}}));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "generated"));
 }
 
 TEST_F(GenerationJob, EveryActGivesAnActWithoutRangesAnUnmutedCopyAndNamesTheActOfAFailure) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
-  EXPECT_TRUE(run("acte1", GenerationScope::EveryAct));
+  EXPECT_EQ(run("acte1", GenerationScope::EveryAct), GenerationOutcome::Written);
   EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./generated/acte1.mp3", "ok"}}));
   const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
   EXPECT_GT(test::rms(copy, 0.1, 0.9), 0.05);
 
+  // A copy is there now: without ranges to make it again, it is kept.
   log.clear();
-  EXPECT_FALSE(run("acte2", GenerationScope::EveryAct));
+  test::write_file(dir.path() / "generated" / "acte1.mp3", "earlier copy");
+  EXPECT_EQ(run("acte1", GenerationScope::EveryAct), GenerationOutcome::Kept);
+  EXPECT_EQ(log,
+            (Lines{{"⚠ acte1 : pas de fichier de plages, la copie existante est gardée.", ""}}));
+  EXPECT_EQ(test::read_file(dir.path() / "generated" / "acte1.mp3"), "earlier copy");
+
+  log.clear();
+  EXPECT_EQ(run("acte2", GenerationScope::EveryAct), GenerationOutcome::Failed);
   EXPECT_EQ(log, (Lines{{"❌ acte2 : Aucun fichier acte2.mp3 ou acte2.mp4 trouvé.", "err"}}));
 }
 
@@ -81,6 +90,7 @@ TEST(EveryActSummary, CountsTheCopiesOrTheFailures) {
   EXPECT_EQ(every_act_summary(3, 0), (Line{"✅ 3 fichier(s) généré(s)", "ok"}));
   EXPECT_EQ(every_act_summary(3, 1), (Line{"❌ 1 échec(s) sur 3", "err"}));
   EXPECT_EQ(every_act_summary(1, 1), (Line{"❌ 1 échec(s) sur 1", "err"}));
+  EXPECT_EQ(every_act_summary(3, 0, 1), (Line{"✅ 2 fichier(s) généré(s), 1 gardé(s)", "ok"}));
 }
 
 TEST_F(GenerationJob, UnreadableTimeTextWritesNoCopy) {
