@@ -64,8 +64,9 @@ public:
   // gives no band. Rows count the regions of set_silences or set_silence_rows; a row beyond
   // them (after `clear`, before the bands are set again) changes nothing.
   void set_silence_rows(const std::vector<std::optional<Region>>& rows);
-  void insert_silence(std::size_t row, std::optional<Region> region);
-  void remove_silence(std::size_t row);
+  // A run of rows inserted at `row`, or `count` rows removed from it, in one repaint.
+  void insert_silences(std::size_t row, std::span<const std::optional<Region>> regions);
+  void remove_silences(std::size_t row, std::size_t count);
   void replace_silence(std::size_t row, std::optional<Region> region);
   // The band drawn over the others in SILENCE_SELECTED; no value draws none. A full repaint
   // when it changes; `clear` forgets it.
@@ -136,7 +137,7 @@ private:
   // The waveform's columns as last computed, and what they were computed from and for: a
   // change of the bands alone redraws without scanning the samples again.
   std::vector<CanvasItem> _columns;
-  std::shared_ptr<const void> _columns_source; // the samples or the peaks
+  std::shared_ptr<const void> _columns_source;           // the samples or the peaks
   std::optional<std::pair<TimeAxis, int>> _columns_area; // the axis and the height
   // The fractions last handed to the scrollbar; they may exceed 1, which the bar cannot show.
   std::optional<std::pair<double, double>> _scrollbar_fractions;
