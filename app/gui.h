@@ -140,7 +140,8 @@ public:
   enum class SaveOutcome { Saved, Failed, Withheld };
   // The save of "Sauvegarder les pauses", of "Générer le fichier" and of the unsaved-changes
   // question. It holds the act's lock while it writes; when another window holds the act it
-  // logs "❌ {act} est en cours de traitement dans une autre fenêtre." and writes nothing. A
+  // logs "❌ {act} est en cours de traitement dans une autre fenêtre ({holder})." and writes
+  // nothing. A
   // ranges file that another program changed since the window read or wrote it is never
   // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
   // as "{act}.json.autre") or to give up.

@@ -33,7 +33,7 @@ GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, cons
   try {
     const ActLock lock = ActLock::take(work_dir, act);
     if (!lock.held()) {
-      log("❌ " + act_busy_text(act), "err");
+      log("❌ " + act_busy_text(act, lock), "err");
       return GenerationOutcome::Failed;
     }
     remove_output_leftovers(work_dir, act);

@@ -23,7 +23,7 @@ void App::_run_silence() {
   // ranges file between the two nor start a job of its own for the act.
   const ActLock lock = ActLock::take(WORK_DIR, act);
   if (!lock.held()) {
-    _log("❌ " + act_busy_text(act), "err");
+    _log("❌ " + act_busy_text(act, lock), "err");
     return;
   }
   switch (_save_ranges()) {

@@ -43,7 +43,7 @@ App::SaveOutcome App::_save_ranges() {
   }
   const ActLock lock = ActLock::take(WORK_DIR, act);
   if (!lock.held()) {
-    _log("❌ " + act_busy_text(act), "err");
+    _log("❌ " + act_busy_text(act, lock), "err");
     return SaveOutcome::Failed;
   }
   // A file that was never fully read is kept aside whatever happened to it since.
