@@ -1,6 +1,7 @@
 #include "media/muted_copy.h"
 
 #include "media/child_process.h"
+#include "media/conversion_tag.h"
 #include "media/duration_probe.h"
 #include "media/ffmpeg_tool.h"
 #include "media/mp3_bit_rate.h"
@@ -198,15 +199,27 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
                       const std::function<void(const std::string&)>& log,
                       const RenderProgress& progress, const std::atomic<bool>* stop) {
   const fs::path mp3 = recording_path(work_dir, act, "mp3");
-  std::error_code error;
-  if (fs::exists(mp3, error)) {
-    return mp3;
-  }
   const fs::path mp4 = recording_path(work_dir, act, "mp4");
-  if (!fs::exists(mp4, error)) {
+  std::error_code error;
+  const bool has_mp4 = fs::exists(mp4, error);
+  if (fs::exists(mp3, error)) {
+    const Mp3Origin origin = has_mp4 ? mp3_origin(mp3, mp4) : Mp3Origin::Own;
+    if (origin != Mp3Origin::StaleConversion) {
+      if (origin == Mp3Origin::Own && has_mp4 && mp4_is_newer(mp3, mp4) &&
+          first_newer_mp4_warning(mp3)) {
+        log(newer_mp4_text(mp3, mp4));
+      }
+      return mp3;
+    }
+    log("Conversion refaite : " + utf8_of(mp4.filename()) + " a changé.");
+  } else if (!has_mp4) {
     throw std::runtime_error("Aucun fichier " + act + ".mp3 ou " + act + ".mp4 trouvé.");
+  } else {
+    log("Conversion de " + utf8_of(mp4.filename()) + " en MP3...");
   }
-  log("Conversion de " + utf8_of(mp4.filename()) + " en MP3...");
+  // The tag of the MP4 as it is before the conversion reads it: a change during the
+  // conversion makes the MP3 stale at once.
+  const std::string tag = conversion_tag_of(mp4);
   PendingOutput pending(mp3);
   const double duration = read_duration(mp4, stop);
   // ffmpeg's progress report on standard output: only its unfinished last line is kept.
@@ -214,7 +227,8 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
   std::string report;
   const ChildResult result = run_child(
       {utf8_of(_find_ffmpeg()), "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
-       utf8_of(mp4), "-q:a", "0", "-map", "a", "-f", "mp3", utf8_of(pending.path())},
+       utf8_of(mp4), "-q:a", "0", "-map", "a", "-metadata",
+       std::string(kConversionTagKey) + "=" + tag, "-f", "mp3", utf8_of(pending.path())},
       [&](QIODevice& output) {
         report += output.readAll().toStdString();
         if (const std::optional<double> done = last_out_time(report)) {

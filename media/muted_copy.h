@@ -18,8 +18,11 @@ std::filesystem::path shown_output_dir(const std::filesystem::path& work_dir);
 // Called from the rendering thread with the fraction of the recording done, 0 to 1.
 using RenderProgress = std::function<void(double fraction)>;
 
-// The act's MP3 in the work folder, converted from its MP4 first when there is none (progress,
-// when given, hears the conversion's advance). The conversion is written under a temporary
+// The act's MP3 in the work folder, converted from its MP4 first when there is none, or when
+// the MP3 is a conversion of an MP4 that has changed since ("Conversion refaite : {mp4} a
+// changé."); the conversion carries the MP4's tag (conversion_tag.h). A user's own MP3 older
+// than its MP4 is used, with the warning of newer_mp4_text once. Progress, when given, hears
+// the conversion's advance. The conversion is written under a temporary
 // name and takes the MP3's name only once it is complete (decoded, it lasts as long as the
 // MP4 within one MP3 frame and the encoder's padding), so a failed or interrupted one never
 // leaves a partial MP3. Blocks while ffmpeg runs; raising `stop` (from any thread) kills

@@ -1,5 +1,6 @@
 #include "app/jobs/act_loader.h"
 
+#include "media/conversion_tag.h"
 #include "media/recording_files.h"
 #include "ranges/files/path_text.h"
 
@@ -27,6 +28,11 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
   const std::optional<std::filesystem::path> file = find_recording(work_dir, act);
   if (!file) {
     return;
+  }
+  const std::filesystem::path mp4 = recording_path(work_dir, act, "mp4");
+  if (file->extension() == ".mp3" && mp3_origin(*file, mp4) == Mp3Origin::Own &&
+      mp4_is_newer(*file, mp4) && first_newer_mp4_warning(*file)) {
+    events.log(newer_mp4_text(*file, mp4), {});
   }
   events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
   const std::optional<RecordingStamp> stamp = cache ? stamp_of(*file) : std::nullopt;

@@ -1,9 +1,12 @@
 #include "app/jobs/generation_job.h"
 #include "app_test_support.h"
+#include "media/conversion_tag.h"
 #include "media/ffmpeg_tool.h"
+#include "media/recording_files.h"
 #include "ranges/ranges_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -83,6 +86,44 @@ TEST_F(GenerationJob, EveryActGivesAnActWithoutRangesAnUnmutedCopyAndNamesTheAct
   log.clear();
   EXPECT_EQ(run("acte2", GenerationScope::EveryAct), GenerationOutcome::Failed);
   EXPECT_EQ(log, (Lines{{"❌ acte2 : Aucun fichier acte2.mp3 ou acte2.mp4 trouvé.", "err"}}));
+}
+
+// A new MP4 in place of the one converted (another take, shorter): the window shows it and the
+// generation converts it again; a user's own older MP3 is used, with a warning once.
+TEST_F(GenerationJob, AReplacedMp4IsTheActAndAnOwnMp3IsKept) {
+  const std::filesystem::path mp3 = dir.path() / "acte1.mp3";
+  const std::filesystem::path mp4 = dir.path() / "acte1.mp4";
+  test::make_lavfi_recording(mp4, "sine=frequency=440:duration=4");
+  write_ranges({{"0:01:000", "0:02:000"}});
+  ASSERT_EQ(run(), GenerationOutcome::Written);
+  EXPECT_EQ(read_conversion_tag(mp3), conversion_tag_of(mp4));
+  EXPECT_EQ(find_recording(dir.path(), "acte1"), mp3);
+
+  std::filesystem::remove(mp4);
+  test::make_lavfi_recording(mp4, "sine=frequency=880:duration=2");
+  EXPECT_EQ(find_recording(dir.path(), "acte1"), mp4); // the window decodes the new take
+  log.clear();
+  ASSERT_EQ(run(), GenerationOutcome::Written);
+  EXPECT_EQ(log, (Lines{{"Conversion refaite : acte1.mp4 a changé.", ""},
+                        {"Converti : acte1.mp3", ""},
+                        {"✅ Fichier généré : ./generated/acte1.mp3", "ok"}}));
+  EXPECT_NEAR(_load_audio_data(dir.path() / "generated" / "acte1.mp3").duration(), 2.0, 0.1);
+  EXPECT_EQ(find_recording(dir.path(), "acte1"), mp3);
+
+  // The user's own MP3, older than the MP4: used as it is, the warning given once.
+  test::make_lavfi_recording(mp3, "sine=frequency=440:duration=3");
+  std::filesystem::last_write_time(mp3,
+                                   std::filesystem::last_write_time(mp4) - std::chrono::hours(1));
+  EXPECT_EQ(find_recording(dir.path(), "acte1"), mp3);
+  for (int round = 0; round < 2; ++round) {
+    log.clear();
+    ASSERT_EQ(run(), GenerationOutcome::Written);
+    const Lines warned = {
+        {"⚠ acte1.mp4 est plus récent que acte1.mp3 : acte1.mp3 est utilisé.", ""}};
+    Lines expected = round == 0 ? warned : Lines{};
+    expected.emplace_back("✅ Fichier généré : ./generated/acte1.mp3", "ok");
+    EXPECT_EQ(log, expected) << "round " << round;
+  }
 }
 
 TEST(EveryActSummary, CountsTheCopiesOrTheFailures) {
