@@ -3,6 +3,7 @@
 #include "ranges/files/atomic_file.h"
 #include "ranges/files/bounded_read.h"
 #include "ranges/files/path_text.h"
+#include "ranges/files/system_message.h"
 #include "ranges/files/utf8_text.h"
 #include "ranges/range_lines.h"
 
@@ -247,7 +248,7 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
   }
   if (created) {
     throw std::runtime_error("impossible de créer le dossier " + utf8_of(folder) + " : " +
-                             created.message());
+                             reason_with_remedy(created));
   }
   const std::string bytes = ranges_json_text(pairs);
   const auto held = hold_ranges_files();
@@ -282,7 +283,7 @@ std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesyste
     if (ec) {
       std::error_code ignored;
       std::filesystem::remove(kept, ignored); // a copy cut short (a full disk)
-      throw std::runtime_error("impossible de conserver l'ancien fichier : " + ec.message());
+      throw std::runtime_error("impossible de conserver l'ancien fichier : " + system_message(ec));
     }
     return kept;
   }
@@ -290,7 +291,7 @@ std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesyste
   // replaced in place: the entry itself is moved, a link kept as the link.
   std::filesystem::rename(file, kept, ec);
   if (ec) {
-    throw std::runtime_error("impossible de conserver l'ancien fichier : " + ec.message());
+    throw std::runtime_error("impossible de conserver l'ancien fichier : " + system_message(ec));
   }
   return kept;
 }

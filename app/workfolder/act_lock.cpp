@@ -1,5 +1,6 @@
 #include "app/workfolder/act_lock.h"
 
+#include "ranges/files/hidden_file.h"
 #include "ranges/files/path_text.h"
 
 #include <QDateTime>
@@ -91,6 +92,7 @@ ActLock ActLock::take(const std::filesystem::path& work_dir, const std::string& 
       }
     }
     if (taken) {
+      hide_file(file);
       entry.file = std::move(lock_file);
     }
   }

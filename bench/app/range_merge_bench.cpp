@@ -4,8 +4,10 @@
 // command is undone (or redone) untimed, so each run starts from the same list.
 #include "app/gui.h"
 #include "bench/media/wall_time.h"
+#include "ranges/overlap.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"
+#include "tests/app/app_probe.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -93,11 +95,11 @@ void extend(App& app, int count, int merged) {
 }
 
 void undo(App& app) {
-  app._undo_stack->undo();
+  silences::AppProbe::undo_stack(app).undo();
 }
 
 void redo(App& app) {
-  app._undo_stack->redo();
+  silences::AppProbe::undo_stack(app).redo();
 }
 
 void nothing(App&) {}
@@ -145,7 +147,7 @@ void EtendreCtrlY(benchmark::State& state) {
       state,
       [extend](App& app) {
         extend(app);
-        app._undo_stack->undo();
+        silences::AppProbe::undo_stack(app).undo();
       },
       redo, undo);
 }

@@ -1,6 +1,8 @@
 #include "app/gui.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
+#include "ranges/overlap.h"
 #include "ranges/ranges_file.h"
 #include "waveform/canvas_drawing.h"
 #include "waveform/waveform_canvas.h"
@@ -251,6 +253,25 @@ TEST_F(WindowEditing, SaveFailureShowsTheBoxAndLogsNothing) {
   EXPECT_TRUE(new_log().isEmpty());
 }
 
+// A folder that refuses writing: the reason in French, and what to do.
+TEST_F(WindowEditing, SaveIntoAFolderThatRefusesWritingSaysWhatToDo) {
+  open();
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_exec);
+  const bool refused = !std::ofstream(dir_.path() / "essai");
+  if (!refused) {
+    std::filesystem::remove(dir_.path() / "essai");
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "permission bits do not stop this user (root)";
+  }
+  auto box = test::close_next_box();
+  app_->btn_save->click();
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(box->text.endsWith(" : accès refusé. Copiez les enregistrements dans un dossier où "
+                                 "vous pouvez écrire, puis choisissez-le."))
+      << box->text.toStdString();
+}
+
 TEST_F(WindowEditing, HandEditedFileSurvivesALoadAndASave) {
   dir_.write("json/acte1.json",
              R"([[" 0:01:000", "0:02:000 "], ["0:5:0", "0:7:0"], ["0:08:000", "0:09:000->x"]])");
@@ -295,11 +316,11 @@ TEST_F(WindowEditing, ExtendingOverManyRangesIsOneChangeForTheViews) {
   test::drain_events();
   const std::size_t bands_merged = bands();
   EXPECT_LT(bands_merged, bands_before);
-  EXPECT_EQ(changes_told([&] { app_->_undo_stack->undo(); }), 1);
+  EXPECT_EQ(changes_told([&] { AppProbe::undo_stack(*app_).undo(); }), 1);
   EXPECT_EQ(lines(), many);
   test::drain_events();
   EXPECT_EQ(bands(), bands_before);
-  EXPECT_EQ(changes_told([&] { app_->_undo_stack->redo(); }), 1);
+  EXPECT_EQ(changes_told([&] { AppProbe::undo_stack(*app_).redo(); }), 1);
   EXPECT_EQ(model->rowCount(), 101);
   test::drain_events();
   EXPECT_EQ(bands(), bands_merged);

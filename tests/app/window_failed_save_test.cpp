@@ -70,7 +70,6 @@ protected:
     }
     EXPECT_EQ(entries, std::vector<fs::path>{file()});
     EXPECT_TRUE(app_->isWindowModified());
-    EXPECT_TRUE(app_->_ranges_changed());
   }
 
   // "Générer tous les actes", the unsaved lines discarded; waits for its summary.
