@@ -4,10 +4,24 @@
 #include "media/recording_files.h"
 #include "ranges/files/path_text.h"
 
+#include <cstring>
 #include <exception>
 #include <new>
 
 namespace silences {
+
+namespace {
+
+// Whether two indexes hold the same levels, bit for bit (the levels above the first are
+// folded from it).
+bool same_levels(const BlockIndex& a, const BlockIndex& b) {
+  const std::vector<BlockExtremes>& first = a.levels()[0];
+  const std::vector<BlockExtremes>& second = b.levels()[0];
+  return a.sample_count() == b.sample_count() && first.size() == second.size() &&
+         std::memcmp(first.data(), second.data(), first.size() * sizeof(BlockExtremes)) == 0;
+}
+
+} // namespace
 
 void ActLoadHandle::finish() {
   {
@@ -36,20 +50,22 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
   }
   events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
   const std::optional<RecordingStamp> stamp = cache ? stamp_of(*file) : std::nullopt;
-  bool cached = false;
+  std::shared_ptr<const BlockIndex> cached;
   try {
     if (stamp && events.peaks) {
       if (std::optional<BlockIndex> peaks = cache->read(*stamp)) {
-        cached = true;
-        events.peaks(std::make_shared<const BlockIndex>(std::move(*peaks)));
+        cached = std::make_shared<const BlockIndex>(std::move(*peaks));
+        events.peaks(cached);
       }
     }
     std::optional<SampleBuffer> samples = decode_recording(*file, rule, stop, events.decode);
     if (samples && !stop) {
       // The cache is written from a copy of the levels (a 120th of the samples), so that the
       // samples go with the window's last reference, also while the file is being written.
+      // An entry that differs from the decoded levels (a recording replaced by another of the
+      // same size, its time put back) is replaced, so that the next opening shows the truth.
       std::optional<BlockIndex> levels;
-      if (stamp && !cached) {
+      if (stamp && !(cached && same_levels(*cached, samples->index()))) {
         levels = samples->index();
       }
       events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
