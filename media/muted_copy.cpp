@@ -81,6 +81,18 @@ private:
   int percent_ = -1;
 };
 
+// How the recording's audio is encoded: an MP3's own frames tell; for another recording (an
+// MP4's AAC), ffmpeg's description of its audio stream.
+std::optional<Mp3Encoding> source_encoding(const fs::path& recording) {
+  if (recording.extension() == ".mp3") {
+    return probe_mp3_encoding(recording);
+  }
+  // With no output named, ffmpeg describes its input on standard error and stops.
+  const ChildResult described =
+      run_child({utf8_of(_find_ffmpeg()), "-hide_banner", "-nostdin", "-i", utf8_of(recording)});
+  return stream_encoding_of(described.standard_error);
+}
+
 // One ffmpeg decodes the first audio stream to 32-bit float WAV at its own rate and channels,
 // the program mutes the ranges on their way (MuteGain: zero inside, short ramps outside), and
 // a second ffmpeg encodes them as MP3 of the source's quality, taking the tags (and a cover
@@ -107,7 +119,7 @@ DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges
       "-thread_queue_size", "64", "-max_size", "262144", "-f", "wav", "-i", "-",
       // second input: the recording, for its tags and cover picture
       "-i", source, "-map", "0:a", "-map", "1:v?", "-c:v", "copy", "-map_metadata", "1"};
-  for (std::string& argument : copy_quality_arguments(probe_mp3_encoding(recording))) {
+  for (std::string& argument : copy_quality_arguments(source_encoding(recording))) {
     encoder.push_back(std::move(argument));
   }
   // The pending output's file exists already: written into, not truncated (pending_output.h).
@@ -286,7 +298,8 @@ fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlo
     throw std::runtime_error("Impossible de créer le dossier " + utf8_of(folder) + " : " +
                              reason_with_remedy(error));
   }
-  const fs::path output = folder / mp3.filename();
+  fs::path output = folder / mp3.filename();
+  output.replace_extension(".mp3"); // an MP4 act's copy is an MP3 too
   std::vector<Region> regions = regions_of(ranges);
   PendingOutput pending(output, shown_copy(output));
   const double duration = read_duration(mp3, stop);

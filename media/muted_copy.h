@@ -38,16 +38,18 @@ std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const 
                                    const RenderProgress& progress,
                                    const std::atomic<bool>* stop = nullptr);
 
-// Renders the muted copy of mp3 into the output folder (created, one level, when missing) and
-// returns its path. ranges is the ranges file's array of [start, end] time texts, in any order;
-// overlapping ranges mute their union and a range that ends before it starts mutes nothing.
-// The copy is the recording's first audio stream at its own sample rate and channels and of
-// its quality (copy_quality_arguments of its MP3 encoding), carrying the recording's tags, with
-// every sample whose time lies inside a range, both ends included, set to zero before encoding, the
-// kEdgeRampSeconds outside each muted span faded (MuteGain), and every other sample unchanged. It
-// replaces an earlier copy only once it is complete (see PendingOutput): decoded at the rate of
-// the samples fed to the encoder, it holds as many as the encoder was fed. Blocks while ffmpeg
-// runs; raising `stop` (from any thread) kills ffmpeg at once and throws.
+// Renders the muted copy of mp3 (or of an MP4 act's own recording) into the output folder
+// (created, one level, when missing), as "{act}.mp3", and returns its path. ranges is the
+// ranges file's array of [start, end] time texts, in any order; overlapping ranges mute their
+// union and a range that ends before it starts mutes nothing. The copy is the recording's first
+// audio stream at its own sample rate and channels and of its quality (copy_quality_arguments
+// of its MP3 encoding; for an MP4, of its audio stream's bit rate), carrying the recording's
+// tags, with every sample whose time lies inside a range, both ends included, set to zero
+// before encoding, the kEdgeRampSeconds outside each muted span faded (MuteGain), and every
+// other sample unchanged. It replaces an earlier copy only once it is complete (see
+// PendingOutput): decoded at the rate of the samples fed to the encoder, it holds as many as
+// the encoder was fed. Blocks while ffmpeg runs; raising `stop` (from any thread) kills ffmpeg
+// at once and throws.
 // Throws std::runtime_error (ToolFailure for ffmpeg's failures).
 std::filesystem::path _apply_silence(const std::filesystem::path& work_dir,
                                      const std::filesystem::path& mp3,

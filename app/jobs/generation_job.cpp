@@ -2,7 +2,9 @@
 
 #include "app/jobs/leftover_files.h"
 #include "app/workfolder/act_lock.h"
+#include "media/conversion_tag.h"
 #include "media/muted_copy.h"
+#include "media/recording_files.h"
 #include "ranges/files/path_text.h"
 #include "ranges/ranges_file.h"
 
@@ -68,8 +70,14 @@ GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, cons
           report(fraction / 2);
         },
         stop);
+    // An MP4 act's copy is made from the MP4's own audio: from its conversion, it would be
+    // encoded twice more.
+    const std::filesystem::path mp4 = recording_path(work_dir, act, "mp4");
+    std::error_code no_mp4;
+    const bool converted =
+        std::filesystem::exists(mp4, no_mp4) && mp3_origin(mp3, mp4) == Mp3Origin::Conversion;
     const std::filesystem::path copy = _apply_silence(
-        work_dir, mp3, ranges,
+        work_dir, converted ? mp4 : mp3, ranges,
         [&](double fraction) { report(converting ? 0.5 + fraction / 2 : fraction); }, stop);
     log("✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
             utf8_of(copy.filename()),

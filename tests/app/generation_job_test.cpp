@@ -2,6 +2,7 @@
 #include "app_test_support.h"
 #include "media/conversion_tag.h"
 #include "media/ffmpeg_tool.h"
+#include "media/mp3_bit_rate.h"
 #include "media/recording_files.h"
 #include "ranges/ranges_file.h"
 
@@ -43,6 +44,12 @@ TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "acte1.mp3"));
   const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
   test::expect_tone_muted_in_its_two_ranges(copy);
+  // Made from the MP4's own audio, at its bit rate rounded up to an MP3 rate; from the
+  // conversion (a variable rate) it would have a variable rate too.
+  const std::optional<Mp3Encoding> encoding =
+      probe_mp3_encoding(dir.path() / "generated" / "acte1.mp3");
+  ASSERT_TRUE(encoding && encoding->constant_kbps);
+  EXPECT_GE(*encoding->constant_kbps, 64);
   // The conversion takes the first half of the progress, the render the second.
   EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
   EXPECT_TRUE(std::any_of(fractions.begin(), fractions.end(),
