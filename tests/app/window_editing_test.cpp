@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUndoStack>
@@ -307,10 +308,17 @@ TEST_F(WindowEditing, ExtendingOverManyRangesIsOneChangeForTheViews) {
     step();
     return resets.count() + removals.count() + insertions.count();
   };
+  app_->listbox->scrollToBottom();
+  test::drain_events();
   EXPECT_EQ(changes_told([&] {
               app_->_apply_overlap_resolution(start, end, overlaps, OverlapChoice::Extend);
             }),
             1);
+  test::drain_events();
+  // The list keeps its place at its end, where the merged line is, rather than going to the top.
+  const QScrollBar* scroll = app_->listbox->verticalScrollBar();
+  EXPECT_GT(scroll->value(), 0);
+  EXPECT_EQ(scroll->value(), scroll->maximum());
   EXPECT_EQ(model->rowCount(), 101);
   EXPECT_EQ(lines().back(), QString::fromStdString(range_line_of(50 * 0.15, 249 * 0.15 + 0.1)));
   test::drain_events();
