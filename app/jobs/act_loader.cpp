@@ -3,6 +3,7 @@
 #include "media/conversion_tag.h"
 #include "media/recording_files.h"
 #include "ranges/files/path_text.h"
+#include "ranges/files/utf8_text.h"
 
 #include <cstring>
 #include <exception>
@@ -46,9 +47,9 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
   const std::filesystem::path mp4 = recording_path(work_dir, act, "mp4");
   if (file->extension() == ".mp3" && mp3_origin(*file, mp4) == Mp3Origin::Own &&
       mp4_is_newer(*file, mp4) && first_newer_mp4_warning(*file)) {
-    events.log(newer_mp4_text(*file, mp4), {});
+    events.log({newer_mp4_text(*file, mp4)});
   }
-  events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
+  events.log({"Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…"});
   const std::optional<RecordingStamp> stamp = cache ? stamp_of(*file) : std::nullopt;
   std::shared_ptr<const BlockIndex> cached;
   try {
@@ -79,7 +80,8 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
     }
   } catch (const std::exception& error) {
     if (!stop) {
-      events.failed(std::string("Chargement audio : ") + error.what());
+      // A decoder's report ends with its line break, which the log line does not want.
+      events.failed("Chargement audio : " + std::string(trim_white_space(error.what())));
     }
   }
 }

@@ -25,17 +25,17 @@ bool has_copy(const std::filesystem::path& work_dir, const std::string& act) {
 } // namespace
 
 GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
-                                     const JobLog& log, const JobProgress& progress,
+                                     const LogSink& log, const JobProgress& progress,
                                      GenerationScope scope, const std::atomic<bool>* stop) {
   const bool every_act = scope == GenerationScope::EveryAct;
   const auto fail = [&](const std::string& message) {
-    log("❌ " + (every_act ? act + " : " : std::string()) + message, "err");
+    log(error_line((every_act ? act + " : " : std::string()) + message));
     return GenerationOutcome::Failed;
   };
   try {
     const ActLock lock = ActLock::take(work_dir, act);
     if (!lock.held()) {
-      log("❌ " + act_busy_text(act, lock), "err");
+      log(error_line(act_busy_text(act, lock)));
       return GenerationOutcome::Failed;
     }
     remove_output_leftovers(work_dir, act);
@@ -48,7 +48,7 @@ GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, cons
     }
     // A copy made from ranges that are gone now is worth more than an unmuted one.
     if (!has_ranges && has_copy(work_dir, act)) {
-      log("⚠ " + act + " : pas de fichier de plages, la copie existante est gardée.", "");
+      log({"⚠ " + act + " : pas de fichier de plages, la copie existante est gardée."});
       return GenerationOutcome::Kept;
     }
     const nlohmann::json ranges = has_ranges ? read_ranges_pairs(file) : nlohmann::json::array();
@@ -64,7 +64,7 @@ GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, cons
       }
     };
     const std::filesystem::path mp3 = _resolve_mp3(
-        work_dir, act, [&log](const std::string& line) { log(line, ""); },
+        work_dir, act, [&log](const std::string& line) { log({line}); },
         [&](double fraction) {
           converting = true;
           report(fraction / 2);
@@ -79,9 +79,9 @@ GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, cons
     const std::filesystem::path copy = _apply_silence(
         work_dir, converted ? mp4 : mp3, ranges,
         [&](double fraction) { report(converting ? 0.5 + fraction / 2 : fraction); }, stop);
-    log("✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
-            utf8_of(copy.filename()),
-        "ok");
+    log({"✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
+             utf8_of(copy.filename()),
+         LogTone::Ok});
     return GenerationOutcome::Written;
   } catch (const std::bad_alloc&) {
     return fail(every_act ? "Mémoire insuffisante"
@@ -91,13 +91,12 @@ GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, cons
   }
 }
 
-std::pair<std::string, std::string> every_act_summary(std::size_t count, std::size_t failures,
-                                                      std::size_t kept) {
+LogLine every_act_summary(std::size_t count, std::size_t failures, std::size_t kept) {
   if (failures == 0) {
     const std::string kept_text = kept == 0 ? "" : ", " + std::to_string(kept) + " gardé(s)";
-    return {"✅ " + std::to_string(count - kept) + " fichier(s) généré(s)" + kept_text, "ok"};
+    return {"✅ " + std::to_string(count - kept) + " fichier(s) généré(s)" + kept_text, LogTone::Ok};
   }
-  return {"❌ " + std::to_string(failures) + " échec(s) sur " + std::to_string(count), "err"};
+  return error_line(std::to_string(failures) + " échec(s) sur " + std::to_string(count));
 }
 
 } // namespace silences

@@ -1,6 +1,7 @@
 #include "app/gui.h"
 #include "app/window/overlap_dialog.h"
 #include "app/window/range_bands_feed.h"
+#include "app/window/range_commands.h"
 #include "app/window/range_list_model.h"
 #include "ranges/overlap.h"
 #include "ranges/typed_range.h"
@@ -17,6 +18,7 @@ void App::_show_range_list() {
   _range_model = std::make_unique<RangeListModel>(_ranges);
   listbox->setModel(_range_model.get());
   _bands_feed = std::make_unique<RangeBandsFeed>(_ranges, *waveform);
+  _ranges_follower = std::make_unique<RangeListFollower>(_ranges, [this] { _on_ranges_changed(); });
   connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &App::_on_list_select);
   // Carried out once the editor has closed, since the overlap dialog may open meanwhile.
@@ -62,7 +64,7 @@ void App::_add_range(double start, double end) {
   }
   const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
   if (overlaps.empty()) {
-    _change_ranges({{}, range_line_of(start, end)});
+    _change_ranges({{}, range_line_of(start, end)}, RangeCommand::Add);
     return;
   }
   const std::optional<OverlapChoice> choice = _ask_overlap_action(start, end, overlaps);
@@ -89,7 +91,7 @@ void App::_apply_overlap_resolution(double start_sec, double end_sec,
     edit.removed.emplace_back(*row, _ranges.line(*row));
   }
   edit.appended = resolution.appended;
-  _change_ranges(std::move(edit));
+  _change_ranges(std::move(edit), RangeCommand::Add);
 }
 
 void App::_remove_timestamp() {
@@ -97,7 +99,7 @@ void App::_remove_timestamp() {
   if (!row || _ranges_reading) {
     return;
   }
-  _change_ranges({{{*row, _ranges.line(*row)}}, {}});
+  _change_ranges({{{*row, _ranges.line(*row)}}, {}}, RangeCommand::Remove);
   // The list may move its selection to a neighbour; nothing stays selected after a removal.
   listbox->clearSelection();
   btn_remove->setEnabled(false);
