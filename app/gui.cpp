@@ -11,6 +11,7 @@
 #include "app/window/range_list_model.h"
 #include "app/window/window_icon.h"
 #include "app/workfolder/act_discovery.h"
+#include "app/workfolder/act_lock.h"
 #include "app/workfolder/work_folder.h"
 
 #include <QApplication>
@@ -59,6 +60,10 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   _tick_timer->setInterval(kTickMs);
   connect(_tick_timer, &QTimer::timeout, this, &App::_tick);
   _undo_stack = new QUndoStack(this);
+  // The act locks that this window's saves and jobs hold stay fresh while it lives.
+  auto* lock_refresh = new QTimer(this);
+  connect(lock_refresh, &QTimer::timeout, this, [] { ActLock::refresh_held(); });
+  lock_refresh->start(std::chrono::milliseconds(ActLock::kRefreshEvery));
 
   _build_ui();
   _show_range_list();

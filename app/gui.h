@@ -47,6 +47,7 @@ struct ActLoadEvents;
 struct DecodeProgress;
 struct OverlapRecord;
 struct RangesReading;
+enum class GenerationOutcome;
 enum class GenerationScope;
 enum class OldRangesFile;
 enum class OverlapChoice;
@@ -229,7 +230,8 @@ private:
   enum class SaveOutcome { Saved, Failed, Withheld };
   // The save of "Sauvegarder les pauses", of "Générer le fichier" and of the unsaved-changes
   // question. It holds the act's lock while it writes; when another window holds the act it
-  // logs "❌ {act} est en cours de traitement dans une autre fenêtre." and writes nothing. A
+  // logs "❌ {act} est en cours de traitement dans une autre fenêtre ({holder})." and writes
+  // nothing. A
   // ranges file that another program changed since the window read or wrote it is never
   // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
   // as "{act}.json.autre") or to give up.
@@ -269,11 +271,12 @@ private:
     std::size_t count = 0;
     std::size_t ended = 0;
     std::size_t failed = 0;
+    std::size_t kept = 0;
   };
-  void _end_every_act_job(EveryActRun& run, bool written);
-  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
-  // the copy was written (false also when the job could not start).
-  using JobEnded = std::function<void(App&, bool written)>;
+  void _end_every_act_job(EveryActRun& run, GenerationOutcome outcome);
+  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with how the
+  // job ended (Failed also when it could not start).
+  using JobEnded = std::function<void(App&, GenerationOutcome outcome)>;
   // `lock`, when the caller holds the act's, stays held until the job ends; an empty one
   // otherwise.
   void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,

@@ -69,6 +69,12 @@ std::string header_bytes(const RecordingStamp& stamp, std::size_t sample_count) 
   return bytes;
 }
 
+// Whether `file` is a regular file itself, not a link to one.
+bool is_plain_file(const fs::path& file) {
+  std::error_code ignored;
+  return fs::symlink_status(file, ignored).type() == fs::file_type::regular;
+}
+
 } // namespace
 
 std::optional<RecordingStamp> stamp_of(const fs::path& recording) {
@@ -197,6 +203,9 @@ std::optional<PeakFile> PeakCache::read(const RecordingStamp& stamp) const {
     return std::nullopt;
   }
   const fs::path file = file_for(stamp);
+  if (!is_plain_file(file)) {
+    return std::nullopt; // a link is never followed out of the cache folder
+  }
   std::optional<PeakFile> index;
   try {
     index = parse_peak_file(read_regular_file(file, kLargestFile), stamp);
@@ -221,7 +230,15 @@ bool PeakCache::write(const RecordingStamp& stamp, const BlockIndex& index,
     if (made) {
       return false;
     }
-    replace_file_atomically(file_for(stamp), peak_file_bytes(stamp, index, sections));
+    const fs::path file = file_for(stamp);
+    // A folder, a named pipe or a link at the entry's name is taken away, never followed.
+    if (!is_plain_file(file) && fs::symlink_status(file, made).type() != fs::file_type::not_found) {
+      fs::remove_all(file, made);
+      if (made) {
+        return false;
+      }
+    }
+    replace_file_atomically(file, peak_file_bytes(stamp, index, sections));
   } catch (const std::exception&) {
     return false;
   }

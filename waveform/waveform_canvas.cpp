@@ -229,16 +229,25 @@ void WaveformCanvas::set_silence_rows(const std::vector<std::optional<Region>>& 
   _draw();
 }
 
-void WaveformCanvas::insert_silence(std::size_t row, std::optional<Region> region) {
+void WaveformCanvas::insert_silences(std::size_t row,
+                                     std::span<const std::optional<Region>> regions) {
   if (row <= _silences.size()) {
-    _silences.insert(_silences.begin() + static_cast<std::ptrdiff_t>(row), band_of_row(region));
+    std::vector<Region> bands;
+    bands.reserve(regions.size());
+    for (const std::optional<Region>& region : regions) {
+      bands.push_back(band_of_row(region));
+    }
+    _silences.insert(_silences.begin() + static_cast<std::ptrdiff_t>(row), bands.begin(),
+                     bands.end());
     _draw();
   }
 }
 
-void WaveformCanvas::remove_silence(std::size_t row) {
+void WaveformCanvas::remove_silences(std::size_t row, std::size_t count) {
   if (row < _silences.size()) {
-    _silences.erase(_silences.begin() + static_cast<std::ptrdiff_t>(row));
+    const auto first = _silences.begin() + static_cast<std::ptrdiff_t>(row);
+    _silences.erase(first,
+                    first + static_cast<std::ptrdiff_t>(std::min(count, _silences.size() - row)));
     _draw();
   }
 }

@@ -65,8 +65,9 @@ public:
   // gives no band. Rows count the regions of set_silences or set_silence_rows; a row beyond
   // them (after `clear`, before the bands are set again) changes nothing.
   void set_silence_rows(const std::vector<std::optional<Region>>& rows);
-  void insert_silence(std::size_t row, std::optional<Region> region);
-  void remove_silence(std::size_t row);
+  // A run of rows inserted at `row`, or `count` rows removed from it, in one repaint.
+  void insert_silences(std::size_t row, std::span<const std::optional<Region>> regions);
+  void remove_silences(std::size_t row, std::size_t count);
   void replace_silence(std::size_t row, std::optional<Region> region);
   // The band drawn over the others in SILENCE_SELECTED; no value draws none. A full repaint
   // when it changes; `clear` forgets it.

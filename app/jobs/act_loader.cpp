@@ -1,14 +1,29 @@
 #include "app/jobs/act_loader.h"
 
 #include "detect/proposal_bytes.h"
+#include "media/conversion_tag.h"
 #include "media/recording_files.h"
 #include "ranges/files/path_text.h"
 #include "ranges/files/utf8_text.h"
 
+#include <cstring>
 #include <exception>
 #include <new>
 
 namespace silences {
+
+namespace {
+
+// Whether two indexes hold the same levels, bit for bit (the levels above the first are
+// folded from it).
+bool same_levels(const BlockIndex& a, const BlockIndex& b) {
+  const std::vector<BlockExtremes>& first = a.levels()[0];
+  const std::vector<BlockExtremes>& second = b.levels()[0];
+  return a.sample_count() == b.sample_count() && first.size() == second.size() &&
+         std::memcmp(first.data(), second.data(), first.size() * sizeof(BlockExtremes)) == 0;
+}
+
+} // namespace
 
 void ActLoadHandle::finish() {
   {
@@ -29,6 +44,11 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
   const std::optional<std::filesystem::path> file = find_recording(work_dir, act);
   if (!file) {
     return;
+  }
+  const std::filesystem::path mp4 = recording_path(work_dir, act, "mp4");
+  if (file->extension() == ".mp3" && mp3_origin(*file, mp4) == Mp3Origin::Own &&
+      mp4_is_newer(*file, mp4) && first_newer_mp4_warning(*file)) {
+    events.log({newer_mp4_text(*file, mp4)});
   }
   events.log({"Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…"});
   const std::optional<RecordingStamp> stamp = cache ? stamp_of(*file) : std::nullopt;
@@ -54,10 +74,19 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
         }
       }
     }
-    const bool proposals_cached = proposals_bytes.has_value();
-    const bool spectrogram_cached = spectrogram != nullptr;
     std::optional<SampleBuffer> decoded = decode_recording(*file, rule, stop, events.decode);
     if (decoded && !stop) {
+      // An entry whose levels differ from the decoded ones (a recording replaced by another of
+      // the same size, its time put back) is not this recording's: its proposals and its
+      // spectrogram are found again, and the whole entry is replaced, so that the next opening
+      // shows the truth.
+      if (cached_levels && !same_levels(*cached_levels, decoded->index())) {
+        cached_levels.reset();
+        proposals_bytes.reset();
+        spectrogram.reset();
+      }
+      const bool proposals_cached = proposals_bytes.has_value();
+      const bool spectrogram_cached = spectrogram != nullptr;
       // The cache is written from a copy of the levels (a 120th of the samples), so that the
       // samples go with the window's last reference, also while the file is being written.
       std::shared_ptr<const BlockIndex> levels = cached_levels;

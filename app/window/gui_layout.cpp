@@ -312,6 +312,10 @@ QWidget* App::_build_range_list(QWidget* parent) {
   listbox->setFont(courier_font(10));
   listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   listbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // A short window takes rows from the list, down to one, rather than pushing it out of its
+  // frame: a widget is never made smaller than its minimum, and the scroll area's own (its
+  // scrollbar's arrows) would make the list overlap "Supprimer" and "Écouter la plage".
+  listbox->setMinimumHeight(listbox->fontMetrics().lineSpacing() + 2 * listbox->frameWidth());
   content_layout->addWidget(listbox);
   layout->addWidget(content, 1);
   auto* buttons_layout = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "app/jobs/act_loader.h"
 #include "fake_program.h"
 #include "media/ffmpeg_tool.h"
+#include "media/peak_cache.h"
 #include "recordings.h"
 #include "scoped_path.h"
 #include "temp_dir.h"
@@ -20,6 +21,7 @@ struct LoadRecord {
   // The spectrogram, and whether it came before the samples (from the cache).
   std::shared_ptr<const SpectrogramLevels> spectrogram;
   bool spectrogram_first = false;
+  std::shared_ptr<const BlockIndex> peaks; // from the cache, before the samples
 
   LoadRecord(const std::filesystem::path& dir, const PieceRule& rule,
              const PeakCache* cache = nullptr) {
@@ -32,7 +34,7 @@ struct LoadRecord {
     events.decode.duration = [&](double seconds) { duration = seconds; };
     events.loaded = [&](std::shared_ptr<const SampleBuffer> s) { samples = std::move(s); };
     events.failed = [&](const std::string& reason) { failures.push_back(reason); };
-    events.peaks = [](std::shared_ptr<const BlockIndex>) {};
+    events.peaks = [&](std::shared_ptr<const BlockIndex> p) { peaks = std::move(p); };
     events.spectrogram = [&](std::shared_ptr<const SpectrogramLevels> levels) {
       spectrogram_first = samples == nullptr;
       spectrogram = std::move(levels);
@@ -76,6 +78,24 @@ TEST(ActLoader, ComputesTheSpectrogramOnceAndThenFindsItInTheCache) {
   ASSERT_TRUE(changed.spectrogram);
   EXPECT_FALSE(changed.spectrogram_first);
   EXPECT_EQ(changed.spectrogram->sample_count(), changed.samples->samples().size());
+}
+
+// A recording replaced by another of the same size, its time put back: the cache's entry shows
+// meanwhile, and once the decode ends the entry holds the new recording's levels.
+TEST(ActLoader, ACacheEntryThatDiffersFromTheDecodeIsReplaced) {
+  test::TempDir dir;
+  const std::filesystem::path mp3 = dir.path() / "acte1.mp3";
+  test::make_lavfi_recording(mp3, "sine=frequency=440:duration=2");
+  const PeakCache cache(dir.path() / "cache");
+  const RecordingStamp stamp = *stamp_of(mp3);
+  const BlockIndex old_take(std::vector<float>(2 * SR, 0.5f)); // the recording that was there
+  ASSERT_TRUE(cache.write(stamp, old_take));
+  const LoadRecord load(dir.path(), {3, 2.0}, &cache);
+  ASSERT_TRUE(load.peaks && load.samples);
+  EXPECT_EQ(load.peaks->levels()[0].front().max, 0.5f);
+  const std::optional<PeakFile> healed = cache.read(stamp);
+  ASSERT_TRUE(healed);
+  EXPECT_EQ(peak_file_bytes(stamp, healed->levels), peak_file_bytes(stamp, load.samples->index()));
 }
 
 TEST(ActLoader, NoRecordingReportsNothing) {

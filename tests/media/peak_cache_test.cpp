@@ -6,7 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace silences {
 namespace {
@@ -208,6 +213,38 @@ TEST_F(PeakCacheTest, KeepsTheFolderUnderItsLimitLeastRecentlyUsedFirst) {
   EXPECT_FALSE(fs::exists(cache.file_for(b)));
   EXPECT_TRUE(fs::exists(cache.file_for(c)));
 }
+
+#ifndef _WIN32 // named pipes and links made without privileges
+// What stands at an entry's name and is not a file is replaced by the entry, never followed.
+TEST_F(PeakCacheTest, ANonFileAtAnEntrysNameIsReplacedNeverFollowed) {
+  const PeakCache cache(folder);
+  const fs::path outside = tmp.path() / "outside.bin";
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"folder",
+       [](const fs::path& at) {
+         fs::create_directory(at);
+         test::write_file(at / "inside", "x");
+       }},
+      {"named pipe", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+      {"link", [&](const fs::path& at) { fs::create_symlink(outside, at); }},
+  };
+  for (const auto& c : cases) {
+    test::write_file(outside, peak_file_bytes(stamp, index)); // a valid entry, out of reach
+    const fs::path entry = cache.file_for(stamp);
+    fs::create_directories(folder);
+    c.make(entry);
+    EXPECT_FALSE(cache.read(stamp)) << c.name;
+    EXPECT_TRUE(cache.write(stamp, levels_of(SR, 0.5f))) << c.name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry))) << c.name;
+    EXPECT_TRUE(cache.read(stamp)) << c.name;
+    EXPECT_EQ(test::read_file(outside), peak_file_bytes(stamp, index)) << c.name;
+    fs::remove_all(folder);
+  }
+}
+#endif
 
 TEST(BlockIndexTest, LevelsFromAFileMustFitTheSampleCount) {
   const BlockIndex index = levels_of(5000);
