@@ -1,0 +1,91 @@
+#pragma once
+
+#include "detect/proposals.h"
+#include "ranges/range_lines.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace silences {
+
+// A rejection names a proposal by its two times, kept as time texts (to the millisecond): it
+// names every proposal whose start and end both lie within this of its own.
+inline constexpr double kRejectionMatch = 0.0015;
+
+// A range covers a proposal when it holds the proposal's span but this much at each end (the
+// reach of a quiet-point edge), or the proposal's middle when it is shorter than twice that:
+// the range that accepting a proposal makes always covers it.
+inline constexpr double kCoverSlack = 0.020;
+
+// Whether one of `ranges` (the regions of the range list; lines that do not read have none)
+// covers `proposal`.
+bool covered_by_ranges(const Proposal& proposal, std::span<const std::optional<Region>> ranges);
+
+// The review of one act's proposals: which the user rejected, which one is current, and where
+// the review goes next. The proposals are indexed in their time order; those shown are neither
+// rejected nor covered by a range, and the ranges are passed in at each question since the
+// list changes under the review. No Qt; the window's undo history replays the changes.
+class ProposalReview {
+public:
+  // A new act: its proposals in time order, never overlapping, and the rejections read for it.
+  // Nothing is current, and the rejections count as saved.
+  void reset(std::vector<Proposal> proposals, std::vector<Region> rejections);
+  // The act's proposals arrive after its rejections: the rejections and the current stay.
+  void set_proposals(std::vector<Proposal> proposals);
+
+  const std::vector<Proposal>& proposals() const { return _proposals; }
+  bool rejected(std::size_t index) const;
+  bool shown(std::size_t index, std::span<const std::optional<Region>> ranges) const;
+  std::vector<std::size_t> shown_indices(std::span<const std::optional<Region>> ranges) const;
+
+  // The current proposal, while it is shown.
+  std::optional<std::size_t> current(std::span<const std::optional<Region>> ranges) const;
+  void set_current(std::optional<std::size_t> index) {
+    _current = index;
+    _past_last = false;
+  }
+
+  // N: the first shown proposal after the current one, or, with none current, the first that
+  // starts at or after `position` (the red line); none after the last one. Maj+N: the last
+  // before the current one, or the last that starts before `position`; the last one after N
+  // went past it.
+  std::optional<std::size_t> next(std::span<const std::optional<Region>> ranges,
+                                  double position) const;
+  std::optional<std::size_t> previous(std::span<const std::optional<Region>> ranges,
+                                      double position) const;
+  // N and Maj+N: the proposal they give becomes current. When N finds none after the current
+  // one, the review is past the last one until another becomes current.
+  void go_next(std::span<const std::optional<Region>> ranges, double position);
+  void go_previous(std::span<const std::optional<Region>> ranges, double position);
+  bool past_last() const { return _past_last; }
+
+  // The proposal at `index` leaves the review, or comes back to it (undo).
+  void reject(std::size_t index);
+  void unreject(std::size_t index);
+
+  // The rejections to write, in time order: those read for the act, also those that name no
+  // proposal found now, and those made since.
+  const std::vector<Region>& rejections() const { return _rejections; }
+  bool rejections_changed() const { return _rejections != _saved_rejections; }
+  void mark_saved() { _saved_rejections = _rejections; }
+
+  // "k / n": the current proposal's rank among those shown, from 1, and how many are shown.
+  struct Place {
+    std::size_t rank = 0; // 0 when none is current
+    std::size_t count = 0;
+  };
+  Place place(std::span<const std::optional<Region>> ranges) const;
+
+private:
+  std::optional<std::size_t> _rejection_of(std::size_t index) const;
+
+  std::vector<Proposal> _proposals;
+  std::vector<Region> _rejections;
+  std::vector<Region> _saved_rejections;
+  std::optional<std::size_t> _current;
+  bool _past_last = false;
+};
+
+} // namespace silences
