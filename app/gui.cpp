@@ -44,6 +44,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   for (const LogLine& line : services.start_lines) {
     _log(line.text, line.tag);
   }
+  _propose = services.find_proposals ? std::move(services.find_proposals) : propose_ranges;
 
   _tick_timer = new QTimer(this);
   _tick_timer->setSingleShot(true);

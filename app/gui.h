@@ -4,7 +4,9 @@
 #include "app/jobs/act_job_queue.h"
 #include "app/jobs/generation_job.h"
 #include "app/rules/pointer_rules.h"
+#include "app/rules/proposal_review.h"
 #include "app/workfolder/act_lock.h"
+#include "detect/proposals.h"
 #include "media/peak_cache.h"
 #include "media/sample_buffer.h"
 #include "ranges/files/file_stamp.h"
@@ -14,6 +16,7 @@
 #include "ranges/range_saving.h"
 #include "ranges/ranges_file.h"
 #include "ranges/ranges_reading.h"
+#include "ranges/review_file.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -158,7 +161,8 @@ public:
   // Puts these lines in the list in place of all it holds, then redraws as
   // _apply_range_edit does. Only the undo history calls it.
   void _show_range_lines(const std::vector<std::string>& lines);
-  // Whether the list differs from what was last read from or written to the ranges file.
+  // Whether the list differs from what was last read from or written to the ranges file, or
+  // the act's rejections from its review file.
   bool _ranges_changed() const;
   // The current act's range lines. `listbox` and the waveform's bands show it and follow its
   // changes; `_load_json` refills it, and every other change goes through `_change_ranges`.
@@ -200,6 +204,37 @@ public:
   // folder dialog becomes the work folder at once and is remembered for the next start.
   void _choose_work_folder();
 
+  // The review of the act's proposals. The proposals shown in the strip, in time order: neither
+  // rejected nor covered by a range; and the one that N, a click on its band or a decision
+  // made current, while it is shown.
+  std::vector<Proposal> _shown_proposals() const;
+  std::optional<Proposal> _current_proposal() const;
+  // N: the next proposal becomes current, framed as Z frames a range, and plays from
+  // kProposalListenMargin before it to as long after it. Past the act's last one, a second N
+  // loads the next act of the selector that may still have proposals to review (the unsaved
+  // changes settled first), and its first proposal becomes current.
+  void _next_proposal();
+  // Maj+N: the previous proposal, as N.
+  void _previous_proposal();
+  // Y, "Accepter": the current proposal becomes a range as "Ajouter" makes one, its edges at
+  // their quiet points; the new line is selected and the next proposal becomes current and plays.
+  void _accept_proposal();
+  // X, "Rejeter": the current proposal leaves the review for good; the next becomes current and
+  // plays.
+  void _reject_proposal();
+  // "Tout accepter": after "Ajouter {n} plages proposées ?", every proposal shown becomes a
+  // range in one undoable step, merged with the ranges it overlaps.
+  void _accept_all_proposals();
+  // The proposal at `index` of the act's proposals (no value: none) becomes current.
+  void _make_proposal_current(std::optional<std::size_t> index);
+  // The act's proposals, found once its samples have arrived, with the act's rejections.
+  void _on_proposals_found(std::vector<Proposal> proposals, RejectionsRead rejections);
+  // Applies a decision forwards or backwards. Only the undo history calls it.
+  void _apply_review_decision(const ReviewDecision& decision, bool forward);
+  // Shows the review as it stands: the buttons, the status line.
+  void _show_review();
+  ProposalReview _review;
+
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
 
@@ -239,6 +274,9 @@ public:
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
   QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
+  QPushButton* btn_accept_proposal = nullptr;
+  QPushButton* btn_reject_proposal = nullptr;
+  QPushButton* btn_accept_all_proposals = nullptr;
   TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
   QScrollBar* wave_scroll = nullptr;
@@ -350,6 +388,42 @@ private:
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
   QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on
+  // The review's status line: "Propositions : {k} / {n}", "Propositions : toutes revues".
+  QLabel* _review_status = nullptr;
+  // Of the latest search for the act's proposals; older results are dropped.
+  std::uint64_t _proposals_number = 0;
+  bool _proposals_found = false;
+  // The review file of the act did not read: its next save keeps it aside first.
+  bool _review_file_unread = false;
+  // How many proposals were left to review in each act when the window last showed it.
+  std::map<std::string, std::size_t> _proposals_left;
+  // N loaded this act: its first proposal becomes current once they are found.
+  bool _review_from_first = false;
+  // The search for the act's proposals, once its samples have arrived, on a thread of its own,
+  // with the reading of its review file.
+  void _find_proposals();
+  // A new act: the review of the earlier one goes.
+  void _forget_proposals();
+  // Frames the current proposal as Z frames a range and plays it.
+  void _present_current_proposal();
+  // The next act of the selector, after the current one and round, that was not seen with no
+  // proposal left, is chosen; once it has loaded, its first proposal becomes current.
+  void _review_next_act();
+  // Writes the act's rejections when they changed, with its ranges.
+  void _save_review(const std::string& act);
+  // After any change of the range list: the selected band, the preview, the changed flag and
+  // the review follow.
+  void _show_changed_ranges();
+  ProposalFinder _propose;
+  // The quiet points of the edges given, unless Alt is held.
+  Region _quiet_region(Region region, bool start_edge, bool end_edge) const;
+  // Plays start..end with `margin` before and after, then puts the red line back.
+  void _listen(double start, double end, double margin);
+  // Records a decision on the proposals as one undoable step, and applies it.
+  void _decide(ReviewDecision decision, const QString& text);
+  // The edit of the range list that adds start..end as "Ajouter" does: none when the overlap
+  // dialog was answered "Annuler".
+  std::optional<RangeEdit> _range_addition(double start, double end);
 };
 
 } // namespace silences

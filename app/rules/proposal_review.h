@@ -1,6 +1,7 @@
 #pragma once
 
 #include "detect/proposals.h"
+#include "ranges/range_edit.h"
 #include "ranges/range_lines.h"
 
 #include <cstddef>
@@ -86,6 +87,16 @@ private:
   std::vector<Region> _saved_rejections;
   std::optional<std::size_t> _current;
   bool _past_last = false;
+};
+
+// One decision of the review, kept so that it can be undone: the edits of the range list it
+// made (an accept makes one, "Tout accepter" one per proposal, each against the list that the
+// earlier ones left), the proposal it rejected, and the current proposal before and after.
+struct ReviewDecision {
+  std::vector<RangeEdit> edits;
+  std::optional<std::size_t> rejected;
+  std::optional<std::size_t> current_before;
+  std::optional<std::size_t> current_after;
 };
 
 } // namespace silences

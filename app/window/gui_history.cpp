@@ -28,26 +28,29 @@ void App::_change_ranges(RangeEdit edit) {
 void App::_apply_range_edit(const RangeEdit& edit, bool forward) {
   // The list and the bands follow the model's changes row by row.
   _ranges.apply(edit, forward);
-  _show_selected_band();
-  _sync_preview();
-  setWindowModified(_ranges.changed());
+  _show_changed_ranges();
 }
 
 void App::_show_range_lines(const std::vector<std::string>& lines) {
   // The list and the bands follow the model's Reset.
   _ranges.replace_lines(lines);
+  _show_changed_ranges();
+}
+
+void App::_show_changed_ranges() {
   _show_selected_band();
   _sync_preview();
-  setWindowModified(_ranges.changed());
+  setWindowModified(_ranges_changed());
+  _show_review();
 }
 
 bool App::_ranges_changed() const {
-  return _ranges.changed();
+  return _ranges.changed() || _review.rejections_changed();
 }
 
 void App::_mark_saved() {
   _ranges.mark_saved();
-  setWindowModified(false);
+  setWindowModified(_ranges_changed());
 }
 
 void App::_reset_range_history() {

@@ -159,7 +159,7 @@ QWidget* App::_build_waveform_area(QWidget* parent) {
   return area;
 }
 
-// Play/pause, stop and the muted preview.
+// Play/pause, stop, the muted preview and the review of the proposals.
 QWidget* App::_build_transport_row(QWidget* parent) {
   auto* layout = new QHBoxLayout;
   QWidget* row = frame(parent, layout);
@@ -175,7 +175,20 @@ QWidget* App::_build_transport_row(QWidget* parent) {
                        row, STYLE_EMOJI_BTN);
   btn_preview->setCheckable(true);
   layout->addWidget(btn_preview);
+  layout->addSpacing(12);
+  btn_accept_proposal = button(QStringLiteral("Accepter"), "btn_accept_proposal", row);
+  btn_reject_proposal = button(QStringLiteral("Rejeter"), "btn_reject_proposal", row);
+  btn_accept_all_proposals =
+      button(QStringLiteral("Tout accepter"), "btn_accept_all_proposals", row);
+  for (QPushButton* review : {btn_accept_proposal, btn_reject_proposal, btn_accept_all_proposals}) {
+    review->setEnabled(false);
+    layout->addWidget(review);
+    layout->addSpacing(4);
+  }
   layout->addStretch(1);
+  connect(btn_accept_proposal, &QPushButton::clicked, this, &App::_accept_proposal);
+  connect(btn_reject_proposal, &QPushButton::clicked, this, &App::_reject_proposal);
+  connect(btn_accept_all_proposals, &QPushButton::clicked, this, &App::_accept_all_proposals);
   connect(btn_play, &QPushButton::clicked, this, &App::_play_pause);
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
   connect(btn_preview, &QPushButton::toggled, this, &App::_on_preview_toggled);

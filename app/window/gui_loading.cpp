@@ -23,6 +23,7 @@ void App::_load_json() {
   _ranges.reset({}, false);
   _enable_range_commands(false);
   _reset_range_history();
+  _forget_proposals();
   _stop_playback();
   _load_audio(act);
   _sync_silences();
@@ -49,6 +50,7 @@ void App::_on_ranges_read(const std::string& act, RangesReading reading) {
   _ranges.reset(std::move(reading.read.lines), std::move(reading.regions), read_whole);
   _enable_range_commands(true);
   _sync_silences();
+  _show_review();
 }
 
 void App::_enable_range_commands(bool on) {
@@ -207,6 +209,7 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
   btn_goto_playback->setEnabled(true);
   lbl_current_ts->setText(QString::fromStdString(format_time(0.0)));
   waveform->load(_audio_data, _audio_duration);
+  _find_proposals();
 }
 
 void App::_sync_silences() {
