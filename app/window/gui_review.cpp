@@ -6,6 +6,7 @@
 #include "ranges/files/path_text.h"
 #include "ranges/overlap.h"
 #include "ranges/ranges_file.h"
+#include "ranges/review_file.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <functional>
 #include <utility>
 
 namespace silences {
@@ -26,13 +28,14 @@ namespace {
 // One decision of the review; the window applies it both ways.
 class ReviewCommand : public QUndoCommand {
 public:
-  ReviewCommand(App& app, ReviewDecision decision, const QString& text)
-      : QUndoCommand(text), app_(app), decision_(std::move(decision)) {}
-  void redo() override { app_._apply_review_decision(decision_, true); }
-  void undo() override { app_._apply_review_decision(decision_, false); }
+  using Apply = std::function<void(const ReviewDecision& decision, bool forward)>;
+  ReviewCommand(Apply apply, ReviewDecision decision, const QString& text)
+      : QUndoCommand(text), apply_(std::move(apply)), decision_(std::move(decision)) {}
+  void redo() override { apply_(decision_, true); }
+  void undo() override { apply_(decision_, false); }
 
 private:
-  App& app_;
+  Apply apply_;
   ReviewDecision decision_;
 };
 
@@ -160,7 +163,7 @@ void App::_make_proposal_current(std::optional<std::size_t> index) {
 void App::_present_current_proposal() {
   _show_review();
   const std::optional<Proposal> proposal = _current_proposal();
-  if (!proposal || !_audio_data || _loading) {
+  if (!proposal || !_audio_ready()) {
     return;
   }
   const auto [start, end] = range_fit_view(proposal->start, proposal->end, _audio_duration);
@@ -185,7 +188,7 @@ void App::_review_next_act() {
 
 void App::_accept_proposal() {
   const std::optional<std::size_t> index = _review.current(_ranges.regions());
-  if (!index || !_audio_data || _ranges_reading) {
+  if (!index || !_audio_ready() || _ranges_reading) {
     return;
   }
   const Proposal& proposal = _review.proposals()[*index];
@@ -215,7 +218,7 @@ void App::_reject_proposal() {
 }
 
 void App::_accept_all_proposals() {
-  if (!_audio_data || _ranges_reading) {
+  if (!_audio_ready() || _ranges_reading) {
     return;
   }
   const std::vector<std::size_t> shown = _review.shown_indices(_ranges.regions());
@@ -240,7 +243,10 @@ void App::_accept_all_proposals() {
 }
 
 void App::_decide(ReviewDecision decision, const QString& text) {
-  _undo_stack->push(new ReviewCommand(*this, std::move(decision), text)); // runs redo() at once
+  const auto apply = [this](const ReviewDecision& step, bool forward) {
+    _apply_review_decision(step, forward);
+  };
+  _undo_stack->push(new ReviewCommand(apply, std::move(decision), text)); // runs redo() at once
 }
 
 void App::_apply_review_decision(const ReviewDecision& decision, bool forward) {
@@ -266,7 +272,7 @@ void App::_apply_review_decision(const ReviewDecision& decision, bool forward) {
 
 void App::_show_review() {
   const ProposalReview::Place place = _review.place(_ranges.regions());
-  const bool editable = _audio_data && !_loading && !_ranges_reading;
+  const bool editable = _audio_ready() && !_ranges_reading;
   btn_accept_proposal->setEnabled(editable && place.rank > 0);
   btn_reject_proposal->setEnabled(place.rank > 0);
   btn_accept_all_proposals->setEnabled(editable && place.count > 0);
@@ -291,7 +297,7 @@ void App::_show_review() {
 }
 
 Region App::_quiet_region(Region region, bool start_edge, bool end_edge) const {
-  if (!_audio_data || QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier)) {
+  if (!_audio_ready() || QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier)) {
     return region;
   }
   const std::span<const float> samples = _audio_data->samples();

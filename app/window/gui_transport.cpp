@@ -15,7 +15,7 @@ std::optional<double> App::_get_play_position() const {
 }
 
 void App::_play_pause() {
-  if (!_audio_data) {
+  if (!_audio_ready()) {
     return;
   }
   if (_is_playing) {
@@ -56,7 +56,7 @@ void App::_play_range() {
 }
 
 void App::_listen(double start, double end, double margin) {
-  if (!_audio_data || _loading) {
+  if (!_audio_ready()) {
     return;
   }
   // Pressed again while it plays, it starts over and still goes back to the first place.

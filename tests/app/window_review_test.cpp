@@ -3,6 +3,7 @@
 // quiet points of the edges.
 #include "app/gui.h"
 #include "app/rules/transport_rules.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
@@ -218,7 +219,7 @@ TEST_F(WindowReview, TheLoopGoesNextAndBackAcceptsRejectsAndUndoesFromTheKeyboar
     EXPECT_EQ(app_->btn_reject_proposal->isEnabled(), step.current.has_value());
   }
   // What stands: the reject redone, the Étendre, the last reject; one step each.
-  EXPECT_EQ(app_->_undo_stack->index(), 3);
+  EXPECT_EQ(AppProbe::undo_stack(*app_).index(), 3);
 }
 
 TEST_F(WindowReview, AnAcceptIsAddedAsAjouterAddsSelectedAndTheNextOnePlays) {
@@ -296,7 +297,7 @@ TEST_F(WindowReview, ToutAccepterAsksThenAddsEveryProposalInOneStepMergingOverla
   };
   EXPECT_EQ(press_answering("Annuler"), "Ajouter 3 plages proposées ?");
   EXPECT_EQ(lines(), QStringList({"0:39:500  ->  0:40:500"}));
-  EXPECT_EQ(app_->_undo_stack->count(), 0);
+  EXPECT_EQ(AppProbe::undo_stack(*app_).count(), 0);
 
   EXPECT_EQ(press_answering("Ajouter"), "Ajouter 3 plages proposées ?");
   EXPECT_EQ(lines(), QStringList({"0:05:000  ->  0:06:000", "0:20:000  ->  0:22:000",
@@ -304,7 +305,7 @@ TEST_F(WindowReview, ToutAccepterAsksThenAddsEveryProposalInOneStepMergingOverla
   EXPECT_EQ(status(), "Propositions : toutes revues");
   EXPECT_FALSE(app_->btn_accept_all_proposals->isEnabled());
   EXPECT_TRUE(app_->isWindowModified());
-  app_->_undo_stack->undo();
+  AppProbe::undo_stack(*app_).undo();
   EXPECT_EQ(lines(), QStringList({"0:39:500  ->  0:40:500"}));
   EXPECT_EQ(status(), "Propositions : 3");
   EXPECT_FALSE(app_->isWindowModified());

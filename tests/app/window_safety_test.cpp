@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "ranges/ranges_file.h"
 
@@ -40,7 +41,7 @@ protected:
   // Chooses the act again and waits for its audio.
   void reload() {
     emit app_->acte_combo->activated(app_->acte_combo->currentIndex());
-    ASSERT_TRUE(test::wait_until([&] { return !app_->_loading; }));
+    ASSERT_TRUE(test::wait_until([&] { return !AppProbe::loading(*app_); }));
     test::drain_events();
   }
 

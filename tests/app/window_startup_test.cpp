@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "app/window/emoji_font.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "waveform/waveform_canvas.h"
 
@@ -182,7 +183,7 @@ TEST_F(WindowStartup, LogIsPostedFromAnyThreadWithItsTag) {
   EXPECT_EQ(app->console->palette().color(QPalette::Base).name(), "#1e1e1e");
 
   // A logger handed to a background job outlives the window harmlessly.
-  const App::LogFn log = app->_log_poster();
+  const auto log = AppProbe::log_poster(*app);
   app.reset();
   log("trop tard", "ok");
   test::drain_events();
