@@ -6,6 +6,8 @@
 #include "app_probe.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
+#include "ranges/overlap.h"
+#include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"
 #include "ranges/review_file.h"
 #include "waveform/waveform_canvas.h"
@@ -433,6 +435,67 @@ TEST_F(WindowReview, PastTheLastProposalNGoesToTheNextActThatHasSomeToReview) {
   EXPECT_EQ(app_->acte_combo->currentText(), "acte2");
   EXPECT_EQ(status(), "Propositions : toutes revues");
   EXPECT_EQ(no_question.shown(), 0);
+}
+
+// 60 s of room tone with a loud sound from 10.0 s to 10.5 s.
+std::shared_ptr<const SampleBuffer> room_with_a_sound() {
+  std::vector<float> samples(60 * SR);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double t = static_cast<double>(i) / SR;
+    const double level = t >= 10.0 && t < 10.5 ? 0.5 : 0.004;
+    samples[i] = static_cast<float>(level * std::sin(2 * std::numbers::pi * 440 * t));
+  }
+  return std::make_shared<const SampleBuffer>(std::move(samples));
+}
+
+TEST_F(WindowReview, EdgesLandOnTheQuietPointsUnlessAltIsHeld) {
+  services_.find_proposals = [](std::span<const float>, int) {
+    return std::vector<Proposal>{{10.01, 10.49, ProposalKind::Noise, 0.9}};
+  };
+  open();
+  app_->_on_audio_loaded(room_with_a_sound(), 60.0);
+  ASSERT_TRUE(test::wait_until([&] { return status() == "Propositions : 1"; }));
+  const auto region_of = [this](int row) {
+    return *region_of_line(lines().value(row).toStdString());
+  };
+
+  // Accepted: both edges go out of the sound, into the room around it.
+  key(Qt::Key_N);
+  key(Qt::Key_Y);
+  ASSERT_EQ(lines().size(), 1);
+  EXPECT_LT(region_of(0).first, 10.0);
+  EXPECT_GT(region_of(0).first, 9.98);
+  EXPECT_GT(region_of(0).second, 10.5);
+  EXPECT_LT(region_of(0).second, 10.52);
+  EXPECT_EQ(status(), "Propositions : toutes revues") << "the range covers it";
+  AppProbe::undo_stack(*app_).undo();
+
+  // Drawn by Maj + drag inside the sound, with and without Alt.
+  app_->waveform->set_view(9.9, 10.7);
+  const auto column = [this](double t) {
+    return static_cast<int>(app_->waveform->axis().column(t));
+  };
+  const int from = column(10.01);
+  const int to = column(10.49);
+  for (const bool alt : {false, true}) {
+    SCOPED_TRACE(alt ? "Alt held" : "no Alt");
+    const Qt::KeyboardModifiers keys =
+        alt ? Qt::ShiftModifier | Qt::AltModifier : Qt::ShiftModifier;
+    const QPoint row(0, 60);
+    QTest::mousePress(app_->waveform, Qt::LeftButton, keys, QPoint(from, row.y()));
+    QTest::mouseMove(app_->waveform, QPoint(to, row.y()));
+    QTest::mouseRelease(app_->waveform, Qt::LeftButton, keys, QPoint(to, row.y()));
+    ASSERT_EQ(lines().size(), 1);
+    const Region drawn = region_of(0);
+    if (alt) {
+      EXPECT_EQ(lines()[0].toStdString(),
+                range_line_of(app_->_waveform_x_to_time(from), app_->_waveform_x_to_time(to)));
+    } else {
+      EXPECT_LT(drawn.first, 10.0);
+      EXPECT_GT(drawn.second, 10.5);
+    }
+    AppProbe::undo_stack(*app_).undo();
+  }
 }
 
 } // namespace
