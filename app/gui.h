@@ -295,13 +295,17 @@ private:
                          ActLock lock);
 
   // The review of the proposals.
-  // The search for the act's proposals, once its samples have arrived, on a thread of its own,
-  // with the reading of its review file.
-  void _find_proposals();
-  // The act's proposals, found once its samples have arrived, with the act's rejections.
-  void _on_proposals_found(std::vector<Proposal> proposals, RejectionsRead rejections);
-  // A new act: the review of the earlier one goes.
-  void _forget_proposals();
+  // A new act: the review of the earlier one goes, and its review file is read on a thread of
+  // its own.
+  void _start_review();
+  // The search for the act's proposals, once its samples have arrived, on a thread of its own.
+  void _search_proposals();
+  // The act's proposals and its rejections, which arrive apart; the review begins once both
+  // have (_review_ready).
+  void _on_proposals_found(std::vector<Proposal> proposals);
+  void _on_rejections_read(RejectionsRead rejections);
+  void _begin_review();
+  bool _review_ready() const { return _proposals_found && _rejections_read; }
   // Frames the current proposal as Z frames a range and plays it.
   void _present_current_proposal();
   // The next act of the selector, after the current one and round, that was not seen with no
@@ -439,9 +443,10 @@ private:
   ProposalReview _review;
   // The review's status line: "Propositions : {k} / {n}", "Propositions : toutes revues".
   QLabel* _review_status = nullptr;
-  // Of the latest search for the act's proposals; older results are dropped.
+  // Of the act whose review the window holds; what comes for an earlier one is dropped.
   std::uint64_t _proposals_number = 0;
   bool _proposals_found = false;
+  bool _rejections_read = false;
   // The review file of the act did not read: its next save keeps it aside first.
   bool _review_file_unread = false;
   // How many proposals were left to review in each act when the window last showed it.

@@ -15,18 +15,20 @@ bool covered_by_ranges(const Proposal& proposal, std::span<const std::optional<R
 }
 
 void ProposalReview::reset(std::vector<Proposal> proposals, std::vector<Region> rejections) {
-  std::sort(rejections.begin(), rejections.end());
-  _proposals = std::move(proposals);
-  _rejections = std::move(rejections);
-  _saved_rejections = _rejections;
-  set_current(std::nullopt);
+  set_proposals(std::move(proposals));
+  set_rejections(std::move(rejections));
 }
 
 void ProposalReview::set_proposals(std::vector<Proposal> proposals) {
   _proposals = std::move(proposals);
-  if (_current && *_current >= _proposals.size()) {
-    set_current(std::nullopt);
-  }
+  set_current(std::nullopt);
+}
+
+void ProposalReview::set_rejections(std::vector<Region> rejections) {
+  std::sort(rejections.begin(), rejections.end());
+  _rejections = std::move(rejections);
+  _saved_rejections = _rejections;
+  set_current(std::nullopt);
 }
 
 std::optional<std::size_t> ProposalReview::_rejection_of(std::size_t index) const {

@@ -33,8 +33,10 @@ public:
   // A new act: its proposals in time order, never overlapping, and the rejections read for it.
   // Nothing is current, and the rejections count as saved.
   void reset(std::vector<Proposal> proposals, std::vector<Region> rejections);
-  // The act's proposals arrive after its rejections: the rejections and the current stay.
+  // An act's proposals and its rejections arrive apart, in either order; each leaves the other
+  // as it is, and nothing is current afterwards. The rejections count as saved.
   void set_proposals(std::vector<Proposal> proposals);
+  void set_rejections(std::vector<Region> rejections);
 
   const std::vector<Proposal>& proposals() const { return _proposals; }
   bool rejected(std::size_t index) const;

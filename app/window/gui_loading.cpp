@@ -24,7 +24,7 @@ void App::_load_json() {
   _ranges.reset({}, false);
   _enable_range_commands(false);
   _reset_range_history();
-  _forget_proposals();
+  _start_review();
   _stop_playback();
   _load_audio(act);
   _sync_silences();
@@ -211,7 +211,7 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
   btn_goto_playback->setEnabled(true);
   lbl_current_ts->setText(QString::fromStdString(format_time(0.0)));
   waveform->load(_audio_data, _audio_duration);
-  _find_proposals();
+  _search_proposals();
 }
 
 void App::_sync_silences() {

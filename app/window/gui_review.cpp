@@ -69,15 +69,13 @@ std::optional<Proposal> App::_current_proposal() const {
   return std::nullopt;
 }
 
-void App::_find_proposals() {
-  const std::uint64_t number = ++_proposals_number;
-  auto search = [target = _self, number, samples = _audio_data, find = _propose,
-                 file = review_file_path(WORK_DIR, acte_var())] {
-    auto rejections = std::make_shared<RejectionsRead>(read_review_file(file));
+void App::_search_proposals() {
+  auto search = [target = _self, number = _proposals_number, samples = _audio_data,
+                 find = _propose] {
     auto proposals = std::make_shared<std::vector<Proposal>>(find(samples->samples(), SR));
-    _post_step(target, [number, proposals, rejections](App& app) {
+    _post_step(target, [number, proposals](App& app) {
       if (app._proposals_number == number) {
-        app._on_proposals_found(std::move(*proposals), std::move(*rejections));
+        app._on_proposals_found(std::move(*proposals));
       }
     });
   };
@@ -86,16 +84,34 @@ void App::_find_proposals() {
   }
 }
 
-void App::_forget_proposals() {
-  ++_proposals_number; // a search still under way is for the act shown before
+void App::_start_review() {
+  const std::uint64_t number = ++_proposals_number; // what comes for the earlier act is dropped
   _proposals_found = false;
+  _rejections_read = false;
   _review_file_unread = false;
   _review_from_first = false;
   _review.reset({}, {});
   _show_review();
+  auto read = [target = _self, number, file = review_file_path(WORK_DIR, acte_var())] {
+    auto rejections = std::make_shared<RejectionsRead>(read_review_file(file));
+    _post_step(target, [number, rejections](App& app) {
+      if (app._proposals_number == number) {
+        app._on_rejections_read(std::move(*rejections));
+      }
+    });
+  };
+  if (const auto refused = start_background_thread(std::move(read), _start_thread)) {
+    _log("❌ " + *refused, "err");
+  }
 }
 
-void App::_on_proposals_found(std::vector<Proposal> proposals, RejectionsRead rejections) {
+void App::_on_proposals_found(std::vector<Proposal> proposals) {
+  _review.set_proposals(std::move(proposals));
+  _proposals_found = true;
+  _begin_review();
+}
+
+void App::_on_rejections_read(RejectionsRead rejections) {
   if (rejections.error) {
     _log("❌ Propositions rejetées illisibles (./json/" +
              utf8_of(review_file_path(WORK_DIR, acte_var()).filename()) +
@@ -103,9 +119,13 @@ void App::_on_proposals_found(std::vector<Proposal> proposals, RejectionsRead re
          "err");
   }
   _review_file_unread = rejections.error.has_value();
-  _review.reset(std::move(proposals), std::move(rejections.rejections));
-  _proposals_found = true;
-  if (std::exchange(_review_from_first, false)) {
+  _review.set_rejections(std::move(rejections.rejections));
+  _rejections_read = true;
+  _begin_review();
+}
+
+void App::_begin_review() {
+  if (_review_ready() && std::exchange(_review_from_first, false)) {
     _review.go_next(_ranges.regions(), 0.0);
     _present_current_proposal();
     return;
@@ -114,7 +134,7 @@ void App::_on_proposals_found(std::vector<Proposal> proposals, RejectionsRead re
 }
 
 void App::_save_review(const std::string& act) {
-  if (!_proposals_found || !_review.rejections_changed()) {
+  if (!_review_ready() || !_review.rejections_changed()) {
     return;
   }
   const std::filesystem::path file = review_file_path(WORK_DIR, act);
@@ -133,7 +153,7 @@ void App::_save_review(const std::string& act) {
 }
 
 void App::_next_proposal() {
-  if (!_proposals_found) {
+  if (!_review_ready()) {
     return;
   }
   if (_review.past_last()) {
@@ -145,7 +165,7 @@ void App::_next_proposal() {
 }
 
 void App::_previous_proposal() {
-  if (!_proposals_found) {
+  if (!_review_ready()) {
     return;
   }
   _review.go_previous(_ranges.regions(), _get_play_position().value_or(0.0));
@@ -281,8 +301,8 @@ void App::_show_review() {
     _review_status->setObjectName(QStringLiteral("review_status"));
     statusBar()->addPermanentWidget(_review_status);
   }
-  _review_status->setVisible(_proposals_found);
-  if (!_proposals_found) {
+  _review_status->setVisible(_review_ready());
+  if (!_review_ready()) {
     return;
   }
   _proposals_left[acte_var()] = place.count;
