@@ -1,20 +1,16 @@
 #pragma once
 
 #include "app/audio_output.h"
+#include "app/jobs/act_proposals.h"
 #include "app/jobs/background_thread.h"
 #include "app/workfolder/work_folder.h"
-#include "detect/proposals.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace silences {
-
-// Finds the proposals of an act's samples (mono, at `rate`); any thread.
-using ProposalFinder = std::function<std::vector<Proposal>(std::span<const float>, int rate)>;
 
 // What the window takes from its surroundings; tests replace them.
 struct AppServices {
@@ -28,7 +24,8 @@ struct AppServices {
   std::filesystem::path peak_cache_dir;
   // Lines that the window logs before anything else: how the work folder was found.
   std::vector<LogLine> start_lines;
-  // The scan of an act for proposals; propose_ranges when empty.
+  // Finds the proposals of an act whose samples have loaded; find_proposals_in_parallel when
+  // empty.
   ProposalFinder find_proposals;
 };
 

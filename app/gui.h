@@ -38,6 +38,7 @@ class RangeBandsFeed;
 class RangeListModel;
 class ActJobQueue;
 class ActLoadHandle;
+class ProposalLayer;
 class ActLock;
 struct ActLoadEvents;
 struct DecodeProgress;
@@ -74,6 +75,11 @@ public:
   void _on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration);
   // Hands the ranges of the list to the waveform as bands, and to the preview.
   void _sync_silences();
+
+  // Proposals: those of the act in the waveform's strip, in time order, that the user did not
+  // reject and no range covers; empty while the act's proposals are not known. "Propositions"
+  // hides the strip, not them.
+  std::vector<Proposal> _shown_proposals() const;
 
   // Playback transport.
   std::optional<double> _get_play_position() const;
@@ -118,10 +124,8 @@ public:
   void _run_silence();
   void _open_generes();
 
-  // The review of the act's proposals. The proposals shown in the strip, in time order: neither
-  // rejected nor covered by a range; and the one that N, a click on its band or a decision
-  // made current, while it is shown.
-  std::vector<Proposal> _shown_proposals() const;
+  // The review of the act's proposals. The one that N, a click on its band or a decision made
+  // current, while it is shown.
   std::optional<Proposal> _current_proposal() const;
   // N: the next proposal becomes current, framed as Z frames a range, and plays from
   // kProposalListenMargin before it to as long after it. Past the act's last one, a second N
@@ -166,7 +170,8 @@ public:
   QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
-  QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
+  QPushButton* btn_preview = nullptr;   // checkable "🔇 Aperçu"
+  QPushButton* btn_proposals = nullptr; // checkable "Propositions", on: the strip is drawn
   QPushButton* btn_accept_proposal = nullptr;
   QPushButton* btn_reject_proposal = nullptr;
   QPushButton* btn_accept_all_proposals = nullptr;
@@ -214,6 +219,10 @@ private:
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
+  // The act's proposals, found by the load or read from the cache; the review begins once its
+  // rejections have been read too.
+  void _on_proposals_found(std::vector<Proposal> proposals);
+  void _build_proposal_layer();
 
   // Playback transport.
   // "Écouter la plage": plays the selected line's range with kListenMargin before and after,
@@ -298,11 +307,8 @@ private:
   // A new act: the review of the earlier one goes, and its review file is read on a thread of
   // its own.
   void _start_review();
-  // The search for the act's proposals, once its samples have arrived, on a thread of its own.
-  void _search_proposals();
-  // The act's proposals and its rejections, which arrive apart; the review begins once both
+  // The act's rejections, which arrive apart from its proposals; the review begins once both
   // have (_review_ready).
-  void _on_proposals_found(std::vector<Proposal> proposals);
   void _on_rejections_read(RejectionsRead rejections);
   void _begin_review();
   bool _review_ready() const { return _proposals_found && _rejections_read; }
@@ -419,6 +425,7 @@ private:
   // Declared after `_ranges`, so that they stop following it before it goes.
   std::unique_ptr<RangeListModel> _range_model;
   std::unique_ptr<RangeBandsFeed> _bands_feed;
+  std::unique_ptr<ProposalLayer> _proposal_layer;
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   QShortcut* _cancel_drag_key = nullptr; // Échap, active only during a range drag
@@ -427,6 +434,7 @@ private:
   std::uint64_t _load_number = 0;
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
   PeakCache _peak_cache;
+  ProposalFinder _find_proposals;
   std::size_t _cached_samples = 0;        // of the cached waveform on screen
   QLabel* _load_progress_label = nullptr; // "Chargement… {p} %" beside a cached waveform
   QPointer<App> _self;                    // copied into posted steps, which run only while it lives
@@ -439,10 +447,7 @@ private:
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
   QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on
 
-  ProposalFinder _propose;
   ProposalReview _review;
-  // The review's status line: "Propositions : {k} / {n}", "Propositions : toutes revues".
-  QLabel* _review_status = nullptr;
   // Of the act whose review the window holds; what comes for an earlier one is dropped.
   std::uint64_t _proposals_number = 0;
   bool _proposals_found = false;

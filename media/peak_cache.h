@@ -15,8 +15,10 @@ namespace silences {
 // when it is opened again.
 //
 // A file holds a header (magic text, format version, the recording's absolute path, its size
-// and modification time, the sample rate and the sample count), the levels, and an FNV-1a
-// checksum of all that precedes it; it is written under a temporary name and renamed. A file
+// and modification time, the sample rate and the sample count), the levels, the proposals'
+// section (a byte 0 while the act's proposals are not known, else 1, their length and their
+// bytes, which the detection library writes and reads), and an FNV-1a checksum of all that
+// precedes it; it is written under a temporary name and renamed. A file
 // whose header does not match the recording, that is short, corrupt, of another version or
 // unreadable is ignored, and replaced by the next write. Nothing here throws: a folder that
 // cannot be read or written costs the cache alone. The folder is held under a size limit, the
@@ -34,10 +36,16 @@ struct RecordingStamp {
 std::optional<RecordingStamp> stamp_of(const std::filesystem::path& recording);
 
 inline constexpr std::uint64_t PEAK_CACHE_LIMIT = std::uint64_t{2} << 30; // 2 GiB
-inline constexpr std::uint32_t PEAK_FORMAT_VERSION = 1;
+inline constexpr std::uint32_t PEAK_FORMAT_VERSION = 2;
 
 // QStandardPaths::CacheLocation followed by "peaks"; empty when the system names no cache.
 std::filesystem::path default_peak_cache_dir();
+
+// What a peak file gives back of its recording.
+struct PeakFile {
+  BlockIndex levels;
+  std::optional<std::string> proposals; // their bytes; no value when they were not stored
+};
 
 class PeakCache {
 public:
@@ -45,10 +53,13 @@ public:
 
   // The file that holds, or would hold, the recording's levels.
   std::filesystem::path file_for(const RecordingStamp& stamp) const;
-  // The recording's levels when its file matches the stamp, this format and its checksum.
-  std::optional<BlockIndex> read(const RecordingStamp& stamp) const;
-  // Stores the levels, then trims the folder to the limit. False when nothing was stored.
-  bool write(const RecordingStamp& stamp, const BlockIndex& index) const;
+  // The recording's levels, and its proposals when stored, when its file matches the stamp,
+  // this format and its checksum.
+  std::optional<PeakFile> read(const RecordingStamp& stamp) const;
+  // Stores the levels, and the proposals' bytes when given, then trims the folder to the
+  // limit. False when nothing was stored.
+  bool write(const RecordingStamp& stamp, const BlockIndex& index,
+             std::optional<std::string_view> proposals = std::nullopt) const;
 
 private:
   void trim() const;
@@ -57,8 +68,9 @@ private:
   std::uint64_t limit_;
 };
 
-// The bytes of a peak file, and the levels read back from them when they match `expected`.
-std::string peak_file_bytes(const RecordingStamp& stamp, const BlockIndex& index);
-std::optional<BlockIndex> parse_peak_file(std::string_view bytes, const RecordingStamp& expected);
+// The bytes of a peak file, and what is read back from them when they match `expected`.
+std::string peak_file_bytes(const RecordingStamp& stamp, const BlockIndex& index,
+                            std::optional<std::string_view> proposals = std::nullopt);
+std::optional<PeakFile> parse_peak_file(std::string_view bytes, const RecordingStamp& expected);
 
 } // namespace silences

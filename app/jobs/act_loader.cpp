@@ -1,5 +1,6 @@
 #include "app/jobs/act_loader.h"
 
+#include "detect/proposal_bytes.h"
 #include "media/recording_files.h"
 #include "ranges/files/path_text.h"
 
@@ -23,32 +24,53 @@ bool ActLoadHandle::wait_finished(std::chrono::milliseconds limit) {
 
 void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
                   const PieceRule& rule, const std::atomic<bool>& stop, const ActLoadEvents& events,
-                  const PeakCache* cache) {
+                  const PeakCache* cache, const ProposalFinder& find_proposals) {
   const std::optional<std::filesystem::path> file = find_recording(work_dir, act);
   if (!file) {
     return;
   }
   events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
   const std::optional<RecordingStamp> stamp = cache ? stamp_of(*file) : std::nullopt;
-  bool cached = false;
+  const bool scanning = events.proposals && find_proposals;
   try {
+    // The levels on screen, and the proposals when they are known, from the cache.
+    std::shared_ptr<const BlockIndex> cached_levels;
+    bool proposals_cached = false;
     if (stamp && events.peaks) {
-      if (std::optional<BlockIndex> peaks = cache->read(*stamp)) {
-        cached = true;
-        events.peaks(std::make_shared<const BlockIndex>(std::move(*peaks)));
+      if (std::optional<PeakFile> cached = cache->read(*stamp)) {
+        cached_levels = std::make_shared<const BlockIndex>(std::move(cached->levels));
+        events.peaks(cached_levels);
+        auto proposals = cached->proposals ? proposals_of_bytes(*cached->proposals) : std::nullopt;
+        if (proposals && events.proposals) {
+          proposals_cached = true;
+          events.proposals(std::move(*proposals));
+        }
       }
     }
-    std::optional<SampleBuffer> samples = decode_recording(*file, rule, stop, events.decode);
-    if (samples && !stop) {
+    std::optional<SampleBuffer> decoded = decode_recording(*file, rule, stop, events.decode);
+    if (decoded && !stop) {
       // The cache is written from a copy of the levels (a 120th of the samples), so that the
       // samples go with the window's last reference, also while the file is being written.
-      std::optional<BlockIndex> levels;
-      if (stamp && !cached) {
-        levels = samples->index();
+      std::shared_ptr<const BlockIndex> levels = cached_levels;
+      if (stamp && !levels) {
+        levels = std::make_shared<const BlockIndex>(decoded->index());
       }
-      events.loaded(std::make_shared<const SampleBuffer>(std::move(*samples)));
-      if (levels && !stop && stamp_of(*file) == stamp) {
+      auto samples = std::make_shared<const SampleBuffer>(std::move(*decoded));
+      events.loaded(samples);
+      const auto unchanged = [&] { return !stop && stamp_of(*file) == stamp; };
+      if (levels && !cached_levels && unchanged()) {
         cache->write(*stamp, *levels);
+      }
+      if (scanning && !proposals_cached) {
+        std::optional<std::vector<Proposal>> found = find_proposals(samples->samples(), stop);
+        samples.reset();
+        if (found && !stop) {
+          const std::string bytes = proposal_bytes(*found);
+          events.proposals(std::move(*found));
+          if (levels && unchanged()) {
+            cache->write(*stamp, *levels, bytes);
+          }
+        }
       }
     }
   } catch (const std::bad_alloc&) {

@@ -1,18 +1,11 @@
 #include "app/rules/proposal_review.h"
 
+#include "app/rules/proposal_rules.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace silences {
-
-bool covered_by_ranges(const Proposal& proposal, std::span<const std::optional<Region>> ranges) {
-  const double slack = std::min(kCoverSlack, (proposal.end - proposal.start) / 2);
-  const double from = proposal.start + slack;
-  const double to = proposal.end - slack;
-  return std::any_of(ranges.begin(), ranges.end(), [&](const std::optional<Region>& range) {
-    return range && range->first <= from && range->second >= to;
-  });
-}
 
 void ProposalReview::reset(std::vector<Proposal> proposals, std::vector<Region> rejections) {
   set_proposals(std::move(proposals));
@@ -48,62 +41,80 @@ bool ProposalReview::rejected(std::size_t index) const {
   return _rejection_of(index).has_value();
 }
 
-bool ProposalReview::shown(std::size_t index, std::span<const std::optional<Region>> ranges) const {
-  return !rejected(index) && !covered_by_ranges(_proposals[index], ranges);
+bool ProposalReview::shown(std::size_t index, const Ranges& ranges) const {
+  return !rejected(index) && !covered_by_ranges(_proposals[index], merged_ranges(ranges));
 }
 
-std::vector<std::size_t>
-ProposalReview::shown_indices(std::span<const std::optional<Region>> ranges) const {
+std::vector<bool> ProposalReview::_shown(const Ranges& ranges) const {
+  const std::vector<Region> merged = merged_ranges(ranges);
+  std::vector<bool> shown(_proposals.size());
+  for (std::size_t index = 0; index < _proposals.size(); ++index) {
+    shown[index] = !rejected(index) && !covered_by_ranges(_proposals[index], merged);
+  }
+  return shown;
+}
+
+std::vector<Proposal> ProposalReview::unrejected() const {
+  std::vector<Proposal> kept;
+  for (std::size_t index = 0; index < _proposals.size(); ++index) {
+    if (!rejected(index)) {
+      kept.push_back(_proposals[index]);
+    }
+  }
+  return kept;
+}
+
+std::vector<std::size_t> ProposalReview::shown_indices(const Ranges& ranges) const {
+  const std::vector<bool> shown = _shown(ranges);
   std::vector<std::size_t> indices;
   for (std::size_t index = 0; index < _proposals.size(); ++index) {
-    if (shown(index, ranges)) {
+    if (shown[index]) {
       indices.push_back(index);
     }
   }
   return indices;
 }
 
-std::optional<std::size_t>
-ProposalReview::current(std::span<const std::optional<Region>> ranges) const {
+std::optional<std::size_t> ProposalReview::current(const Ranges& ranges) const {
   if (_current && *_current < _proposals.size() && shown(*_current, ranges)) {
     return _current;
   }
   return std::nullopt;
 }
 
-std::optional<std::size_t> ProposalReview::next(std::span<const std::optional<Region>> ranges,
-                                                double position) const {
+std::optional<std::size_t> ProposalReview::next(const Ranges& ranges, double position) const {
   // The current one may have just left the review (accepted, rejected): its place still counts.
   const bool from_current = _current && *_current < _proposals.size();
+  const std::vector<bool> shown = _shown(ranges);
   for (std::size_t index = 0; index < _proposals.size(); ++index) {
     const bool after = from_current ? index > *_current : _proposals[index].start >= position;
-    if (after && shown(index, ranges)) {
+    if (after && shown[index]) {
       return index;
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::size_t> ProposalReview::previous(std::span<const std::optional<Region>> ranges,
-                                                    double position) const {
+std::optional<std::size_t> ProposalReview::previous(const Ranges& ranges, double position) const {
   const bool from_current = _current && *_current < _proposals.size();
+  const std::vector<bool> shown = _shown(ranges);
   for (std::size_t index = _proposals.size(); index-- > 0;) {
     const bool before =
         _past_last || (from_current ? index < *_current : _proposals[index].start < position);
-    if (before && shown(index, ranges)) {
+    if (before && shown[index]) {
       return index;
     }
   }
   return std::nullopt;
 }
 
-void ProposalReview::go_next(std::span<const std::optional<Region>> ranges, double position) {
+void ProposalReview::go_next(const Ranges& ranges, double position) {
   const std::optional<std::size_t> found = next(ranges, position);
   set_current(found);
   _past_last = !found;
 }
 
-void ProposalReview::go_previous(std::span<const std::optional<Region>> ranges, double position) {
+void ProposalReview::go_previous(const Ranges& ranges, double position) {
   set_current(previous(ranges, position));
 }
 
@@ -122,7 +133,7 @@ void ProposalReview::unreject(std::size_t index) {
   }
 }
 
-ProposalReview::Place ProposalReview::place(std::span<const std::optional<Region>> ranges) const {
+ProposalReview::Place ProposalReview::place(const Ranges& ranges) const {
   const std::vector<std::size_t> indices = shown_indices(ranges);
   Place where{0, indices.size()};
   if (const std::optional<std::size_t> now = current(ranges)) {

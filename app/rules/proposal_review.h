@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace silences {
@@ -15,21 +14,16 @@ namespace silences {
 // names every proposal whose start and end both lie within this of its own.
 inline constexpr double kRejectionMatch = 0.0015;
 
-// A range covers a proposal when it holds the proposal's span but this much at each end (the
-// reach of a quiet-point edge), or the proposal's middle when it is shorter than twice that:
-// the range that accepting a proposal makes always covers it.
-inline constexpr double kCoverSlack = 0.020;
-
-// Whether one of `ranges` (the regions of the range list; lines that do not read have none)
-// covers `proposal`.
-bool covered_by_ranges(const Proposal& proposal, std::span<const std::optional<Region>> ranges);
-
 // The review of one act's proposals: which the user rejected, which one is current, and where
 // the review goes next. The proposals are indexed in their time order; those shown are neither
 // rejected nor covered by a range, and the ranges are passed in at each question since the
 // list changes under the review. No Qt; the window's undo history replays the changes.
 class ProposalReview {
 public:
+  // The regions of the range list; lines that do not read have none. A proposal that they
+  // cover (covered_by_ranges) is not shown.
+  using Ranges = std::vector<std::optional<Region>>;
+
   // A new act: its proposals in time order, never overlapping, and the rejections read for it.
   // Nothing is current, and the rejections count as saved.
   void reset(std::vector<Proposal> proposals, std::vector<Region> rejections);
@@ -40,11 +34,11 @@ public:
 
   const std::vector<Proposal>& proposals() const { return _proposals; }
   bool rejected(std::size_t index) const;
-  bool shown(std::size_t index, std::span<const std::optional<Region>> ranges) const;
-  std::vector<std::size_t> shown_indices(std::span<const std::optional<Region>> ranges) const;
+  bool shown(std::size_t index, const Ranges& ranges) const;
+  std::vector<std::size_t> shown_indices(const Ranges& ranges) const;
 
   // The current proposal, while it is shown.
-  std::optional<std::size_t> current(std::span<const std::optional<Region>> ranges) const;
+  std::optional<std::size_t> current(const Ranges& ranges) const;
   void set_current(std::optional<std::size_t> index) {
     _current = index;
     _past_last = false;
@@ -54,14 +48,12 @@ public:
   // starts at or after `position` (the red line); none after the last one. Maj+N: the last
   // before the current one, or the last that starts before `position`; the last one after N
   // went past it.
-  std::optional<std::size_t> next(std::span<const std::optional<Region>> ranges,
-                                  double position) const;
-  std::optional<std::size_t> previous(std::span<const std::optional<Region>> ranges,
-                                      double position) const;
+  std::optional<std::size_t> next(const Ranges& ranges, double position) const;
+  std::optional<std::size_t> previous(const Ranges& ranges, double position) const;
   // N and Maj+N: the proposal they give becomes current. When N finds none after the current
   // one, the review is past the last one until another becomes current.
-  void go_next(std::span<const std::optional<Region>> ranges, double position);
-  void go_previous(std::span<const std::optional<Region>> ranges, double position);
+  void go_next(const Ranges& ranges, double position);
+  void go_previous(const Ranges& ranges, double position);
   bool past_last() const { return _past_last; }
 
   // The proposal at `index` leaves the review, or comes back to it (undo).
@@ -79,10 +71,15 @@ public:
     std::size_t rank = 0; // 0 when none is current
     std::size_t count = 0;
   };
-  Place place(std::span<const std::optional<Region>> ranges) const;
+  Place place(const Ranges& ranges) const;
+
+  // The proposals that the user did not reject, in time order, covered or not.
+  std::vector<Proposal> unrejected() const;
 
 private:
   std::optional<std::size_t> _rejection_of(std::size_t index) const;
+  // Which proposals are shown, by index.
+  std::vector<bool> _shown(const Ranges& ranges) const;
 
   std::vector<Proposal> _proposals;
   std::vector<Region> _rejections;

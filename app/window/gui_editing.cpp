@@ -17,6 +17,7 @@ void App::_show_range_list() {
   _range_model = std::make_unique<RangeListModel>(_ranges);
   listbox->setModel(_range_model.get());
   _bands_feed = std::make_unique<RangeBandsFeed>(_ranges, *waveform);
+  _build_proposal_layer();
   connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &App::_on_list_select);
   // Carried out once the editor has closed, since the overlap dialog may open meanwhile.

@@ -2,6 +2,7 @@
 #include "app/window/emoji_font.h"
 #include "app/window/equal_share_layout.h"
 #include "app/window/line_sized.h"
+#include "app/window/proposal_layer.h"
 #include "app/window/range_list_model.h"
 #include "waveform/courier_font.h"
 #include "waveform/time_ruler.h"
@@ -175,6 +176,11 @@ QWidget* App::_build_transport_row(QWidget* parent) {
                        row, STYLE_EMOJI_BTN);
   btn_preview->setCheckable(true);
   layout->addWidget(btn_preview);
+  layout->addSpacing(4);
+  btn_proposals = button(QStringLiteral("Propositions"), "btn_proposals", row);
+  btn_proposals->setCheckable(true);
+  btn_proposals->setChecked(true);
+  layout->addWidget(btn_proposals);
   layout->addSpacing(12);
   btn_accept_proposal = button(QStringLiteral("Accepter"), "btn_accept_proposal", row);
   btn_reject_proposal = button(QStringLiteral("Rejeter"), "btn_reject_proposal", row);
@@ -192,6 +198,8 @@ QWidget* App::_build_transport_row(QWidget* parent) {
   connect(btn_play, &QPushButton::clicked, this, &App::_play_pause);
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
   connect(btn_preview, &QPushButton::toggled, this, &App::_on_preview_toggled);
+  connect(btn_proposals, &QPushButton::toggled, this,
+          [this](bool on) { _proposal_layer->set_visible(on); });
   return row;
 }
 

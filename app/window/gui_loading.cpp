@@ -1,6 +1,7 @@
 #include "app/gui.h"
 #include "app/jobs/act_loader.h"
 #include "app/jobs/background_thread.h"
+#include "app/window/proposal_layer.h"
 #include "app/window/range_bands_feed.h"
 #include "ranges/ranges_file.h"
 #include "ranges/ranges_reading.h"
@@ -55,6 +56,7 @@ void App::_load_audio(const std::string& act) {
   lbl_cursor_ts->setText(QString::fromLatin1(NO_MARKER_TEXT));
   btn_goto_cursor->setEnabled(false);
   waveform->clear();
+  _proposal_layer->set_proposals(std::nullopt);
   btn_play->setEnabled(false);
   btn_stop->setEnabled(false);
   lbl_current_ts->setText(QString::fromLatin1(NO_AUDIO_TEXT));
@@ -79,10 +81,11 @@ void App::_load_audio(const std::string& act) {
   // The loader's thread reads the ranges file first: a big one no longer holds up the window,
   // and its lines, in one reset, and its log line still come before anything of the recording.
   auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = _audio_load_events(post),
-                 cache = _peak_cache, post, ranges_file = ranges_file_path(WORK_DIR, act)] {
+                 cache = _peak_cache, find_proposals = _find_proposals, post,
+                 ranges_file = ranges_file_path(WORK_DIR, act)] {
     auto reading = std::make_shared<RangesReading>(read_ranges_for_list(ranges_file));
     post([act, reading](App& app) { app._on_ranges_read(act, std::move(*reading)); });
-    run_act_load(work_dir, act, default_piece_rule(), handle->stop, events, &cache);
+    run_act_load(work_dir, act, default_piece_rule(), handle->stop, events, &cache, find_proposals);
     post([](App& app) { app._on_audio_load_ended(); });
     handle->finish();
   };
@@ -114,6 +117,9 @@ template <typename Post> ActLoadEvents App::_audio_load_events(const Post& post)
     post([samples = std::move(samples)](App& app) {
       app._on_audio_loaded(samples, static_cast<double>(samples->samples().size()) / SR);
     });
+  };
+  events.proposals = [post](std::vector<Proposal> proposals) {
+    post([proposals = std::move(proposals)](App& app) { app._on_proposals_found(proposals); });
   };
   events.failed = [post](const std::string& reason) {
     post([reason](App& app) { app._on_audio_failed(reason); });
@@ -211,11 +217,11 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
   btn_goto_playback->setEnabled(true);
   lbl_current_ts->setText(QString::fromStdString(format_time(0.0)));
   waveform->load(_audio_data, _audio_duration);
-  _search_proposals();
 }
 
 void App::_sync_silences() {
   _bands_feed->show_all();
+  _proposal_layer->show_all();
   _sync_preview();
 }
 

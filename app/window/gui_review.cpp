@@ -2,6 +2,7 @@
 #include "app/jobs/background_thread.h"
 #include "app/rules/pointer_rules.h"
 #include "app/rules/transport_rules.h"
+#include "app/window/proposal_layer.h"
 #include "detect/quiet_edges.h"
 #include "ranges/files/path_text.h"
 #include "ranges/overlap.h"
@@ -54,34 +55,11 @@ bool confirm_accept_all(QWidget* parent, std::size_t count) {
 
 } // namespace
 
-std::vector<Proposal> App::_shown_proposals() const {
-  std::vector<Proposal> shown;
-  for (const std::size_t index : _review.shown_indices(_ranges.regions())) {
-    shown.push_back(_review.proposals()[index]);
-  }
-  return shown;
-}
-
 std::optional<Proposal> App::_current_proposal() const {
   if (const std::optional<std::size_t> index = _review.current(_ranges.regions())) {
     return _review.proposals()[*index];
   }
   return std::nullopt;
-}
-
-void App::_search_proposals() {
-  auto search = [target = _self, number = _proposals_number, samples = _audio_data,
-                 find = _propose] {
-    auto proposals = std::make_shared<std::vector<Proposal>>(find(samples->samples(), SR));
-    _post_step(target, [number, proposals](App& app) {
-      if (app._proposals_number == number) {
-        app._on_proposals_found(std::move(*proposals));
-      }
-    });
-  };
-  if (const auto refused = start_background_thread(std::move(search), _start_thread)) {
-    _log("❌ " + *refused, "err");
-  }
 }
 
 void App::_start_review() {
@@ -296,24 +274,14 @@ void App::_show_review() {
   btn_accept_proposal->setEnabled(editable && place.rank > 0);
   btn_reject_proposal->setEnabled(place.rank > 0);
   btn_accept_all_proposals->setEnabled(editable && place.count > 0);
-  if (_review_status == nullptr) {
-    _review_status = new QLabel(this);
-    _review_status->setObjectName(QStringLiteral("review_status"));
-    statusBar()->addPermanentWidget(_review_status);
-  }
-  _review_status->setVisible(_review_ready());
   if (!_review_ready()) {
-    return;
+    return; // the strip waits for both the proposals and the rejections
   }
   _proposals_left[acte_var()] = place.count;
-  if (place.count == 0) {
-    _review_status->setText(QStringLiteral("Propositions : toutes revues"));
-  } else if (place.rank > 0) {
-    _review_status->setText(
-        QStringLiteral("Propositions : %1 / %2").arg(place.rank).arg(place.count));
-  } else {
-    _review_status->setText(QStringLiteral("Propositions : %1").arg(place.count));
-  }
+  // The strip shows what the layer's own rule leaves of the proposals not rejected: those shown
+  // here, in the same order, so the current one's rank is its place there.
+  _proposal_layer->set_proposals(_review.unrejected());
+  _proposal_layer->set_current(place.rank > 0 ? std::optional(place.rank - 1) : std::nullopt);
 }
 
 Region App::_quiet_region(Region region, bool start_edge, bool end_edge) const {

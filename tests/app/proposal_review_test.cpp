@@ -13,31 +13,6 @@ std::vector<Proposal> three_proposals() {
           {9.0, 9.2, ProposalKind::Ring, 0.7}};
 }
 
-TEST(ProposalReview, ARangeCoversAProposalUpToTheReachOfAQuietEdge) {
-  const Proposal long_one{4.0, 7.0, ProposalKind::Pause, 1};
-  const Proposal short_one{9.0, 9.01, ProposalKind::Noise, 1};
-  struct Case {
-    std::string name;
-    Proposal proposal;
-    std::optional<Region> range;
-    bool covered;
-  };
-  const std::vector<Case> cases = {
-      {"the same span", long_one, Region{4.0, 7.0}, true},
-      {"edges 20 ms inside", long_one, Region{4.02, 6.98}, true},
-      {"an edge 30 ms inside", long_one, Region{4.03, 7.0}, false},
-      {"a wider range", long_one, Region{3.0, 8.0}, true},
-      {"half of it", long_one, Region{4.0, 5.5}, false},
-      {"a line that does not read", long_one, std::nullopt, false},
-      {"a short one's middle", short_one, Region{9.004, 9.006}, true},
-      {"beside a short one", short_one, Region{9.006, 9.02}, false},
-  };
-  for (const Case& c : cases) {
-    const std::vector<std::optional<Region>> ranges = {c.range};
-    EXPECT_EQ(covered_by_ranges(c.proposal, ranges), c.covered) << c.name;
-  }
-}
-
 // The loop as a user goes through it: each step acts, then the current proposal and the
 // status's "k / n" are checked. An accept is the range the window adds, an undo its removal.
 TEST(ProposalReview, TheLoopGoesNextPreviousAcceptsRejectsAndUndoes) {

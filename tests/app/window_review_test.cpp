@@ -30,11 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the scan finds in every act: three proposals of the 60 s of audio.
-std::vector<Proposal> three_proposals(std::span<const float>, int) {
-  return {{5.0, 6.0, ProposalKind::Noise, 0.9},
-          {20.0, 22.0, ProposalKind::Pause, 0.8},
-          {40.0, 41.0, ProposalKind::Ring, 0.7}};
-}
+const std::vector<Proposal> kThreeProposals = {{5.0, 6.0, ProposalKind::Noise, 0.9},
+                                               {20.0, 22.0, ProposalKind::Pause, 0.8},
+                                               {40.0, 41.0, ProposalKind::Ring, 0.7}};
 
 // A window over acte1 (and acte2), the proposals above, on a fake output with a clock that the
 // test moves by hand.
@@ -45,20 +43,20 @@ protected:
     dir_.write("acte1.mp3", "");
     services_.clock = [this] { return now_; };
     services_.output = output_;
-    services_.find_proposals = three_proposals;
   }
 
   void open(const std::string& ranges = "[]") {
     dir_.write("json/acte1.json", ranges);
     app_ = test::open_window(dir_.path(), services_);
     ASSERT_TRUE(test::wait_for_ranges(*app_));
+    AppProbe::proposals_found(*app_, proposals_);
     ASSERT_TRUE(wait_for_proposals());
   }
 
   bool wait_for_proposals() const {
     return test::wait_until([this] { return !status().isEmpty() && status_label()->isVisible(); });
   }
-  QLabel* status_label() const { return app_->findChild<QLabel*>("review_status"); }
+  QLabel* status_label() const { return app_->findChild<QLabel*>("proposals_status"); }
   QString status() const { return status_label() ? status_label()->text() : QString(); }
   std::optional<double> current_start() const {
     const std::optional<Proposal> current = app_->_current_proposal();
@@ -73,6 +71,7 @@ protected:
     return test::console_lines(*app_).mid(from);
   }
 
+  std::vector<Proposal> proposals_ = kThreeProposals;
   double now_ = 100.0;
   test::TempDir dir_;
   std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
@@ -98,11 +97,11 @@ void answer_overlap(Dialog answer) {
 }
 
 TEST_F(WindowReview, TheLoopGoesNextAndBackAcceptsRejectsAndUndoesFromTheKeyboard) {
-  open(R"([["0:39:500", "0:40:500"]])");
+  open(R"([["0:39:500", "0:40:200"]])");
   EXPECT_EQ(status(), "Propositions : 3");
   EXPECT_FALSE(app_->btn_accept_proposal->isEnabled());
   EXPECT_FALSE(app_->btn_reject_proposal->isEnabled());
-  const QString kept = "0:39:500  ->  0:40:500";
+  const QString kept = "0:39:500  ->  0:40:200";
   struct Step {
     const char* name;
     Qt::Key key;
@@ -281,7 +280,7 @@ TEST_F(WindowReview, TheCurrentProposalPlaysFromASecondBeforeToASecondAfterAndNG
 }
 
 TEST_F(WindowReview, ToutAccepterAsksThenAddsEveryProposalInOneStepMergingOverlaps) {
-  open(R"([["0:39:500", "0:40:500"]])");
+  open(R"([["0:39:500", "0:40:200"]])");
   const auto press_answering = [this](const QString& button) {
     auto text = std::make_shared<QString>();
     test::answer_modal([text, button](QWidget* modal) {
@@ -298,7 +297,7 @@ TEST_F(WindowReview, ToutAccepterAsksThenAddsEveryProposalInOneStepMergingOverla
     return *text;
   };
   EXPECT_EQ(press_answering("Annuler"), "Ajouter 3 plages proposées ?");
-  EXPECT_EQ(lines(), QStringList({"0:39:500  ->  0:40:500"}));
+  EXPECT_EQ(lines(), QStringList({"0:39:500  ->  0:40:200"}));
   EXPECT_EQ(AppProbe::undo_stack(*app_).count(), 0);
 
   EXPECT_EQ(press_answering("Ajouter"), "Ajouter 3 plages proposées ?");
@@ -308,7 +307,7 @@ TEST_F(WindowReview, ToutAccepterAsksThenAddsEveryProposalInOneStepMergingOverla
   EXPECT_FALSE(app_->btn_accept_all_proposals->isEnabled());
   EXPECT_TRUE(app_->isWindowModified());
   AppProbe::undo_stack(*app_).undo();
-  EXPECT_EQ(lines(), QStringList({"0:39:500  ->  0:40:500"}));
+  EXPECT_EQ(lines(), QStringList({"0:39:500  ->  0:40:200"}));
   EXPECT_EQ(status(), "Propositions : 3");
   EXPECT_FALSE(app_->isWindowModified());
 }
@@ -329,6 +328,7 @@ TEST_F(WindowReview, RejectionsAreSavedWithTheRangesAndNeverShownAgain) {
   services_.peak_cache_dir = cache.path();
   app_.reset();
   app_ = test::open_window(dir_.path(), services_);
+  AppProbe::proposals_found(*app_, proposals_);
   ASSERT_TRUE(wait_for_proposals());
   EXPECT_EQ(status(), "Propositions : 2");
   key(Qt::Key_N);
@@ -419,6 +419,7 @@ TEST_F(WindowReview, PastTheLastProposalNGoesToTheNextActThatHasSomeToReview) {
   ASSERT_TRUE(
       test::wait_until([&] { return !new_log(logged).filter("❌ Chargement audio").isEmpty(); }));
   app_->_on_audio_loaded(std::make_shared<const SampleBuffer>(std::vector<float>(60 * SR)), 60.0);
+  AppProbe::proposals_found(*app_, proposals_);
   ASSERT_TRUE(test::wait_until([&] { return current_start().has_value(); }));
   EXPECT_EQ(current_start(), 5.0);
   EXPECT_EQ(status(), "Propositions : 1 / 3");
@@ -449,12 +450,10 @@ std::shared_ptr<const SampleBuffer> room_with_a_sound() {
 }
 
 TEST_F(WindowReview, EdgesLandOnTheQuietPointsUnlessAltIsHeld) {
-  services_.find_proposals = [](std::span<const float>, int) {
-    return std::vector<Proposal>{{10.01, 10.49, ProposalKind::Noise, 0.9}};
-  };
+  proposals_ = {{10.01, 10.49, ProposalKind::Noise, 0.9}};
   open();
   app_->_on_audio_loaded(room_with_a_sound(), 60.0);
-  ASSERT_TRUE(test::wait_until([&] { return status() == "Propositions : 1"; }));
+  EXPECT_EQ(status(), "Propositions : 1");
   const auto region_of = [this](int row) {
     return *region_of_line(lines().value(row).toStdString());
   };

@@ -50,9 +50,19 @@ TEST_F(PeakCacheTest, GivesBackWhatWasWrittenForTheSameRecording) {
   EXPECT_FALSE(cache.read(stamp));
   ASSERT_TRUE(cache.write(stamp, index));
   EXPECT_EQ(cache.file_for(stamp).parent_path(), folder);
-  const std::optional<BlockIndex> back = cache.read(stamp);
+  const std::optional<PeakFile> back = cache.read(stamp);
   ASSERT_TRUE(back);
-  EXPECT_TRUE(same_levels(*back, index));
+  EXPECT_TRUE(same_levels(back->levels, index));
+  EXPECT_FALSE(back->proposals);
+
+  // The proposals, once known, join the levels in the same file; none is not unknown.
+  for (const std::string& proposals : {std::string("\x01\x02\x00proposals", 12), std::string()}) {
+    ASSERT_TRUE(cache.write(stamp, index, proposals));
+    const std::optional<PeakFile> with = cache.read(stamp);
+    ASSERT_TRUE(with);
+    EXPECT_TRUE(same_levels(with->levels, index));
+    EXPECT_EQ(with->proposals, proposals);
+  }
 }
 
 TEST_F(PeakCacheTest, StampIsTheRecordingsAbsolutePathSizeAndTime) {
@@ -96,6 +106,19 @@ TEST_F(PeakCacheTest, IgnoresAFileThatDoesNotMatchAndReplacesIt) {
          return with_checksum(b);
        },
        {}},
+      {"the previous format, without proposals",
+       [&](std::string b) {
+         b.erase(b.size() - 9, 1);
+         b[8] = static_cast<char>(PEAK_FORMAT_VERSION - 1);
+         return with_checksum(b);
+       },
+       {}},
+      {"proposals cut short",
+       [&](std::string b) {
+         b[b.size() - 9] = 1;
+         return with_checksum(b.insert(b.size() - 8, std::string("\x10\0\0\0\0\0\0\0abc", 11)));
+       },
+       {}},
       {"other magic",
        [&](std::string b) {
          b[0] = 'X';
@@ -122,7 +145,7 @@ TEST_F(PeakCacheTest, IgnoresAFileThatDoesNotMatchAndReplacesIt) {
     ASSERT_TRUE(cache.write(asked, other)) << c.name;
     const auto back = cache.read(asked);
     ASSERT_TRUE(back) << c.name;
-    EXPECT_TRUE(same_levels(*back, other)) << c.name;
+    EXPECT_TRUE(same_levels(back->levels, other)) << c.name;
   }
 }
 
