@@ -145,6 +145,8 @@ public:
   void _accept_all_proposals();
   // The proposal at `index` of the act's proposals (no value: none) becomes current.
   void _make_proposal_current(std::optional<std::size_t> index);
+  // A click on the band of the strip's proposal `shown` (an index into _shown_proposals()).
+  void _on_proposal_pressed(std::size_t shown);
 
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
@@ -304,8 +306,8 @@ private:
                          ActLock lock);
 
   // The review of the proposals.
-  // A new act: the review of the earlier one goes, and its review file is read on a thread of
-  // its own.
+  // A new act: the review of the earlier one goes. The act's load reads its review file on its
+  // thread, after the ranges file.
   void _start_review();
   // The act's rejections, which arrive apart from its proposals; the review begins once both
   // have (_review_ready).
@@ -448,8 +450,6 @@ private:
   QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on
 
   ProposalReview _review;
-  // Of the act whose review the window holds; what comes for an earlier one is dropped.
-  std::uint64_t _proposals_number = 0;
   bool _proposals_found = false;
   bool _rejections_read = false;
   // The review file of the act did not read: its next save keeps it aside first.

@@ -220,6 +220,7 @@ QWidget* App::_build_waveform(QWidget* parent) {
     return _compute_zoom_start(new_span, view_start, view_end);
   });
   connect(waveform, &WaveformCanvas::pressed, this, &App::_on_waveform_click);
+  connect(waveform, &WaveformCanvas::proposal_pressed, this, &App::_on_proposal_pressed);
   connect(waveform, &WaveformCanvas::dragged, this, &App::_on_waveform_drag);
   connect(waveform, &WaveformCanvas::released, this, &App::_on_waveform_release);
   connect(waveform, &WaveformCanvas::hovered, this, &App::_on_waveform_hover);

@@ -5,6 +5,7 @@
 #include "app/window/range_bands_feed.h"
 #include "ranges/ranges_file.h"
 #include "ranges/ranges_reading.h"
+#include "ranges/review_file.h"
 #include "ranges/time_text.h"
 #include "waveform/loading_preview.h"
 #include "waveform/waveform_canvas.h"
@@ -82,9 +83,12 @@ void App::_load_audio(const std::string& act) {
   // and its lines, in one reset, and its log line still come before anything of the recording.
   auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = _audio_load_events(post),
                  cache = _peak_cache, find_proposals = _find_proposals, post,
-                 ranges_file = ranges_file_path(WORK_DIR, act)] {
+                 ranges_file = ranges_file_path(WORK_DIR, act),
+                 review_file = review_file_path(WORK_DIR, act)] {
     auto reading = std::make_shared<RangesReading>(read_ranges_for_list(ranges_file));
     post([act, reading](App& app) { app._on_ranges_read(act, std::move(*reading)); });
+    auto rejections = std::make_shared<RejectionsRead>(read_review_file(review_file));
+    post([rejections](App& app) { app._on_rejections_read(std::move(*rejections)); });
     run_act_load(work_dir, act, default_piece_rule(), handle->stop, events, &cache, find_proposals);
     post([](App& app) { app._on_audio_load_ended(); });
     handle->finish();
@@ -93,6 +97,7 @@ void App::_load_audio(const std::string& act) {
     _audio_load->finish();
     _audio_phase = AudioPhase::Failed;
     _on_ranges_read(act, read_ranges_for_list(ranges_file_path(WORK_DIR, act)));
+    _on_rejections_read(read_review_file(review_file_path(WORK_DIR, act)));
     _log("❌ " + *refused, "err");
   }
 }

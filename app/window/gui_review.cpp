@@ -1,5 +1,4 @@
 #include "app/gui.h"
-#include "app/jobs/background_thread.h"
 #include "app/rules/pointer_rules.h"
 #include "app/rules/transport_rules.h"
 #include "app/window/proposal_layer.h"
@@ -13,11 +12,9 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <functional>
@@ -63,24 +60,12 @@ std::optional<Proposal> App::_current_proposal() const {
 }
 
 void App::_start_review() {
-  const std::uint64_t number = ++_proposals_number; // what comes for the earlier act is dropped
   _proposals_found = false;
   _rejections_read = false;
   _review_file_unread = false;
   _review_from_first = false;
   _review.reset({}, {});
   _show_review();
-  auto read = [target = _self, number, file = review_file_path(WORK_DIR, acte_var())] {
-    auto rejections = std::make_shared<RejectionsRead>(read_review_file(file));
-    _post_step(target, [number, rejections](App& app) {
-      if (app._proposals_number == number) {
-        app._on_rejections_read(std::move(*rejections));
-      }
-    });
-  };
-  if (const auto refused = start_background_thread(std::move(read), _start_thread)) {
-    _log("❌ " + *refused, "err");
-  }
 }
 
 void App::_on_proposals_found(std::vector<Proposal> proposals) {
@@ -156,6 +141,13 @@ void App::_make_proposal_current(std::optional<std::size_t> index) {
   }
   _review.set_current(index);
   _show_review();
+}
+
+void App::_on_proposal_pressed(std::size_t shown) {
+  const std::vector<std::size_t> indices = _review.shown_indices(_ranges.regions());
+  if (_review_ready() && shown < indices.size()) {
+    _make_proposal_current(indices[shown]);
+  }
 }
 
 void App::_present_current_proposal() {

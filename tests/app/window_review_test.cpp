@@ -244,6 +244,20 @@ TEST_F(WindowReview, AnAcceptIsAddedAsAjouterAddsSelectedAndTheNextOnePlays) {
   EXPECT_TRUE(app_->_shown_proposals().empty());
 }
 
+TEST_F(WindowReview, AClickOnABandOfTheStripMakesItsProposalCurrentWithoutPlaying) {
+  open();
+  const int x = static_cast<int>(app_->waveform->axis().column(21.0));
+  QTest::mouseClick(app_->waveform, Qt::LeftButton, Qt::NoModifier, QPoint(x, 4));
+  EXPECT_EQ(current_start(), 20.0);
+  EXPECT_EQ(status(), "Propositions : 2 / 3");
+  EXPECT_FALSE(app_->_is_playing);
+  EXPECT_EQ(app_->_marker_sec, std::nullopt) << "the strip is not the waveform";
+  // Below the strip a click is a click on the waveform.
+  QTest::mouseClick(app_->waveform, Qt::LeftButton, Qt::NoModifier, QPoint(x, 60));
+  EXPECT_TRUE(app_->_marker_sec.has_value());
+  EXPECT_EQ(current_start(), 20.0);
+}
+
 TEST_F(WindowReview, TheCurrentProposalPlaysFromASecondBeforeToASecondAfterAndNGoesOnAtOnce) {
   open();
   app_->_set_playback_pos(30.0);
