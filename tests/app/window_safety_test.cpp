@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::filesystem::permissions(
                                          file, std::filesystem::perms::owner_write);
                                    },
-                                   "impossible d'ouvrir le fichier : Permission denied"}),
+                                   "impossible d'ouvrir le fichier : accès refusé"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WindowSafety, IconThatIsANamedPipeDoesNotHoldUpTheWindow) {

@@ -189,15 +189,22 @@ TEST_F(WindowStartup, LogIsPostedFromAnyThreadWithItsTag) {
   test::drain_events();
 }
 
+// The last line is in view whether it came before the window showed (the start's own lines,
+// laid out only then) or after.
 TEST_F(WindowStartup, ConsoleShowsItsEnd) {
+  for (int i = 0; i < 50; ++i) {
+    services_.start_lines.push_back({"❌ ligne de départ " + std::to_string(i), "err"});
+  }
   auto app = open();
   app->show();
+  test::drain_events();
+  const QScrollBar* bar = app->console->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
   for (int i = 0; i < 50; ++i) {
     app->_log("ligne " + std::to_string(i));
   }
   test::drain_events();
-  const QScrollBar* bar = app->console->verticalScrollBar();
-  EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 
