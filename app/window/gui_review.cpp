@@ -103,10 +103,11 @@ void App::_save_review(const std::string& act) {
   const std::filesystem::path file = review_file_path(WORK_DIR, act);
   try {
     // A file that never read is kept, not replaced by what was never in it.
-    if (std::exchange(_review_file_unread, false)) {
+    if (_review_file_unread) {
       if (const auto kept = keep_unread_ranges_file(file)) {
         _log("Ancien fichier conservé : ./json/" + utf8_of(kept->filename()));
       }
+      _review_file_unread = false;
     }
     write_review_file(file, _review.rejections());
     _review.mark_saved();
