@@ -7,11 +7,6 @@
 
 namespace silences {
 
-std::filesystem::path review_file_path(const std::filesystem::path& work_dir,
-                                       std::string_view act) {
-  return side_file_path(work_dir, act, kReviewFileKind);
-}
-
 RejectionsRead read_review_file(const std::filesystem::path& file) {
   SideRows read = read_side_file(file, 2);
   if (read.error) {

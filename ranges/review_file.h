@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ranges/act_files.h"
 #include "ranges/range_lines.h"
 
 #include <filesystem>
@@ -10,9 +11,8 @@
 
 namespace silences {
 
-// json/{act}.revue.json: the proposals the user rejected in an act, as [start, end] pairs of
-// time texts, in time order.
-std::filesystem::path review_file_path(const std::filesystem::path& work_dir, std::string_view act);
+// The review file (review_file_path): the proposals the user rejected in an act, as
+// [start, end] pairs of time texts, in time order.
 
 // The rejections of a review file. A missing file gives none and no error; a file that does not
 // read whole, or holds a pair that is not two time texts, the earlier first, gives none and the

@@ -1,6 +1,5 @@
 #include "ranges/side_file.h"
 
-#include "ranges/files/path_text.h"
 #include "ranges/ranges_file.h"
 
 #include <algorithm>
@@ -14,14 +13,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array kSideFileKinds = {kReviewFileKind};
+// What the side files' names add to the act's name before ".json".
+constexpr std::array<std::string_view, 2> kSideFileKinds = {".revue", ".notes"};
 
 } // namespace
-
-std::filesystem::path side_file_path(const std::filesystem::path& work_dir, std::string_view act,
-                                     std::string_view kind) {
-  return work_dir / "json" / path_of_utf8(std::string(act) + std::string(kind) + ".json");
-}
 
 bool is_side_file_act(std::string_view act) {
   for (const std::string_view kind : kSideFileKinds) {

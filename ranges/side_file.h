@@ -9,17 +9,12 @@
 
 namespace silences {
 
-// A file kept beside an act's ranges file, in its folder and in its layout and writing rules:
-// a JSON array of rows, each row an array of strings of one width. json/{act}.revue.json holds
-// the rejected proposals as [start, end] pairs of time texts.
-inline constexpr std::string_view kReviewFileKind = ".revue";
-
-// work_dir / "json" / (act + kind + ".json").
-std::filesystem::path side_file_path(const std::filesystem::path& work_dir, std::string_view act,
-                                     std::string_view kind);
+// A file kept beside an act's ranges file (ranges/act_files.h names them), in its layout and
+// writing rules: a JSON array of rows, each row an array of strings of one width. The review
+// file holds the rejected proposals as [start, end] pairs of time texts, the notes file triples.
 
 // Whether an act of this name would take another act's side file for its ranges file: the
-// name of an act followed by a side file's kind ("acte1.revue").
+// name of an act followed by ".revue" or ".notes" ("acte1.revue").
 bool is_side_file_act(std::string_view act);
 
 // The rows of a side file. A missing file gives no row and no error. A file that the ranges

@@ -1,6 +1,7 @@
 #include "app/gui.h"
 #include "app/window/overlap_dialog.h"
 #include "app/window/range_bands_feed.h"
+#include "app/window/range_commands.h"
 #include "app/window/range_list_model.h"
 #include "ranges/overlap.h"
 #include "ranges/typed_range.h"
@@ -18,6 +19,7 @@ void App::_show_range_list() {
   listbox->setModel(_range_model.get());
   _bands_feed = std::make_unique<RangeBandsFeed>(_ranges, *waveform);
   _build_proposal_layer();
+  _ranges_follower = std::make_unique<RangeListFollower>(_ranges, [this] { _on_ranges_changed(); });
   connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &App::_on_list_select);
   // Carried out once the editor has closed, since the overlap dialog may open meanwhile.
@@ -59,7 +61,7 @@ void App::_add_timestamp() {
 
 void App::_add_range(double start, double end) {
   if (std::optional<RangeEdit> edit = _range_addition(start, end)) {
-    _change_ranges(std::move(*edit));
+    _change_ranges(std::move(*edit), RangeCommand::Add);
   }
 }
 
@@ -90,7 +92,7 @@ std::optional<OverlapChoice> App::_ask_overlap_action(double new_s, double new_e
 void App::_apply_overlap_resolution(double start_sec, double end_sec,
                                     const std::vector<OverlapRecord>& overlaps,
                                     OverlapChoice choice) {
-  _change_ranges(overlap_edit(_ranges, start_sec, end_sec, overlaps, choice));
+  _change_ranges(overlap_edit(_ranges, start_sec, end_sec, overlaps, choice), RangeCommand::Add);
 }
 
 void App::_remove_timestamp() {
@@ -98,7 +100,7 @@ void App::_remove_timestamp() {
   if (!row || _ranges_reading) {
     return;
   }
-  _change_ranges({{{*row, _ranges.line(*row)}}, {}});
+  _change_ranges({{{*row, _ranges.line(*row)}}, {}}, RangeCommand::Remove);
   // The list may move its selection to a neighbour; nothing stays selected after a removal.
   listbox->clearSelection();
   btn_remove->setEnabled(false);

@@ -104,7 +104,7 @@ void App::_save_review(const std::string& act) {
   try {
     // A file that never read is kept, not replaced by what was never in it.
     if (_review_file_unread) {
-      if (const auto kept = keep_unread_ranges_file(file)) {
+      if (const auto kept = keep_ranges_file_aside(file, kUnreadAsideSuffix)) {
         _log("Ancien fichier conservé : ./json/" + utf8_of(kept->filename()));
       }
       _review_file_unread = false;
@@ -258,7 +258,7 @@ void App::_apply_review_decision(const ReviewDecision& decision, bool forward) {
     }
     _review.set_current(decision.current_before);
   }
-  _show_changed_ranges();
+  _on_ranges_changed(); // also when only the rejections changed
 }
 
 void App::_show_review() {

@@ -71,6 +71,7 @@ TEST(ReviewFile, ABrokenOrHostileFileGivesNoRejectionAndItsReason) {
 
 TEST(SideFile, AnActNamedLikeAnotherActsSideFileIsTold) {
   EXPECT_TRUE(is_side_file_act("acte1.revue"));
+  EXPECT_TRUE(is_side_file_act("acte1.notes"));
   EXPECT_FALSE(is_side_file_act("acte1"));
   EXPECT_FALSE(is_side_file_act("acte revue"));
   EXPECT_FALSE(is_side_file_act(".revue"));
