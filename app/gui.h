@@ -457,6 +457,8 @@ private:
   std::map<std::string, std::size_t> _proposals_left;
   // N loaded this act: its first proposal becomes current once they are found.
   bool _review_from_first = false;
+  // While a decision is applied, edit by edit.
+  bool _deciding = false;
 };
 
 } // namespace silences

@@ -241,6 +241,8 @@ void App::_decide(ReviewDecision decision, const QString& text) {
 }
 
 void App::_apply_review_decision(const ReviewDecision& decision, bool forward) {
+  // The review is shown once, after all the edits ("Tout accepter" makes one per proposal).
+  _deciding = true;
   if (forward) {
     for (const RangeEdit& edit : decision.edits) {
       _ranges.apply(edit, true);
@@ -258,10 +260,14 @@ void App::_apply_review_decision(const ReviewDecision& decision, bool forward) {
     }
     _review.set_current(decision.current_before);
   }
+  _deciding = false;
   _on_ranges_changed(); // also when only the rejections changed
 }
 
 void App::_show_review() {
+  if (_deciding) {
+    return;
+  }
   const ProposalReview::Place place = _review.place(_ranges.regions());
   const bool editable = _audio_ready() && !_ranges_reading;
   btn_accept_proposal->setEnabled(editable && place.rank > 0);
