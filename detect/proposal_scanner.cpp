@@ -6,6 +6,7 @@
 #include "detect/ring_finder.h"
 #include "detect/sound_kinds.h"
 #include "detect/sound_spans.h"
+#include "detect/speech_noises.h"
 
 #include <algorithm>
 
@@ -34,7 +35,8 @@ std::vector<Proposal> proposals_of_frames(std::span<const FrameFeatures> frames,
   const std::vector<Sound> sounds = classify_sounds(spans, frames, excess, grid);
 
   const std::vector<Proposal> rings = find_rings(sounds, grid);
-  std::vector<Proposal> proposals = find_noises(sounds, rings, grid);
+  std::vector<Proposal> proposals =
+      find_noises(with_noises_over_speech(sounds, frames, excess, grid), rings, grid);
   proposals.insert(proposals.end(), rings.begin(), rings.end());
   const std::vector<Proposal> pauses = find_pauses(spans, frames.size(), grid);
   proposals.insert(proposals.end(), pauses.begin(), pauses.end());

@@ -13,11 +13,17 @@ constexpr std::size_t kNotes = 3;        // a ring holds on this many pitches at
 constexpr float kNoteHz = 45;            // how far apart two frames' peaks may be on one note
 constexpr float kToneShare = 0.85f;      // of the loud frames, tonal and on the ring's notes
 constexpr double kToneSeconds = 0.4;
-// A struck object: on a few notes too, but short, dying away and hardly voiced.
+// A tone this pure and this long is a ring even when its level warbles, as a telephone's does:
+// a voice, a shout, never holds its power in a few notes for so long.
+constexpr float kPureToneShare = 0.95f;
+constexpr double kPureToneSeconds = 1.0;
+// A struck object: on a few notes too, but short, dying away, and hardly voiced or voiced at
+// one still pitch (a low resonance reads as a period).
 constexpr float kStruckShare = 0.5f;
 constexpr double kLongestStrikeSeconds = 0.5;
 constexpr float kStruckVoicing = 0.5f;
-constexpr float kSustainDb = 10; // a held tone ends less than this under its first strike
+constexpr float kStillPitch = 1.03f; // the pitch range of a resonance, which a voice exceeds
+constexpr float kSustainDb = 10;     // a held tone ends less than this under its first strike
 constexpr float kVoicedPeriodicity = 0.42f;
 constexpr float kPitchGlide = 0.1f; // the most a voice's pitch moves between frames, relative
 constexpr float kLowestPitch = 60;
@@ -31,6 +37,9 @@ constexpr double kRepeatLength = 0.1; // relative
 constexpr float kRepeatLevelDb = 2;
 constexpr double kRepeatPace = 0.05; // relative
 constexpr double kRepeatGapSeconds = 1;
+// Beeps as long as this, alike, come back within the longer gap at any pace: an alarm's pairs.
+constexpr double kBeepSeconds = 0.3;
+constexpr double kBeepGapSeconds = 2;
 
 // A voice: periodic at a speaking pitch that glides from frame to frame, where the room's
 // chance periodicities and a struck object's resonances jump about.
@@ -118,7 +127,9 @@ int level_dips(std::span<const FrameFeatures> frames, FrameSpan span, const Fram
 }
 
 // Three or more sounds alike in length and level that come back at one pace, less than a
-// second apart, are a machine's: an alarm, a buzzer, a beeping, even when not clearly tonal.
+// second apart, or beeps of some length that come back within two seconds at any pace (an
+// alarm clock's pairs), are a machine's: an alarm, a buzzer, a beeping, even when not clearly
+// tonal.
 void mark_machine_repeats(std::vector<Sound>& sounds, const FrameGrid& grid) {
   const auto close = [](double a, double b, double relative) {
     return std::abs(a - b) <= relative * std::max(a, b);
@@ -129,15 +140,24 @@ void mark_machine_repeats(std::vector<Sound>& sounds, const FrameGrid& grid) {
                  kRepeatLength) &&
            std::abs(a.peak_excess_db - b.peak_excess_db) <= kRepeatLevelDb;
   };
-  const auto gap = static_cast<std::size_t>(kRepeatGapSeconds * grid.rate / grid.hop);
+  const auto frames_of = [&](double seconds) {
+    return static_cast<std::size_t>(seconds * grid.rate / grid.hop);
+  };
+  const std::size_t gap = frames_of(kRepeatGapSeconds);
+  const std::size_t beep = frames_of(kBeepSeconds);
+  const std::size_t beep_gap = frames_of(kBeepGapSeconds);
   for (std::size_t i = 0; i + 2 < sounds.size(); ++i) {
     const Sound& a = sounds[i];
     const Sound& b = sounds[i + 1];
     const Sound& c = sounds[i + 2];
     const auto pace_ab = static_cast<double>(b.frames.begin - a.frames.begin);
     const auto pace_bc = static_cast<double>(c.frames.begin - b.frames.begin);
-    if (alike(a, b) && alike(b, c) && close(pace_ab, pace_bc, kRepeatPace) &&
-        b.frames.begin - a.frames.end <= gap && c.frames.begin - b.frames.end <= gap) {
+    const bool paced = close(pace_ab, pace_bc, kRepeatPace) &&
+                       b.frames.begin - a.frames.end <= gap && c.frames.begin - b.frames.end <= gap;
+    const bool beeps =
+        std::min({a.frames.length(), b.frames.length(), c.frames.length()}) >= beep &&
+        b.frames.begin - a.frames.end <= beep_gap && c.frames.begin - b.frames.end <= beep_gap;
+    if (alike(a, b) && alike(b, c) && (paced || beeps)) {
       for (std::size_t j = i; j < i + 3; ++j) {
         sounds[j].kind = SoundKind::Tone;
       }
@@ -173,10 +193,13 @@ std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
     sound.voiced_share = static_cast<float>(voiced / length);
     sound.dips = level_dips(frames, span, grid);
     const bool held = sustained(excess, span);
-    if (sound.tonal_share >= kToneShare && sound.dips == 0 && seconds >= kToneSeconds && held) {
+    const bool steady = sound.dips == 0 || sound.pitch_range <= kStillPitch ||
+                        (sound.tonal_share >= kPureToneShare && seconds >= kPureToneSeconds);
+    if (sound.tonal_share >= kToneShare && steady && seconds >= kToneSeconds && held) {
       sound.kind = SoundKind::Tone;
     } else if (sound.tonal_share >= kStruckShare && sound.dips == 0 &&
-               seconds <= kLongestStrikeSeconds && !held && sound.voiced_share < kStruckVoicing) {
+               seconds <= kLongestStrikeSeconds && !held &&
+               (sound.voiced_share < kStruckVoicing || sound.pitch_range <= kStillPitch)) {
       sound.kind = SoundKind::Noise; // a struck object that rings down
     } else if (sound.voiced_share >= kSpeechVoicedShare &&
                static_cast<double>(voiced) * frame_seconds >= kSpeechVoicedSeconds) {

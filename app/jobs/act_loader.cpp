@@ -58,20 +58,19 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
       }
       auto samples = std::make_shared<const SampleBuffer>(std::move(*decoded));
       events.loaded(samples);
-      const auto unchanged = [&] { return !stop && stamp_of(*file) == stamp; };
-      if (levels && !cached_levels && unchanged()) {
-        cache->write(*stamp, *levels);
-      }
+      std::optional<std::string> found_bytes;
       if (scanning && !proposals_cached) {
         std::optional<std::vector<Proposal>> found = find_proposals(samples->samples(), stop);
-        samples.reset();
         if (found && !stop) {
-          const std::string bytes = proposal_bytes(*found);
+          found_bytes = proposal_bytes(*found);
           events.proposals(std::move(*found));
-          if (levels && unchanged()) {
-            cache->write(*stamp, *levels, bytes);
-          }
         }
+      }
+      samples.reset();
+      // One write once the proposals are known: the levels that were not cached, with the
+      // proposals that were not either.
+      if (levels && (!cached_levels || found_bytes) && !stop && stamp_of(*file) == stamp) {
+        cache->write(*stamp, *levels, found_bytes);
       }
     }
   } catch (const std::bad_alloc&) {

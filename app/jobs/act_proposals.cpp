@@ -9,18 +9,14 @@
 #include <thread>
 
 namespace silences {
-namespace {
-
-constexpr double kSegmentSeconds = 30.0;
-
-} // namespace
-
 std::optional<std::vector<Proposal>> find_proposals_in_parallel(std::span<const float> samples,
                                                                 const std::atomic<bool>& stop,
-                                                                unsigned threads) {
+                                                                unsigned threads,
+                                                                double segment_seconds) {
   const FrameGrid grid(SR);
   const std::size_t frame_count = grid.frames_of(samples.size());
-  const auto segment_frames = static_cast<std::size_t>(kSegmentSeconds * SR / grid.hop);
+  const auto segment_frames =
+      std::max<std::size_t>(1, static_cast<std::size_t>(segment_seconds * SR / grid.hop));
   const std::size_t segments = (frame_count + segment_frames - 1) / segment_frames;
   std::vector<std::vector<FrameFeatures>> parts(segments);
   std::atomic<std::size_t> next{0};

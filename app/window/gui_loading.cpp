@@ -194,6 +194,9 @@ void App::_on_audio_failed(const std::string& reason) {
 }
 
 void App::_on_audio_load_ended() {
+  // Held until now, after the samples too: the act's proposals are found meanwhile, and a
+  // new act or closing the window stops that as it stops the decode.
+  _audio_load.reset();
   _end_load_progress();
   if (_audio_ready()) {
     return;
@@ -224,7 +227,6 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
   _audio_duration = duration;
   _play_offset = 0.0;
   _audio_phase = AudioPhase::Ready;
-  _audio_load.reset();
   btn_play->setEnabled(true);
   btn_stop->setEnabled(true);
   btn_goto_playback->setEnabled(true);
