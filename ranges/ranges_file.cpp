@@ -212,8 +212,12 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
   for (const auto& [start, end] : pairs) {
     array.push_back(json::array({start, end}));
   }
+  return json_file_text(array, newline);
+}
+
+std::string json_file_text(const nlohmann::json& value, std::string_view newline) {
   // Every string is written in ASCII, so the only line feeds in the text are the layout's.
-  const std::string text = array.dump(2, ' ', true, json::error_handler_t::replace);
+  const std::string text = value.dump(2, ' ', true, json::error_handler_t::replace);
   if (newline == "\n") {
     return text;
   }
@@ -231,6 +235,10 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
 
 FileStamp write_ranges_file(const std::filesystem::path& file,
                             const std::vector<std::pair<std::string, std::string>>& pairs) {
+  return write_json_file(file, ranges_json_text(pairs));
+}
+
+FileStamp write_json_file(const std::filesystem::path& file, std::string_view bytes) {
   std::error_code resolved;
   std::filesystem::path target = std::filesystem::weakly_canonical(file, resolved);
   if (resolved) {
@@ -245,7 +253,6 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
     throw std::runtime_error("impossible de créer le dossier " + utf8_of(folder) + " : " +
                              reason_with_remedy(created));
   }
-  const std::string bytes = ranges_json_text(pairs);
   const auto held = hold_ranges_files();
   replace_file_atomically(target, bytes);
   return stamp_of_bytes(bytes, modification_time(target));

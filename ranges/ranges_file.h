@@ -75,6 +75,12 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
 FileStamp write_ranges_file(const std::filesystem::path& file,
                             const std::vector<std::pair<std::string, std::string>>& pairs);
 
+// The layout and the writing of a ranges file, for any JSON value: the files kept beside the
+// ranges file use them too. json_file_text gives the bytes of `value` in the ranges file's
+// layout; write_json_file writes bytes as write_ranges_file does.
+std::string json_file_text(const nlohmann::json& value, std::string_view newline = kNativeNewline);
+FileStamp write_json_file(const std::filesystem::path& file, std::string_view bytes);
+
 // Keeps what stands at `file` aside, under the first free name among "{name}{suffix}",
 // "{name}{suffix}.2", "{name}{suffix}.3" and so on in the same folder, so that a write can
 // replace a ranges file without losing what it held. A regular file is copied, so that it

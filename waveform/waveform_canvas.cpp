@@ -576,9 +576,29 @@ int pointer_x(const QMouseEvent* event) {
 } // namespace
 
 void WaveformCanvas::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    emit pressed(pointer_x(event), event->modifiers());
+  if (event->button() != Qt::LeftButton) {
+    return;
   }
+  if (event->modifiers() == Qt::NoModifier) {
+    if (const auto index = proposal_at(pointer_x(event), event->position().toPoint().y())) {
+      emit proposal_pressed(*index);
+      return;
+    }
+  }
+  emit pressed(pointer_x(event), event->modifiers());
+}
+
+std::optional<std::size_t> WaveformCanvas::proposal_at(int x, int y) const {
+  if (y < 0 || y >= PROPOSAL_STRIP_HEIGHT) {
+    return std::nullopt;
+  }
+  for (std::size_t index = 0; index < _proposals.size(); ++index) {
+    const auto columns = proposal_columns(_proposals[index].start, _proposals[index].end, axis());
+    if (columns && x >= columns->x1 && x < columns->x2) {
+      return index;
+    }
+  }
+  return std::nullopt;
 }
 
 void WaveformCanvas::mouseMoveEvent(QMouseEvent* event) {

@@ -80,6 +80,8 @@ public:
   // proposals, gets a darker outline and its span a light tint over the whole height. A full
   // repaint; `clear` forgets them.
   void set_proposals(std::vector<Proposal> proposals, std::optional<std::size_t> current);
+  // The proposal whose band in the strip holds the point (x, y), an index into those set.
+  std::optional<std::size_t> proposal_at(int x, int y) const;
   void set_cursor(std::optional<double> seconds);
   void set_marker(std::optional<double> seconds);
   enum class ScrollUnit { Units, Pages };
@@ -92,6 +94,9 @@ signals:
   // x in widget pixels. During a drag the widget holds the mouse grab, so x may be negative or
   // beyond the width. hovered: the pointer moved over the widget with no button held.
   void pressed(int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // Left button pressed, with no modifier, on a proposal's band in the strip: sent instead of
+  // pressed. `index` is into the proposals set.
+  void proposal_pressed(std::size_t index);
   void dragged(int x);
   void released(int x);
   void hovered(int x);

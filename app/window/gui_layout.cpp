@@ -170,7 +170,7 @@ QWidget* App::_build_waveform_area(QWidget* parent) {
   return area;
 }
 
-// Play/pause, stop, the muted preview and the spectrogram's switch.
+// Play/pause, stop, the muted preview, the review of the proposals and the spectrogram's switch.
 QWidget* App::_build_transport_row(QWidget* parent) {
   auto* layout = new QHBoxLayout;
   QWidget* row = frame(parent, layout);
@@ -191,11 +191,24 @@ QWidget* App::_build_transport_row(QWidget* parent) {
   btn_proposals->setCheckable(true);
   btn_proposals->setChecked(true);
   layout->addWidget(btn_proposals);
+  layout->addSpacing(12);
+  btn_accept_proposal = button(QStringLiteral("Accepter"), "btn_accept_proposal", row);
+  btn_reject_proposal = button(QStringLiteral("Rejeter"), "btn_reject_proposal", row);
+  btn_accept_all_proposals =
+      button(QStringLiteral("Tout accepter"), "btn_accept_all_proposals", row);
+  for (QPushButton* review : {btn_accept_proposal, btn_reject_proposal, btn_accept_all_proposals}) {
+    review->setEnabled(false);
+    layout->addWidget(review);
+    layout->addSpacing(4);
+  }
   layout->addSpacing(8);
   btn_spectrogram = button(QStringLiteral("Spectrogramme"), "btn_spectrogram", row);
   btn_spectrogram->setCheckable(true);
   layout->addWidget(btn_spectrogram);
   layout->addStretch(1);
+  connect(btn_accept_proposal, &QPushButton::clicked, this, &App::_accept_proposal);
+  connect(btn_reject_proposal, &QPushButton::clicked, this, &App::_reject_proposal);
+  connect(btn_accept_all_proposals, &QPushButton::clicked, this, &App::_accept_all_proposals);
   connect(btn_play, &QPushButton::clicked, this, &App::_play_pause);
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
   connect(btn_preview, &QPushButton::toggled, this, &App::_on_preview_toggled);
@@ -220,6 +233,7 @@ QWidget* App::_build_waveform(QWidget* parent) {
     return _compute_zoom_start(new_span, view_start, view_end);
   });
   connect(waveform, &WaveformCanvas::pressed, this, &App::_on_waveform_click);
+  connect(waveform, &WaveformCanvas::proposal_pressed, this, &App::_on_proposal_pressed);
   connect(waveform, &WaveformCanvas::dragged, this, &App::_on_waveform_drag);
   connect(waveform, &WaveformCanvas::released, this, &App::_on_waveform_release);
   connect(waveform, &WaveformCanvas::hovered, this, &App::_on_waveform_hover);
