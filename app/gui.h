@@ -14,6 +14,7 @@
 #include "ranges/range_saving.h"
 #include "ranges/ranges_file.h"
 #include "ranges/ranges_reading.h"
+#include "ranges/typed_range.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -223,12 +224,14 @@ public:
   struct EdgedLine {
     std::size_t row = 0;
     std::string line;
-    Region region;
+    std::string held_text; // of the edge that is not dragged, kept as it is
   };
   std::optional<EdgedLine> _edged_line;
   // While "Écouter la plage" plays: where it stops, and where the red line goes back then.
   std::optional<double> _listen_until;
   double _listen_return = 0.0;
+  Region _listened_range;                   // the range it plays
+  std::pair<double, double> _listen_view{}; // the view when it began
   // True from the start of an act's audio load until its samples arrive; the waveform shows
   // its placeholder meanwhile (and for good when the load fails).
   bool _loading = false;
@@ -322,6 +325,28 @@ private:
   void _select_band_at(int x);
   void _start_range_drag(int x, const PressDecision& decision);
   void _finish_range_drag(DragMode mode, int x);
+  // Adds `line` (of times `range`) as "Ajouter" does, then selects it.
+  void _add_range_line(const Region& range, const std::string& line);
+  RangeEdit _edit_of(const ListEdit& resolution) const;
+  // A typed range, or no value once its reason has been logged.
+  std::optional<TypedRange> _read_typed_range(const std::string& text) const;
+  bool _editable_row(int row) const;
+  // The text committed in the list's editor: a text that does not read opens the editor again.
+  void _commit_typed_line(int row, const QString& text);
+  // Puts `line` (of times `range`) in the place of the line at `row`, through the overlap
+  // dialog when it overlaps other lines; false after "Annuler".
+  bool _replace_range(std::size_t row, const Region& range, const std::string& line);
+  // Alt(+Maj)(+Ctrl)+←/→: moves an edge of the selected line by step_ms, merged into one undo
+  // step with the nudges of the same edge just before.
+  void _nudge_edge(RangeEdge edge, int step_ms);
+  void _build_nudge_keys();
+  // Playback from pos: the red line goes there and the sound starts (again) from it.
+  void _play_from(double pos);
+  // A press on the time ruler: the red line goes there; while playing, playback goes on there.
+  void _on_ruler_press(int x);
+  // Maj+Espace: plays from the marker, the red line first put on it.
+  void _play_from_marker();
+  void _build_play_from_keys();
 
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;

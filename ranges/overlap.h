@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace silences {
@@ -30,9 +31,6 @@ std::string range_line_of(double start, double end);
 std::vector<OverlapRecord> find_overlaps(const RangeList& lines, double start, double end,
                                          std::optional<std::size_t> left_out = std::nullopt);
 
-// The new range widened to cover every overlapped line.
-Region merged_region(double start, double end, const std::vector<OverlapRecord>& records);
-
 // A change of the range list: delete these indices in this order (highest first, so every
 // index still to delete stays valid), then append one line.
 struct ListEdit {
@@ -40,16 +38,26 @@ struct ListEdit {
   std::string appended;
 };
 
-ListEdit overlap_resolution(double start, double end, const std::vector<OverlapRecord>& records,
-                            OverlapChoice choice);
+// The line that a new range becomes once `choice` is applied to the lines of `lines` that
+// `records` name: the range's times are `range`, its line `line`. For Replace, `line` itself;
+// for Extend, the merged range, each end keeping the text that it has where it comes from (the
+// new line's own, or that of the overlapped line reaching furthest), so that an end that is not
+// moved keeps its text to the millisecond.
+std::string resolved_line(const RangeList& lines, const Region& range, std::string_view line,
+                          const std::vector<OverlapRecord>& records, OverlapChoice choice);
 
-// The two labels of the overlap dialog.
+ListEdit overlap_resolution(const RangeList& lines, const Region& range, std::string_view line,
+                            const std::vector<OverlapRecord>& records, OverlapChoice choice);
+
+// The two labels of the overlap dialog, for the new range of `line` and the lines of `lines`
+// that `records` name; the merged range is shown as Extend would write it.
 struct OverlapDialogTexts {
   std::string summary;
   std::string choices;
 };
 
-OverlapDialogTexts overlap_dialog_texts(double new_start, double new_end,
+OverlapDialogTexts overlap_dialog_texts(const RangeList& lines, const Region& range,
+                                        std::string_view line,
                                         const std::vector<OverlapRecord>& records);
 
 } // namespace silences

@@ -21,7 +21,9 @@ class QScrollBar;
 namespace silences {
 
 // The waveform area: samples of one recording over a view window, silence bands, marker and
-// playback cursor. The wheel zooms; a sideways wheel, or Shift with the wheel, pans.
+// playback cursor. The wheel zooms about the pivot that the window gives (set_zoom_pivot_fn),
+// Ctrl + wheel about the time under the pointer; a sideways wheel, or Shift with the wheel,
+// pans.
 class WaveformCanvas : public QWidget {
   Q_OBJECT
 public:
@@ -110,7 +112,9 @@ private:
   void _redraw_cursor();
   void _redraw_line(const std::optional<double>& seconds, const QColor& color, const QString& tag);
   void _update_scrollbar();
-  void _on_scroll(int delta, double pointer_x);
+  // One zoom step; at_pointer keeps the time under pointer_x where it is, else the pivot
+  // function chooses the new view's start.
+  void _on_scroll(int delta, double pointer_x, bool at_pointer);
   void _on_wheel_pan(int delta);
   void _on_scrollbar_action(int action);
   void _move_view_to(double start);
@@ -136,7 +140,7 @@ private:
   // The waveform's columns as last computed, and what they were computed from and for: a
   // change of the bands alone redraws without scanning the samples again.
   std::vector<CanvasItem> _columns;
-  std::shared_ptr<const void> _columns_source; // the samples or the peaks
+  std::shared_ptr<const void> _columns_source;           // the samples or the peaks
   std::optional<std::pair<TimeAxis, int>> _columns_area; // the axis and the height
   // The fractions last handed to the scrollbar; they may exceed 1, which the bar cannot show.
   std::optional<std::pair<double, double>> _scrollbar_fractions;
