@@ -128,8 +128,10 @@ Region RangeDrag::band() const {
 }
 
 std::optional<std::string> released_new_line(const RangeDrag& drag, int x) {
-  const auto [first, last] =
-      std::minmax(nearest_millisecond(drag.held), nearest_millisecond(drag.moving));
+  const std::int64_t held = nearest_millisecond(drag.held);
+  const std::int64_t moving = nearest_millisecond(drag.moving);
+  const std::int64_t first = std::min(held, moving);
+  const std::int64_t last = std::max(held, moving);
   if (std::abs(x - drag.press_x) < kNewRangePixels || first == last) {
     return std::nullopt;
   }

@@ -9,8 +9,9 @@ namespace silences {
 namespace {
 
 constexpr const char* kKey = "fenetre";
+constexpr const char* kMaximisedKey = "fenetre_agrandie";
 
-// Whether a fair part of `frame` (its title bar's corner at least) lies on some screen.
+// Whether the top left corner of `frame`, where its title bar is grabbed, lies on some screen.
 bool on_a_screen(const QRect& frame) {
   const QRect grip(frame.topLeft(), QSize(std::min(frame.width(), 100), 30));
   for (const QScreen* screen : QGuiApplication::screens()) {
@@ -25,19 +26,21 @@ bool on_a_screen(const QRect& frame) {
 
 void remember_window_place(const QWidget& window) {
   QSettings settings;
-  settings.setValue(QString::fromLatin1(kKey), window.saveGeometry());
+  // The place it has when not maximised, so that a maximised window also comes back whole.
+  settings.setValue(QString::fromLatin1(kKey), window.normalGeometry());
+  settings.setValue(QString::fromLatin1(kMaximisedKey), window.isMaximized());
   settings.sync();
 }
 
 bool restore_window_place(QWidget& window) {
-  const QByteArray saved = QSettings().value(QString::fromLatin1(kKey)).toByteArray();
-  if (saved.isEmpty()) {
+  const QSettings settings;
+  const QRect saved = settings.value(QString::fromLatin1(kKey)).toRect();
+  if (!saved.isValid() || !on_a_screen(saved)) {
     return false;
   }
-  const QRect before = window.geometry();
-  if (!window.restoreGeometry(saved) || !on_a_screen(window.frameGeometry())) {
-    window.setGeometry(before);
-    return false;
+  window.setGeometry(saved);
+  if (settings.value(QString::fromLatin1(kMaximisedKey)).toBool()) {
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
   }
   return true;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QRect>
 #include <QWidget>
 #include <optional>
 
