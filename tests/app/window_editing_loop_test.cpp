@@ -348,6 +348,21 @@ TEST_F(WindowEditingLoop, SmallThingsSeen) {
                                            shown_folder(dir_.path() / "générés")));
 }
 
+TEST_F(WindowEditingLoop, ThePreviewsStatusLineStaysWhileThePreviewIsOn) {
+  app_->btn_preview->click();
+  const auto shown = [&] {
+    test::drain_events();
+    const auto* label = app_->findChild<QLabel*>("preview_status");
+    return label != nullptr && label->isVisible();
+  };
+  ASSERT_TRUE(shown());
+  test::type_key(app_->listbox, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(shown());
+  ASSERT_TRUE(
+      test::wait_until([&] { return test::console_lines(*app_).back().contains("échec(s) sur"); }));
+  EXPECT_TRUE(shown());
+}
+
 TEST_F(WindowEditingLoop, TheWindowComesBackWhereItWasClosed) {
   app_->setGeometry(40, 50, 700, 650);
   ASSERT_TRUE(app_->close());
