@@ -8,6 +8,7 @@
 #include "media/recording_files.h"
 #include "media/sample_muting.h"
 #include "ranges/files/path_text.h"
+#include "ranges/files/system_message.h"
 #include "ranges/time_text.h"
 
 #include <QIODevice>
@@ -108,7 +109,8 @@ DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges
   for (std::string& argument : copy_quality_arguments(probe_mp3_encoding(recording))) {
     encoder.push_back(std::move(argument));
   }
-  encoder.insert(encoder.end(), {"-f", "mp3", utf8_of(output)});
+  // The pending output's file exists already: written into, not truncated (pending_output.h).
+  encoder.insert(encoder.end(), {"-f", "mp3", "-truncate", "0", utf8_of(output)});
 
   WavStreamMuter muter(std::move(ranges));
   std::optional<PercentSteps> steps;
@@ -180,6 +182,10 @@ fs::path _out_dir(const fs::path& work_dir) {
   return work_dir / "generated";
 }
 
+std::string shown_copy(const fs::path& copy) {
+  return utf8_of((copy.parent_path().filename() / copy.filename()).make_preferred());
+}
+
 fs::path shown_output_dir(const fs::path& work_dir) {
   const fs::path copies = _out_dir(work_dir);
   std::error_code error;
@@ -214,7 +220,8 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
   std::string report;
   const ChildResult result = run_child(
       {utf8_of(_find_ffmpeg()), "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
-       utf8_of(mp4), "-q:a", "0", "-map", "a", "-f", "mp3", utf8_of(pending.path())},
+       utf8_of(mp4), "-q:a", "0", "-map", "a", "-f", "mp3", "-truncate", "0",
+       utf8_of(pending.path())},
       [&](QIODevice& output) {
         report += output.readAll().toStdString();
         if (const std::optional<double> done = last_out_time(report)) {
@@ -247,11 +254,11 @@ fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlo
   fs::create_directory(folder, error);
   if (error) {
     throw std::runtime_error("Impossible de créer le dossier " + utf8_of(folder) + " : " +
-                             error.message());
+                             reason_with_remedy(error));
   }
   const fs::path output = folder / mp3.filename();
   std::vector<Region> regions = regions_of(ranges);
-  PendingOutput pending(output);
+  PendingOutput pending(output, shown_copy(output));
   const double duration = read_duration(mp3, stop);
   const DecodedLength fed =
       render_muted(mp3, std::move(regions), pending.path(), duration, progress, stop);

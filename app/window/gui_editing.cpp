@@ -2,6 +2,7 @@
 #include "app/window/overlap_dialog.h"
 #include "app/window/range_bands_feed.h"
 #include "app/window/range_list_model.h"
+#include "ranges/overlap.h"
 #include "ranges/typed_range.h"
 #include "waveform/waveform_canvas.h"
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <functional>
 
 namespace silences {
 namespace {
@@ -10,19 +11,24 @@ namespace {
 // One undoable change of the range list; the window applies it both ways.
 class RangeEditCommand : public QUndoCommand {
 public:
-  RangeEditCommand(App& app, RangeEdit edit) : app_(app), edit_(std::move(edit)) {}
-  void redo() override { app_._apply_range_edit(edit_, true); }
-  void undo() override { app_._apply_range_edit(edit_, false); }
+  using Apply = std::function<void(const RangeEdit& edit, bool forward)>;
+  RangeEditCommand(Apply apply, RangeEdit edit)
+      : apply_(std::move(apply)), edit_(std::move(edit)) {}
+  void redo() override { apply_(edit_, true); }
+  void undo() override { apply_(edit_, false); }
 
 private:
-  App& app_;
+  Apply apply_;
   RangeEdit edit_;
 };
 
 } // namespace
 
 void App::_change_ranges(RangeEdit edit) {
-  _undo_stack->push(new RangeEditCommand(*this, std::move(edit))); // runs redo() at once
+  const auto apply = [this](const RangeEdit& step, bool forward) {
+    _apply_range_edit(step, forward);
+  };
+  _undo_stack->push(new RangeEditCommand(apply, std::move(edit))); // runs redo() at once
 }
 
 void App::_apply_range_edit(const RangeEdit& edit, bool forward) {

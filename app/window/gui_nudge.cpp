@@ -1,10 +1,12 @@
 #include "app/gui.h"
 #include "app/rules/edge_nudge.h"
+#include "ranges/range_edit.h"
 
 #include <QKeySequence>
 #include <QShortcut>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <functional>
 
 namespace silences {
 namespace {
@@ -13,13 +15,14 @@ namespace {
 // follow one another merge into one step, so that Ctrl+Z takes back the whole run.
 class EdgeNudgeCommand : public QUndoCommand {
 public:
-  EdgeNudgeCommand(App& app, RangeEdge edge, RangeReplacement replacement)
-      : QUndoCommand(QStringLiteral("Modifier la plage")), app_(app), edge_(edge),
+  using Apply = std::function<void(const RangeEdit& edit, bool forward)>;
+  EdgeNudgeCommand(Apply apply, RangeEdge edge, RangeReplacement replacement)
+      : QUndoCommand(QStringLiteral("Modifier la plage")), apply_(std::move(apply)), edge_(edge),
         replacement_(std::move(replacement)) {}
 
   int id() const override { return kId; }
-  void redo() override { app_._apply_range_edit(edit(), true); }
-  void undo() override { app_._apply_range_edit(edit(), false); }
+  void redo() override { apply_(edit(), true); }
+  void undo() override { apply_(edit(), false); }
 
   bool mergeWith(const QUndoCommand* other) override {
     const auto* next = static_cast<const EdgeNudgeCommand*>(other);
@@ -38,7 +41,7 @@ private:
 
   RangeEdit edit() const { return {{}, std::nullopt, replacement_}; }
 
-  App& app_;
+  Apply apply_;
   RangeEdge edge_;
   RangeReplacement replacement_;
 };
@@ -47,7 +50,7 @@ private:
 
 void App::_nudge_edge(RangeEdge edge, int step_ms) {
   const std::optional<std::size_t> row = _selected_row();
-  if (!row || !_audio_data || _loading || _ranges_reading || _range_drag) {
+  if (!row || !_audio_ready() || _ranges_reading || _range_drag) {
     return;
   }
   const std::optional<std::string> line =
@@ -55,8 +58,11 @@ void App::_nudge_edge(RangeEdge edge, int step_ms) {
   if (!line) {
     return;
   }
+  const auto apply = [this](const RangeEdit& step, bool forward) {
+    _apply_range_edit(step, forward);
+  };
   _undo_stack->push(
-      new EdgeNudgeCommand(*this, edge, RangeReplacement{*row, _ranges.line(*row), *line}));
+      new EdgeNudgeCommand(apply, edge, RangeReplacement{*row, _ranges.line(*row), *line}));
 }
 
 void App::_build_nudge_keys() {

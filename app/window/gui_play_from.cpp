@@ -22,7 +22,7 @@ void App::_play_from(double pos) {
 }
 
 void App::_on_ruler_press(int x) {
-  if (!_audio_data || _loading) {
+  if (!_audio_ready()) {
     return;
   }
   const double pos = _waveform_x_to_time(x);
@@ -34,7 +34,7 @@ void App::_on_ruler_press(int x) {
 }
 
 void App::_play_from_marker() {
-  if (!_audio_data || _loading || !_marker_sec) {
+  if (!_audio_ready() || !_marker_sec) {
     return;
   }
   _play_from(*_marker_sec);

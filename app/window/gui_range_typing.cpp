@@ -1,6 +1,7 @@
 #include "app/gui.h"
 #include "app/window/overlap_dialog.h"
 #include "app/window/range_list_model.h"
+#include "ranges/overlap.h"
 #include "ranges/typed_range.h"
 
 #include <QListView>
@@ -9,7 +10,7 @@ namespace silences {
 
 std::optional<TypedRange> App::_read_typed_range(const std::string& text) const {
   const std::optional<double> duration =
-      _audio_data && !_loading ? std::optional<double>(_audio_duration) : std::nullopt;
+      _audio_ready() ? std::optional<double>(_audio_duration) : std::nullopt;
   auto read = read_typed_range(text, duration);
   if (const std::string* reason = std::get_if<std::string>(&read)) {
     _log("❌ Plage non valide : " + text + " (" + *reason + ")", "err");

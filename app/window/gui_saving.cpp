@@ -4,10 +4,12 @@
 #include "ranges/files/path_text.h"
 #include "ranges/range_saving.h"
 #include "ranges/ranges_file.h"
+#include "ranges/ranges_reading.h"
 
 #include <QMessageBox>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <functional>
 
 namespace silences {
 namespace {
@@ -16,13 +18,14 @@ namespace {
 // redone as one step.
 class ReloadCommand : public QUndoCommand {
 public:
-  ReloadCommand(App& app, std::vector<std::string> before, std::vector<std::string> after)
-      : app_(app), before_(std::move(before)), after_(std::move(after)) {}
-  void redo() override { app_._show_range_lines(after_); }
-  void undo() override { app_._show_range_lines(before_); }
+  using Show = std::function<void(const std::vector<std::string>& lines)>;
+  ReloadCommand(Show show, std::vector<std::string> before, std::vector<std::string> after)
+      : show_(std::move(show)), before_(std::move(before)), after_(std::move(after)) {}
+  void redo() override { show_(after_); }
+  void undo() override { show_(before_); }
 
 private:
-  App& app_;
+  Show show_;
   std::vector<std::string> before_;
   std::vector<std::string> after_;
 };
@@ -113,7 +116,8 @@ void App::_reload_ranges() {
   // The file's lines become what the list is compared with; the step then shows them, and
   // undoing it shows the window's lines again, changed against the file.
   _ranges.reset(read.lines, !read.error);
-  _undo_stack->push(new ReloadCommand(*this, std::move(before), read.lines));
+  const auto show = [this](const std::vector<std::string>& lines) { _show_range_lines(lines); };
+  _undo_stack->push(new ReloadCommand(show, std::move(before), read.lines));
   _log("Plages rechargées : ./json/" + utf8_of(ranges_file_path(WORK_DIR, act).filename()));
 }
 

@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "app/workfolder/work_folder.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
@@ -273,7 +274,7 @@ TEST_F(WindowEditingLoop, NudgesMoveAnEdgeWithinItsLimitsAndARunIsOneUndoStep) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     set_lines(start_lines);
-    app_->_undo_stack->clear();
+    AppProbe::undo_stack(*app_).clear();
     test::select_row(*app_, c.row);
     const std::size_t mutes = output_->muted.size();
     app_->btn_preview->setChecked(true);
@@ -281,7 +282,7 @@ TEST_F(WindowEditingLoop, NudgesMoveAnEdgeWithinItsLimitsAndARunIsOneUndoStep) {
       test::type_key(app_->listbox, c.key, c.modifiers);
     }
     EXPECT_EQ(lines()[c.row], c.expected);
-    EXPECT_EQ(app_->_undo_stack->count(), 1) << "one step for the run";
+    EXPECT_EQ(AppProbe::undo_stack(*app_).count(), 1) << "one step for the run";
     EXPECT_GT(output_->muted.size(), mutes + 1) << "the preview follows";
     EXPECT_EQ(selected_row(), c.row);
     test::type_key(app_->listbox, Qt::Key_Z, Qt::ControlModifier);
@@ -290,12 +291,12 @@ TEST_F(WindowEditingLoop, NudgesMoveAnEdgeWithinItsLimitsAndARunIsOneUndoStep) {
   }
   // Nudges of the other edge, or after another change, are steps of their own.
   set_lines(start_lines);
-  app_->_undo_stack->clear();
+  AppProbe::undo_stack(*app_).clear();
   test::select_row(*app_, 0);
   test::type_key(app_->listbox, Qt::Key_Right, Qt::AltModifier);
   test::type_key(app_->listbox, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
   test::type_key(app_->listbox, Qt::Key_Right, Qt::AltModifier);
-  EXPECT_EQ(app_->_undo_stack->count(), 3);
+  EXPECT_EQ(AppProbe::undo_stack(*app_).count(), 3);
 }
 
 TEST_F(WindowEditingLoop, CtrlWheelZoomsAboutThePointerAndThePlainWheelAboutTheMarker) {
@@ -324,7 +325,7 @@ TEST_F(WindowEditingLoop, SmallThingsSeen) {
   set_lines({"0:10:000  ->  0:20:000"});
   test::select_row(*app_, 0);
   EXPECT_TRUE(app_->btn_play_range->isEnabled());
-  app_->_ranges.reset({}, true);
+  AppProbe::ranges(*app_).reset({}, true);
   EXPECT_FALSE(app_->btn_play_range->isEnabled());
 
   // After "Écouter la plage" the view frames the range again.
