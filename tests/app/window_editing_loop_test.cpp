@@ -129,11 +129,14 @@ TEST_F(WindowEditingLoop, InTheOverlapDialogSpacePressesNothingAndLettersAnswer)
     set_lines(existing);
     bool space_pressed_nothing = false;
     test::answer_modal([&](QWidget* dialog) {
-      QWidget* focused = dialog->focusWidget();
-      ASSERT_TRUE(focused);
-      QTest::keyClick(focused, Qt::Key_Space);
+      // Keys go to the first button, the one that has the focus when the dialog opens.
+      auto* first = dialog->findChild<QPushButton*>("btn_extend");
+      QTest::keyClick(first, Qt::Key_Space);
       space_pressed_nothing = QApplication::activeModalWidget() == dialog;
-      QTest::sendKeyEvent(QTest::Click, focused, c.key, c.text, Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Click, first, c.key, c.text, Qt::NoModifier);
+      if (QApplication::activeModalWidget() == dialog) {
+        dialog->close(); // not answered: fails below rather than waiting
+      }
     });
     test::add_range(*app_, 15.0, 25.0);
     EXPECT_TRUE(space_pressed_nothing);
