@@ -133,11 +133,6 @@ std::string text_of_value(const json& value) {
 
 } // namespace
 
-std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir,
-                                       std::string_view act) {
-  return work_dir / "json" / path_of_utf8(std::string(act) + ".json");
-}
-
 RangesRead read_ranges_text(std::string_view bytes) {
   // Each element becomes its line as soon as it is read and is then dropped, so that a large
   // file never exists twice in memory; from the first element that is not a pair on, the
@@ -254,10 +249,6 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
   const auto held = hold_ranges_files();
   replace_file_atomically(target, bytes);
   return stamp_of_bytes(bytes, modification_time(target));
-}
-
-std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file) {
-  return keep_ranges_file_aside(file, ".illisible");
 }
 
 std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,

@@ -1,6 +1,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include "waveform/canvas_drawing.h"
+#include "waveform/palette.h"
 #include "waveform/view_window.h"
 
 #include <QMouseEvent>
@@ -15,13 +16,13 @@
 
 namespace silences {
 
-const QColor WaveformCanvas::BG(0xff, 0xff, 0xff);
-const QColor WaveformCanvas::WAVE(0x1e, 0x88, 0xe5);
-const QColor WaveformCanvas::CURSOR(0xe5, 0x39, 0x35);
-const QColor WaveformCanvas::MARKER(0xff, 0x98, 0x00);
-const QColor WaveformCanvas::SILENCE(0xeb, 0xeb, 0xeb);
-const QColor WaveformCanvas::SILENCE_SELECTED(0xbd, 0xbd, 0xbd);
-const QColor WaveformCanvas::SILENCE_PROVISIONAL(0xff, 0xcc, 0x80);
+const QColor WaveformCanvas::BG = palette::kBackground;
+const QColor WaveformCanvas::WAVE = palette::kWave;
+const QColor WaveformCanvas::CURSOR = palette::kPlayback;
+const QColor WaveformCanvas::MARKER = palette::kMarker;
+const QColor WaveformCanvas::SILENCE = palette::kSilence;
+const QColor WaveformCanvas::SILENCE_SELECTED = palette::kSilenceSelected;
+const QColor WaveformCanvas::SILENCE_PROVISIONAL = palette::kSilenceProvisional;
 
 namespace {
 
@@ -113,18 +114,12 @@ void WaveformCanvas::set_view(double start, double end) {
   if (!(_duration > 0.0)) {
     return;
   }
-  const double span = std::clamp(end - start, MIN_VIEW_SPAN, std::max(MIN_VIEW_SPAN, _duration));
-  _view_start = clamp_view_start(start, _duration, span);
-  _view_end = _view_start + span;
-  _draw();
-  _update_scrollbar();
+  _show_view(start, std::clamp(end - start, MIN_VIEW_SPAN, std::max(MIN_VIEW_SPAN, _duration)));
 }
 
 void WaveformCanvas::pan(double fraction) {
   const double span = _view_end - _view_start;
-  _move_view_to(clamp_view_start(_view_start + fraction * span, _duration, span));
-  _draw();
-  _update_scrollbar();
+  _show_view(_view_start + fraction * span, span);
 }
 
 void WaveformCanvas::load(std::shared_ptr<const SampleBuffer> data, double duration) {
@@ -269,10 +264,7 @@ void WaveformCanvas::xview_moveto(double fraction) {
   if (!(_duration > 0.0)) {
     return;
   }
-  const double span = _view_end - _view_start;
-  _move_view_to(clamp_view_start(fraction * _duration, _duration, span));
-  _draw();
-  _update_scrollbar();
+  _show_view(fraction * _duration, _view_end - _view_start);
 }
 
 void WaveformCanvas::xview_scroll(int count, ScrollUnit unit) {
@@ -281,19 +273,18 @@ void WaveformCanvas::xview_scroll(int count, ScrollUnit unit) {
   }
   const double span = _view_end - _view_start;
   const double step = (unit == ScrollUnit::Units ? UNIT_STEP : PAGE_STEP) * span;
-  _move_view_to(clamp_view_start(_view_start + count * step, _duration, span));
-  _draw();
-  _update_scrollbar();
+  _show_view(_view_start + count * step, span);
 }
 
 const std::vector<CanvasItem>& WaveformCanvas::items() const {
   return _items;
 }
 
-void WaveformCanvas::_move_view_to(double start) {
-  const double span = _view_end - _view_start;
-  _view_start = start;
-  _view_end = start + span;
+void WaveformCanvas::_show_view(double start, double span) {
+  _view_start = clamp_view_start(start, _duration, span);
+  _view_end = _view_start + span;
+  _draw();
+  _update_scrollbar();
 }
 
 void WaveformCanvas::_draw() {
@@ -378,9 +369,9 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
 
 void WaveformCanvas::_announce_times() {
   ShownTimes shown;
-  if (_data) {
+  if (_data || _peaks) {
     shown.axis = axis();
-    if (_duration > 0.0) {
+    if (_data && _duration > 0.0) {
       shown.marker = _marker_sec;
       shown.cursor = _cursor_sec;
     }
@@ -456,10 +447,7 @@ void WaveformCanvas::_on_scroll(int delta, double pointer_x, bool at_pointer) {
       _zoom_pivot_fn && !at_pointer
           ? _zoom_pivot_fn(new_span, _view_start, _view_end)
           : pointer_anchored_start(_view_start, old_span, new_span, pointer_x, width());
-  _view_start = clamp_view_start(start, _duration, new_span);
-  _view_end = _view_start + new_span;
-  _draw();
-  _update_scrollbar();
+  _show_view(start, new_span);
 }
 
 void WaveformCanvas::_on_wheel_pan(int delta) {

@@ -117,7 +117,9 @@ private:
   void _on_scroll(int delta, double pointer_x, bool at_pointer);
   void _on_wheel_pan(int delta);
   void _on_scrollbar_action(int action);
-  void _move_view_to(double start);
+  // The view from `start`, kept within the recording, over `span` seconds: drawn, and the
+  // scrollbar following.
+  void _show_view(double start, double span);
   void _show_scrollbar(double first, double last);
   void _rebuild_static_layer();
   void _announce_times();

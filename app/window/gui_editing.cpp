@@ -1,6 +1,7 @@
 #include "app/gui.h"
 #include "app/window/overlap_dialog.h"
 #include "app/window/range_bands_feed.h"
+#include "app/window/range_commands.h"
 #include "app/window/range_list_model.h"
 #include "ranges/overlap.h"
 #include "ranges/typed_range.h"
@@ -17,6 +18,7 @@ void App::_show_range_list() {
   _range_model = std::make_unique<RangeListModel>(_ranges);
   listbox->setModel(_range_model.get());
   _bands_feed = std::make_unique<RangeBandsFeed>(_ranges, *waveform);
+  _ranges_follower = std::make_unique<RangeListFollower>(_ranges, [this] { _on_ranges_changed(); });
   connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &App::_on_list_select);
   // A list read afresh (another act) has no selection, and the selection model says nothing.
@@ -67,14 +69,15 @@ void App::_add_range_line(const Region& range, const std::string& line) {
   }
   const std::vector<OverlapRecord> overlaps = _get_overlapping(range.first, range.second);
   if (overlaps.empty()) {
-    _change_ranges({{}, line});
+    _change_ranges({{}, line}, RangeCommand::Add);
   } else {
     const std::optional<OverlapChoice> choice =
         ask_overlap_choice(this, overlap_dialog_texts(_ranges, range, line, overlaps));
     if (!choice) {
       return;
     }
-    _change_ranges(_edit_of(overlap_resolution(_ranges, range, line, overlaps, *choice)));
+    _change_ranges(_edit_of(overlap_resolution(_ranges, range, line, overlaps, *choice)),
+                   RangeCommand::Add);
   }
   // The new line, always the last, is the one that P, Z, F2, Suppr and the edge drags act on.
   listbox->setCurrentIndex(listbox->model()->index(static_cast<int>(_ranges.size()) - 1, 0));
@@ -94,7 +97,8 @@ void App::_apply_overlap_resolution(double start_sec, double end_sec,
                                     const std::vector<OverlapRecord>& overlaps,
                                     OverlapChoice choice) {
   _change_ranges(_edit_of(overlap_resolution(_ranges, {start_sec, end_sec},
-                                             range_line_of(start_sec, end_sec), overlaps, choice)));
+                                             range_line_of(start_sec, end_sec), overlaps, choice)),
+                 RangeCommand::Add);
 }
 
 RangeEdit App::_edit_of(const ListEdit& resolution) const {
@@ -111,7 +115,7 @@ void App::_remove_timestamp() {
   if (!row || _ranges_reading) {
     return;
   }
-  _change_ranges({{{*row, _ranges.line(*row)}}, {}});
+  _change_ranges({{{*row, _ranges.line(*row)}}, {}}, RangeCommand::Remove);
   // The list may move its selection to a neighbour; nothing stays selected after a removal.
   listbox->clearSelection();
   btn_remove->setEnabled(false);

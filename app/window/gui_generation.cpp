@@ -24,7 +24,7 @@ void App::_run_silence() {
   // ranges file between the two nor start a job of its own for the act.
   const ActLock lock = ActLock::take(WORK_DIR, act);
   if (!lock.held()) {
-    _log("❌ " + act_busy_text(act), "err");
+    _log(error_line(act_busy_text(act)));
     return;
   }
   switch (_save_ranges()) {
@@ -32,7 +32,7 @@ void App::_run_silence() {
     break;
   case SaveOutcome::Failed:
     // A job would render from the file on disk, which lacks the list's ranges.
-    _log("❌ Génération annulée : les plages n'ont pas pu être sauvegardées.", "err");
+    _log(error_line("Génération annulée : les plages n'ont pas pu être sauvegardées."));
     return;
   case SaveOutcome::Withheld:
     return;
@@ -61,8 +61,7 @@ void App::_end_every_act_job(EveryActRun& run, bool written) {
   ++run.ended;
   run.failed += written ? 0 : 1;
   if (run.ended == run.count) {
-    const auto [text, tag] = every_act_summary(run.count, run.failed);
-    _log(text, tag);
+    _log(every_act_summary(run.count, run.failed));
   }
 }
 
@@ -91,7 +90,7 @@ void App::_queue_generation(const std::string& act, GenerationScope scope, JobEn
     });
   };
   if (const auto refused = _jobs->start(act, worker, _start_thread)) {
-    _log("❌ " + *refused, "err");
+    _log(error_line(*refused));
     if (ended) {
       ended(*this, false);
     }
@@ -127,7 +126,7 @@ void App::_open_generes() {
   std::filesystem::create_directory(dir, ec);
   if (ec ||
       !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(dir.u16string())))) {
-    _log("❌ Impossible d'ouvrir le dossier : " + shown_folder(dir), "err");
+    _log(error_line("Impossible d'ouvrir le dossier : " + shown_folder(dir)));
   }
 }
 

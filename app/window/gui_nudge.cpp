@@ -1,12 +1,12 @@
 #include "app/gui.h"
 #include "app/rules/edge_nudge.h"
+#include "app/window/range_commands.h"
 #include "ranges/range_edit.h"
 
 #include <QKeySequence>
 #include <QShortcut>
 #include <QUndoCommand>
 #include <QUndoStack>
-#include <functional>
 
 namespace silences {
 namespace {
@@ -15,14 +15,13 @@ namespace {
 // follow one another merge into one step, so that Ctrl+Z takes back the whole run.
 class EdgeNudgeCommand : public QUndoCommand {
 public:
-  using Apply = std::function<void(const RangeEdit& edit, bool forward)>;
-  EdgeNudgeCommand(Apply apply, RangeEdge edge, RangeReplacement replacement)
-      : QUndoCommand(QStringLiteral("Modifier la plage")), apply_(std::move(apply)), edge_(edge),
+  EdgeNudgeCommand(RangeList& list, RangeEdge edge, RangeReplacement replacement)
+      : QUndoCommand(command_text(RangeCommand::Modify)), list_(list), edge_(edge),
         replacement_(std::move(replacement)) {}
 
   int id() const override { return kId; }
-  void redo() override { apply_(edit(), true); }
-  void undo() override { apply_(edit(), false); }
+  void redo() override { list_.apply(edit(), true); }
+  void undo() override { list_.apply(edit(), false); }
 
   bool mergeWith(const QUndoCommand* other) override {
     const auto* next = static_cast<const EdgeNudgeCommand*>(other);
@@ -41,7 +40,7 @@ private:
 
   RangeEdit edit() const { return {{}, std::nullopt, replacement_}; }
 
-  Apply apply_;
+  RangeList& list_;
   RangeEdge edge_;
   RangeReplacement replacement_;
 };
@@ -58,11 +57,9 @@ void App::_nudge_edge(RangeEdge edge, int step_ms) {
   if (!line) {
     return;
   }
-  const auto apply = [this](const RangeEdit& step, bool forward) {
-    _apply_range_edit(step, forward);
-  };
+  // The window follows the list's change as for every other command.
   _undo_stack->push(
-      new EdgeNudgeCommand(apply, edge, RangeReplacement{*row, _ranges.line(*row), *line}));
+      new EdgeNudgeCommand(_ranges, edge, RangeReplacement{*row, _ranges.line(*row), *line}));
 }
 
 void App::_build_nudge_keys() {

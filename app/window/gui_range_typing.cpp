@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "app/window/overlap_dialog.h"
+#include "app/window/range_commands.h"
 #include "app/window/range_list_model.h"
 #include "ranges/overlap.h"
 #include "ranges/typed_range.h"
@@ -13,7 +14,7 @@ std::optional<TypedRange> App::_read_typed_range(const std::string& text) const 
       _audio_ready() ? std::optional<double>(_audio_duration) : std::nullopt;
   auto read = read_typed_range(text, duration);
   if (const std::string* reason = std::get_if<std::string>(&read)) {
-    _log("❌ Plage non valide : " + text + " (" + *reason + ")", "err");
+    _log(error_line("Plage non valide : " + text + " (" + *reason + ")"));
     return std::nullopt;
   }
   return std::get<TypedRange>(std::move(read));
@@ -63,7 +64,7 @@ bool App::_replace_range(std::size_t row, const Region& range, const std::string
       edit.removed.emplace_back(record.index, _ranges.line(record.index));
     }
   }
-  _change_ranges(std::move(edit));
+  _change_ranges(std::move(edit), RangeCommand::Modify);
   return true;
 }
 

@@ -113,6 +113,12 @@ TEST_F(WindowRuler, ShowsTheWholeActWhileItLoadsAndNothingOverThePlaceholder) {
   app_->waveform->show_loading(3600.0);
   expect_ruler_follows({0.0, 3600.0, app_->waveform->width()});
   EXPECT_EQ(app_->time_ruler->ticks().front().label, QStringLiteral("0:00:000"));
+
+  // An act opened before is drawn from its cached levels while it decodes: the ruler follows.
+  const auto peaks = std::make_shared<const BlockIndex>(
+      SampleBuffer(std::vector<float>(static_cast<std::size_t>(90 * SR))).index());
+  app_->waveform->show_peaks(peaks);
+  expect_ruler_follows({0.0, 90.0, app_->waveform->width()});
 }
 
 TEST_F(WindowRuler, MarksTheMarkerAndTheRedLineAlsoOutOfView) {
