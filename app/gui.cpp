@@ -6,6 +6,7 @@
 #include "app/playback/portaudio_output.h"
 #include "app/rules/transport_rules.h"
 #include "app/window/dialog_space_filter.h"
+#include "app/window/proposal_layer.h"
 #include "app/window/range_bands_feed.h"
 #include "app/window/range_commands.h"
 #include "app/window/range_list_model.h"
@@ -41,6 +42,11 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
       _start_thread(std::move(services.start_thread)),
       _peak_cache(services.peak_cache_dir.empty() ? default_peak_cache_dir()
                                                   : std::move(services.peak_cache_dir)),
+      _find_proposals(services.find_proposals ? std::move(services.find_proposals)
+                                              : ProposalFinder([](std::span<const float> samples,
+                                                                  const std::atomic<bool>& stop) {
+                                                  return find_proposals_in_parallel(samples, stop);
+                                                })),
       _self(this), _jobs(ActJobQueue::create()) {
   // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
   setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));

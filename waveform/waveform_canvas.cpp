@@ -2,6 +2,7 @@
 
 #include "waveform/canvas_drawing.h"
 #include "waveform/palette.h"
+#include "waveform/proposal_strip.h"
 #include "waveform/view_window.h"
 
 #include <QMouseEvent>
@@ -46,7 +47,20 @@ QRect line_strip(const CanvasItem& line) {
 void paint_item(QPainter& painter, const CanvasItem& item, int h) {
   switch (item.kind) {
   case CanvasItem::Kind::Rect:
-    painter.fillRect(QRect(QPoint(item.x1, item.y1), QPoint(item.x2 - 1, item.y2 - 1)), item.color);
+    if (item.radius == 0 && !item.outline.isValid()) {
+      painter.fillRect(QRect(QPoint(item.x1, item.y1), QPoint(item.x2 - 1, item.y2 - 1)),
+                       item.color);
+    } else {
+      // Inset by half a pixel, so that the outline's pen lies inside the item's columns.
+      const QRectF box = QRectF(item.x1, item.y1, item.x2 - item.x1, item.y2 - item.y1)
+                             .adjusted(0.5, 0.5, -0.5, -0.5);
+      painter.save();
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(item.outline.isValid() ? QPen(item.outline, 1) : QPen(Qt::NoPen));
+      painter.setBrush(item.color);
+      painter.drawRoundedRect(box, item.radius, item.radius);
+      painter.restore();
+    }
     break;
   case CanvasItem::Kind::Text: {
     painter.setPen(item.color);
@@ -181,6 +195,8 @@ void WaveformCanvas::clear() {
   _loading.reset();
   _selected_silence.reset();
   _provisional_silence.reset();
+  _proposals.clear();
+  _current_proposal.reset();
   // The cached columns would otherwise keep the old samples in memory.
   _columns.clear();
   _columns_source.reset();
@@ -242,6 +258,13 @@ void WaveformCanvas::set_selected_silence(std::optional<Region> region) {
   _draw();
 }
 
+void WaveformCanvas::set_proposals(std::vector<Proposal> proposals,
+                                   std::optional<std::size_t> current) {
+  _proposals = std::move(proposals);
+  _current_proposal = current && *current < _proposals.size() ? current : std::nullopt;
+  _draw();
+}
+
 void WaveformCanvas::set_provisional_silence(std::optional<Region> region) {
   if (region == _provisional_silence) {
     return;
@@ -292,6 +315,7 @@ void WaveformCanvas::_draw() {
   _static_layer_stale = true;
   update();
   _announce_times();
+  emit drawing_changed();
   const int w = width();
   const int h = height();
   if (w < 2 || h < 2) {
@@ -307,7 +331,9 @@ void WaveformCanvas::_draw() {
     return;
   }
   _draw_silences(w, h);
+  _draw_proposal_tint(w, h);
   _draw_waveform(w, h);
+  _draw_proposals(w);
   _redraw_marker();
   _redraw_cursor();
 }
@@ -341,6 +367,16 @@ void WaveformCanvas::_draw_waveform(int w, int h) {
   _items.insert(_items.end(), _columns.begin(), _columns.end());
 }
 
+void WaveformCanvas::_draw_proposal_tint(int w, int h) {
+  if (_current_proposal) {
+    append_proposal_tint(_items, _proposals[*_current_proposal], {_view_start, _view_end, w}, h);
+  }
+}
+
+void WaveformCanvas::_draw_proposals(int w) {
+  append_proposal_strip(_items, _proposals, _current_proposal, {_view_start, _view_end, w});
+}
+
 void WaveformCanvas::_redraw_marker() {
   _redraw_line(_marker_sec, MARKER, MARKER_TAG);
 }
@@ -365,6 +401,7 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
     update(line_strip(*line));
     _items.push_back(std::move(*line));
   }
+  emit drawing_changed();
 }
 
 void WaveformCanvas::_announce_times() {

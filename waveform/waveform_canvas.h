@@ -1,5 +1,6 @@
 #pragma once
 
+#include "detect/proposals.h"
 #include "media/sample_buffer.h"
 #include "ranges/range_lines.h"
 #include "waveform/canvas_item.h"
@@ -75,6 +76,11 @@ public:
   // The band of a range that the pointer is drawing, over the selected band and under the
   // columns; no value draws none. A full repaint when it changes; `clear` forgets it.
   void set_provisional_silence(std::optional<Region> region);
+  // The proposals' layer: a strip along the top with one rounded band per proposal, over the
+  // bands and the columns, under the marker and the red line. `current`, an index into
+  // proposals, gets a darker outline and its span a light tint over the whole height. A full
+  // repaint; `clear` forgets them.
+  void set_proposals(std::vector<Proposal> proposals, std::optional<std::size_t> current);
   void set_cursor(std::optional<double> seconds);
   void set_marker(std::optional<double> seconds);
   enum class ScrollUnit { Units, Pages };
@@ -93,6 +99,9 @@ signals:
   // What the area shows changed: the view window, the width, the loading preview, or a line.
   // Sent in the call that made the change, so a widget that follows it is never a step late.
   void times_shown(const ShownTimes& shown);
+  // The items changed, or are about to in the same call: a widget that draws over the same
+  // columns (the spectrogram) repaints from items() and axis().
+  void drawing_changed();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -108,6 +117,8 @@ private:
   void _draw();
   void _draw_silences(int w, int h);
   void _draw_waveform(int w, int h);
+  void _draw_proposal_tint(int w, int h);
+  void _draw_proposals(int w);
   void _redraw_marker();
   void _redraw_cursor();
   void _redraw_line(const std::optional<double>& seconds, const QColor& color, const QString& tag);
@@ -135,6 +146,8 @@ private:
   std::optional<LoadingPreview> _loading;
   std::optional<Region> _selected_silence;
   std::optional<Region> _provisional_silence;
+  std::vector<Proposal> _proposals;
+  std::optional<std::size_t> _current_proposal; // an index into _proposals
   QScrollBar* _scrollbar = nullptr;
   std::function<double(double, double, double)> _zoom_pivot_fn;
 

@@ -53,6 +53,8 @@ void App::_build_shortcuts() {
   key(Qt::Key_Z, [this] { _zoom_to_range(); });
   _build_nudge_keys();
   _build_play_from_keys();
+  key(Qt::Key_V, [this] { btn_spectrogram->toggle(); });
+  btn_spectrogram->setToolTip(QStringLiteral("Afficher le spectrogramme sous la forme d'onde (V)"));
 
   // Échap ends a range drag without a change; it is live only then, so that it never takes the
   // key from the list's editor or a dialog.

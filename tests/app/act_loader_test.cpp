@@ -17,8 +17,12 @@ struct LoadRecord {
   std::vector<std::string> failures;
   std::optional<double> duration;
   std::shared_ptr<const SampleBuffer> samples;
+  // The spectrogram, and whether it came before the samples (from the cache).
+  std::shared_ptr<const SpectrogramLevels> spectrogram;
+  bool spectrogram_first = false;
 
-  LoadRecord(const std::filesystem::path& dir, const PieceRule& rule) {
+  LoadRecord(const std::filesystem::path& dir, const PieceRule& rule,
+             const PeakCache* cache = nullptr) {
     std::mutex mutex;
     ActLoadEvents events;
     events.log = [&](const LogLine& line) {
@@ -28,8 +32,13 @@ struct LoadRecord {
     events.decode.duration = [&](double seconds) { duration = seconds; };
     events.loaded = [&](std::shared_ptr<const SampleBuffer> s) { samples = std::move(s); };
     events.failed = [&](const std::string& reason) { failures.push_back(reason); };
+    events.peaks = [](std::shared_ptr<const BlockIndex>) {};
+    events.spectrogram = [&](std::shared_ptr<const SpectrogramLevels> levels) {
+      spectrogram_first = samples == nullptr;
+      spectrogram = std::move(levels);
+    };
     const std::atomic<bool> stop{false};
-    run_act_load(dir, "acte1", rule, stop, events);
+    run_act_load(dir, "acte1", rule, stop, events, cache);
   }
 };
 
@@ -44,6 +53,29 @@ TEST(ActLoader, LoadsTheMp3InPiecesAndAnnouncesItsLength) {
   EXPECT_TRUE(std::ranges::equal(load.samples->samples(),
                                  _load_audio_data(dir.path() / "acte1.mp3").samples()));
   EXPECT_TRUE(load.failures.empty());
+}
+
+// The first load computes the spectrogram after the samples and keeps it in the cache; the next
+// one has it from there before the samples, as it was; a changed recording computes it again.
+TEST(ActLoader, ComputesTheSpectrogramOnceAndThenFindsItInTheCache) {
+  test::TempDir dir;
+  const std::filesystem::path recording = dir.path() / "acte1.mp3";
+  test::make_lavfi_recording(recording, "sine=frequency=1000:duration=3");
+  const PeakCache cache(dir.path() / "peaks");
+  const LoadRecord first(dir.path(), {1, 30.0}, &cache);
+  ASSERT_TRUE(first.samples && first.spectrogram);
+  EXPECT_FALSE(first.spectrogram_first);
+  EXPECT_EQ(first.spectrogram->sample_count(), first.samples->samples().size());
+  const LoadRecord again(dir.path(), {1, 30.0}, &cache);
+  ASSERT_TRUE(again.spectrogram);
+  EXPECT_TRUE(again.spectrogram_first);
+  EXPECT_EQ(again.spectrogram->columns(), first.spectrogram->columns());
+
+  test::make_lavfi_recording(recording, "sine=frequency=1000:duration=2");
+  const LoadRecord changed(dir.path(), {1, 30.0}, &cache);
+  ASSERT_TRUE(changed.spectrogram);
+  EXPECT_FALSE(changed.spectrogram_first);
+  EXPECT_EQ(changed.spectrogram->sample_count(), changed.samples->samples().size());
 }
 
 TEST(ActLoader, NoRecordingReportsNothing) {
