@@ -343,6 +343,7 @@ TEST_F(WindowEditingLoop, SmallThingsSeen) {
   EXPECT_FALSE(app_->_is_playing);
   EXPECT_EQ(app_->waveform->get_view(), framing);
 
+#ifndef _WIN32 // Wine opens the folder in its own file manager
   // "📂 Ouvrir générés" says so when no file manager opens the folder (none on this platform).
   new_log();
   app_->btn_open_generes->click();
@@ -351,6 +352,7 @@ TEST_F(WindowEditingLoop, SmallThingsSeen) {
   EXPECT_EQ(log[0],
             QString::fromStdString("❌ Impossible d'ouvrir le dossier : " +
                                    shown_folder(dir_.path() / std::filesystem::path(u8"générés"))));
+#endif
 }
 
 TEST_F(WindowEditingLoop, ThePreviewsStatusLineStaysWhileThePreviewIsOn) {

@@ -20,7 +20,9 @@ inline QApplication& qt_app() {
   static auto* app = [] {
     QStandardPaths::setTestModeEnabled(true);
     static QTemporaryDir settings_dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
+    // An INI file there on every platform: Windows' native settings are the registry, which
+    // a path does not move.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
     return new QApplication(argc, argv);
   }();
