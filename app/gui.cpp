@@ -52,6 +52,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   _undo_stack = new QUndoStack(this);
 
   _build_ui();
+  setAcceptDrops(true);
   _show_range_list();
   _build_shortcuts();
   _place_window();

@@ -10,6 +10,7 @@
 #include "ranges/files/file_stamp.h"
 #include "ranges/overlap.h"
 #include "ranges/range_edit.h"
+#include "ranges/range_import.h"
 #include "ranges/range_list.h"
 #include "ranges/range_saving.h"
 #include "ranges/ranges_file.h"
@@ -24,10 +25,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QListView;
 class QPlainTextEdit;
@@ -155,9 +159,12 @@ public:
   // Applies `edit` forwards or backwards, then redraws the bands and updates the changed
   // flag (the title's "*"). Only the undo history calls it.
   void _apply_range_edit(const RangeEdit& edit, bool forward);
-  // Puts these lines in the list in place of all it holds, then redraws as
+  // Puts these lines and notes in the list in place of all it holds, then redraws as
   // _apply_range_edit does. Only the undo history calls it.
-  void _show_range_lines(const std::vector<std::string>& lines);
+  void _show_range_lines(const RangeRows& rows);
+  // Records the change from the rows `before` (what the list held) to `after` as one undoable
+  // step, and shows `after`.
+  void _swap_range_lines(RangeRows before, RangeRows after);
   // Whether the list differs from what was last read from or written to the ranges file.
   bool _ranges_changed() const;
   // The current act's range lines. `listbox` and the waveform's bands show it and follow its
@@ -195,6 +202,24 @@ public:
   // `lock`, when the caller holds the act's, stays held until the job ends.
   void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
                          ActLock lock = {});
+
+  // Notes. The note of the line at `row` becomes `note` (one_line_note of it) as one undoable
+  // step; false when there is no such row or the note is the same.
+  bool _set_note(int row, const std::string& note);
+  // Maj+F2 and "Note…" in the line's context menu: asks the selected line's note.
+  void _edit_note();
+
+  // Import and export in other tools' formats (ranges/interchange.h).
+  // "Exporter…": the act's ranges that read, with their notes, to a file chosen in a save
+  // dialog whose filter chooses the format.
+  void _export_ranges();
+  // "Importer…": a file chosen in an open dialog, then _import_file.
+  void _choose_import();
+  // Reads a file of another tool into the list, its format told by its extension and content:
+  // every range cut to the act and added by the rules of "Ajouter" (the overlap dialog asked
+  // once for the whole import), as one undoable step. Logs the lines that did not read and
+  // the ranges left out, then "✅ {n} plage(s) importée(s) depuis {fichier}".
+  void _import_file(const std::filesystem::path& file);
 
   // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
   // folder dialog becomes the work folder at once and is remembered for the next start.
@@ -252,6 +277,8 @@ public:
   QListView* listbox = nullptr; // shows `_ranges` through `_range_model`
   QPushButton* btn_remove = nullptr;
   QPushButton* btn_play_range = nullptr;
+  QPushButton* btn_export = nullptr; // "Exporter…"
+  QPushButton* btn_import = nullptr; // "Importer…"
   QPushButton* btn_save = nullptr;
   QPushButton* btn_generate = nullptr;
   QPushButton* btn_generate_all = nullptr;
@@ -263,6 +290,9 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // A file dropped on the window is imported (_import_file).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void _build_ui();
@@ -283,17 +313,19 @@ private:
   // and typed edits to their handlers.
   void _show_range_list();
   void _mark_saved();
-  // Reads the act's ranges file, remembering its stamp; a read error is logged as "Erreur
-  // lecture JSON : {error}".
-  RangesRead _read_ranges(const std::string& act);
   // The work of reading the act's ranges file, for a thread of its own: the lines arrive in one
   // reset (_on_ranges_read), unless another read has started since.
   std::function<void()> _ranges_reader(const std::string& act);
   void _on_ranges_read(const std::string& act, RangesReading reading);
   // The list and the commands that act on it (add, remove, type, save, generate) on or off.
   void _enable_range_commands(bool on);
-  // The stamp of a reading of the act's file, and its error in the log.
+  // The stamp of a reading of the act's file, and its errors in the log.
   void _note_ranges_reading(const std::string& act, const RangesReading& reading);
+  // A notes file that did not read: its error in the log, and the file kept aside by the next
+  // save ("{act}.notes.json.illisible") rather than replaced.
+  void _note_notes_reading(const std::string& act, const std::optional<std::string>& error);
+  // Writes the act's notes beside its ranges file, just written; a failure is logged.
+  void _write_notes(const std::string& act);
   SaveOutcome _write_ranges(const std::string& act, OldRangesFile old_file);
   // Draws the band of the selected line darker and returns it; no value when no line that
   // reads is selected.
@@ -328,6 +360,8 @@ private:
   ThreadStarter _start_thread;
   // Each act's ranges file as the window last read or wrote it.
   std::map<std::string, FileStamp> _ranges_stamps;
+  // The acts whose notes file did not read: their next save keeps it aside.
+  std::set<std::string> _unread_notes;
   // Declared after `_ranges`, so that they stop following it before it goes.
   std::unique_ptr<RangeListModel> _range_model;
   std::unique_ptr<RangeBandsFeed> _bands_feed;

@@ -1,5 +1,6 @@
 #include "ranges/overlap.h"
 
+#include "ranges/range_notes.h"
 #include "ranges/time_text.h"
 
 #include <algorithm>
@@ -29,6 +30,23 @@ Region merged_region(double start, double end, const std::vector<OverlapRecord>&
     end = std::max(end, r.end);
   }
   return {start, end};
+}
+
+std::string merged_note(const RangeList& lines, const std::vector<OverlapRecord>& records,
+                        std::optional<std::size_t> edited, const std::string& new_note) {
+  std::vector<std::size_t> rows;
+  for (const OverlapRecord& record : records) {
+    rows.push_back(record.index);
+  }
+  if (edited) {
+    rows.insert(std::upper_bound(rows.begin(), rows.end(), *edited), *edited);
+  }
+  std::vector<std::string> notes;
+  for (const std::size_t row : rows) {
+    notes.push_back(lines.note(row));
+  }
+  notes.push_back(new_note);
+  return joined_notes(notes);
 }
 
 ListEdit overlap_resolution(double start, double end, const std::vector<OverlapRecord>& records,

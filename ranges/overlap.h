@@ -33,6 +33,13 @@ std::vector<OverlapRecord> find_overlaps(const RangeList& lines, double start, d
 // The new range widened to cover every overlapped line.
 Region merged_region(double start, double end, const std::vector<OverlapRecord>& records);
 
+// The note of the range that merging makes: the notes of the overlapped lines and of the line
+// `edited` (the one a typed edit or a drag reshapes), in list order, then `new_note`, joined
+// by joined_notes (range_notes.h).
+std::string merged_note(const RangeList& lines, const std::vector<OverlapRecord>& records,
+                        std::optional<std::size_t> edited = std::nullopt,
+                        const std::string& new_note = {});
+
 // A change of the range list: delete these indices in this order (highest first, so every
 // index still to delete stays valid), then append one line.
 struct ListEdit {

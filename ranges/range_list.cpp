@@ -1,7 +1,6 @@
 #include "ranges/range_list.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace silences {
 
@@ -32,33 +31,38 @@ void RangeList::reset(std::vector<std::string> lines, bool read_whole) {
 }
 
 void RangeList::reset(std::vector<std::string> lines, std::vector<std::optional<Region>> regions,
-                      bool read_whole) {
+                      bool read_whole, std::vector<std::string> notes) {
   const RangeListChange change{RangeListChange::Kind::Reset, 0, 0};
   _notify_before(change);
-  _set_lines(std::move(lines), std::move(regions));
+  _set_lines(std::move(lines), std::move(regions), std::move(notes));
   _read_whole = read_whole;
   _snapshot = _lines;
+  _notes_snapshot = _notes;
   _same_prefix = _lines.size();
   _notify_after(change);
 }
 
-void RangeList::replace_lines(std::vector<std::string> lines) {
+void RangeList::replace_lines(std::vector<std::string> lines, std::vector<std::string> notes) {
   const RangeListChange change{RangeListChange::Kind::Reset, 0, 0};
   _notify_before(change);
   std::vector<std::optional<Region>> regions = regions_of_lines(lines);
-  _set_lines(std::move(lines), std::move(regions));
+  _set_lines(std::move(lines), std::move(regions), std::move(notes));
   _same_prefix = 0;
   _notify_after(change);
 }
 
 void RangeList::_set_lines(std::vector<std::string> lines,
-                           std::vector<std::optional<Region>> regions) {
+                           std::vector<std::optional<Region>> regions,
+                           std::vector<std::string> notes) {
   _lines = std::move(lines);
   _regions = std::move(regions);
+  _notes = std::move(notes);
+  _notes.resize(_lines.size());
 }
 
 void RangeList::mark_saved() {
   _snapshot = _lines;
+  _notes_snapshot = _notes;
   _same_prefix = _lines.size();
   _read_whole = true;
 }
@@ -67,41 +71,47 @@ bool RangeList::changed() const {
   if (_lines.size() != _snapshot.size()) {
     return true;
   }
-  const auto [differs, unused] = std::mismatch(_lines.begin() + offset(_same_prefix), _lines.end(),
-                                               _snapshot.begin() + offset(_same_prefix));
-  _same_prefix = static_cast<std::size_t>(std::distance(_lines.begin(), differs));
-  return differs != _lines.end();
+  std::size_t row = _same_prefix;
+  while (row < _lines.size() && _lines[row] == _snapshot[row] &&
+         _notes[row] == _notes_snapshot[row]) {
+    ++row;
+  }
+  _same_prefix = row;
+  return row != _lines.size();
 }
 
 void RangeList::apply(const RangeEdit& edit, bool forward) {
   if (forward) {
-    if (edit.replaced) {
-      _replace(edit.replaced->row, edit.replaced->after);
+    if (const auto& replaced = edit.replaced) {
+      _replace(replaced->row, replaced->after,
+               replaced->note ? replaced->note->after : _notes[replaced->row]);
     }
     for (auto it = edit.removed.rbegin(); it != edit.removed.rend(); ++it) {
-      _remove(it->first);
+      _remove(it->row);
     }
     if (edit.appended) {
-      _insert(_lines.size(), *edit.appended);
+      _insert(_lines.size(), *edit.appended, edit.appended_note);
     }
     return;
   }
   if (edit.appended) {
     _remove(_lines.size() - 1);
   }
-  for (const auto& [row, line] : edit.removed) {
-    _insert(row, line);
+  for (const RemovedLine& removed : edit.removed) {
+    _insert(removed.row, removed.line, removed.note);
   }
-  if (edit.replaced) {
-    _replace(edit.replaced->row, edit.replaced->before);
+  if (const auto& replaced = edit.replaced) {
+    _replace(replaced->row, replaced->before,
+             replaced->note ? replaced->note->before : _notes[replaced->row]);
   }
 }
 
-void RangeList::_insert(std::size_t row, const std::string& line) {
+void RangeList::_insert(std::size_t row, const std::string& line, const std::string& note) {
   const RangeListChange change{RangeListChange::Kind::Inserted, row, 1};
   _notify_before(change);
   _lines.insert(_lines.begin() + offset(row), line);
   _regions.insert(_regions.begin() + offset(row), region_of_line(line));
+  _notes.insert(_notes.begin() + offset(row), note);
   _touched(row);
   _notify_after(change);
 }
@@ -111,15 +121,17 @@ void RangeList::_remove(std::size_t row) {
   _notify_before(change);
   _lines.erase(_lines.begin() + offset(row));
   _regions.erase(_regions.begin() + offset(row));
+  _notes.erase(_notes.begin() + offset(row));
   _touched(row);
   _notify_after(change);
 }
 
-void RangeList::_replace(std::size_t row, const std::string& line) {
+void RangeList::_replace(std::size_t row, const std::string& line, const std::string& note) {
   const RangeListChange change{RangeListChange::Kind::Replaced, row, 1};
   _notify_before(change);
   _lines[row] = line;
   _regions[row] = region_of_line(line);
+  _notes[row] = note;
   _touched(row);
   _notify_after(change);
 }

@@ -19,6 +19,13 @@ inline constexpr std::string_view kNativeNewline = "\r\n";
 inline constexpr std::string_view kNativeNewline = "\n";
 #endif
 
+// The files kept beside an act's ranges file, json/{act}{suffix}.json: its notes and its
+// review. No act may be named with one of these suffixes at the end, since its ranges file
+// would be such a file of another act (act discovery leaves those names out).
+inline constexpr std::string_view kNotesFileSuffix = ".notes";
+inline constexpr std::string_view kReviewFileSuffix = ".revue";
+inline constexpr std::string_view kCompanionFileSuffixes[] = {kNotesFileSuffix, kReviewFileSuffix};
+
 // work_dir / "json" / (act + ".json").
 std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir, std::string_view act);
 
@@ -63,6 +70,13 @@ nlohmann::json read_ranges_pairs(const std::filesystem::path& file);
 // valid JSON.
 std::string ranges_json_text(const std::vector<std::pair<std::string, std::string>>& pairs,
                              std::string_view newline = kNativeNewline);
+
+// The files kept beside the ranges file (an act's notes, its review) hold arrays of rows of
+// texts in the same layout and by the same rules: json_rows_text gives the exact bytes of
+// such a file holding `rows` (an array of arrays of strings), and write_json_rows_file writes
+// it as write_ranges_file writes the ranges file. They are read with read_ranges_pairs.
+std::string json_rows_text(const nlohmann::json& rows, std::string_view newline = kNativeNewline);
+FileStamp write_json_rows_file(const std::filesystem::path& file, const nlohmann::json& rows);
 
 // Writes the ranges file, creating its folder with any missing parents. Throws with the file
 // system's message on failure.

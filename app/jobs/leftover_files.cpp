@@ -4,6 +4,7 @@
 #include "media/pending_output.h"
 #include "media/recording_files.h"
 #include "ranges/files/atomic_file.h"
+#include "ranges/range_notes.h"
 #include "ranges/ranges_file.h"
 
 #include <system_error>
@@ -21,8 +22,10 @@ std::vector<fs::path> act_leftovers(const fs::path& work_dir, const std::string&
     found.insert(found.end(), copies.begin(), copies.end());
   }
   if (ranges_too) {
-    const std::vector<fs::path> ranges = temporary_files_of(ranges_file_path(work_dir, act));
-    found.insert(found.end(), ranges.begin(), ranges.end());
+    for (const fs::path& file : {ranges_file_path(work_dir, act), notes_file_path(work_dir, act)}) {
+      const std::vector<fs::path> temporaries = temporary_files_of(file);
+      found.insert(found.end(), temporaries.begin(), temporaries.end());
+    }
   }
   return found;
 }

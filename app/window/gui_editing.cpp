@@ -2,9 +2,11 @@
 #include "app/window/overlap_dialog.h"
 #include "app/window/range_bands_feed.h"
 #include "app/window/range_list_model.h"
+#include "app/window/range_note_delegate.h"
 #include "ranges/typed_range.h"
 #include "waveform/waveform_canvas.h"
 
+#include <QAction>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +20,16 @@ void App::_show_range_list() {
   _bands_feed = std::make_unique<RangeBandsFeed>(_ranges, *waveform);
   connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &App::_on_list_select);
+  // The note after each line, and "Note…" (Maj+F2) in the line's context menu; a right click
+  // selects the line first.
+  listbox->setItemDelegate(new RangeNoteDelegate(listbox));
+  auto* note = new QAction(QStringLiteral("Note…"), listbox);
+  note->setObjectName(QStringLiteral("action_note"));
+  note->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+  note->setShortcutContext(Qt::WindowShortcut);
+  connect(note, &QAction::triggered, this, &App::_edit_note);
+  listbox->addAction(note);
+  listbox->setContextMenuPolicy(Qt::ActionsContextMenu);
   // Carried out once the editor has closed, since the overlap dialog may open meanwhile.
   connect(
       _range_model.get(), &RangeListModel::edit_requested, this,
@@ -85,9 +97,12 @@ void App::_apply_overlap_resolution(double start_sec, double end_sec,
   const ListEdit resolution = overlap_resolution(start_sec, end_sec, overlaps, choice);
   RangeEdit edit;
   for (auto row = resolution.removals.rbegin(); row != resolution.removals.rend(); ++row) {
-    edit.removed.emplace_back(*row, _ranges.line(*row));
+    edit.removed.push_back(_ranges.removal(*row));
   }
   edit.appended = resolution.appended;
+  if (choice == OverlapChoice::Extend) {
+    edit.appended_note = merged_note(_ranges, overlaps);
+  }
   _change_ranges(std::move(edit));
 }
 
@@ -96,7 +111,7 @@ void App::_remove_timestamp() {
   if (!row || _ranges_reading) {
     return;
   }
-  _change_ranges({{{*row, _ranges.line(*row)}}, {}});
+  _change_ranges({{_ranges.removal(*row)}, {}});
   // The list may move its selection to a neighbour; nothing stays selected after a removal.
   listbox->clearSelection();
   btn_remove->setEnabled(false);

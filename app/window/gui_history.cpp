@@ -19,6 +19,20 @@ private:
   RangeEdit edit_;
 };
 
+// A step that swaps whole lists ("Recharger", an import): the rows before and after.
+class ListSwapCommand : public QUndoCommand {
+public:
+  ListSwapCommand(App& app, RangeRows before, RangeRows after)
+      : app_(app), before_(std::move(before)), after_(std::move(after)) {}
+  void redo() override { app_._show_range_lines(after_); }
+  void undo() override { app_._show_range_lines(before_); }
+
+private:
+  App& app_;
+  RangeRows before_;
+  RangeRows after_;
+};
+
 } // namespace
 
 void App::_change_ranges(RangeEdit edit) {
@@ -33,9 +47,13 @@ void App::_apply_range_edit(const RangeEdit& edit, bool forward) {
   setWindowModified(_ranges.changed());
 }
 
-void App::_show_range_lines(const std::vector<std::string>& lines) {
+void App::_swap_range_lines(RangeRows before, RangeRows after) {
+  _undo_stack->push(new ListSwapCommand(*this, std::move(before), std::move(after)));
+}
+
+void App::_show_range_lines(const RangeRows& rows) {
   // The list and the bands follow the model's Reset.
-  _ranges.replace_lines(lines);
+  _ranges.replace_lines(rows.lines, rows.notes);
   _show_selected_band();
   _sync_preview();
   setWindowModified(_ranges.changed());

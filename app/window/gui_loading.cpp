@@ -46,7 +46,8 @@ void App::_on_ranges_read(const std::string& act, RangesReading reading) {
   // A file that failed to read, or stopped early, is kept aside by the next save instead of
   // being replaced by what was never read.
   const bool read_whole = !reading.read.error;
-  _ranges.reset(std::move(reading.read.lines), std::move(reading.regions), read_whole);
+  _ranges.reset(std::move(reading.read.lines), std::move(reading.regions), read_whole,
+                std::move(reading.notes));
   _enable_range_commands(true);
   _sync_silences();
 }
@@ -57,6 +58,8 @@ void App::_enable_range_commands(bool on) {
   btn_add->setEnabled(on);
   btn_save->setEnabled(on);
   btn_generate->setEnabled(on);
+  btn_import->setEnabled(on);
+  btn_export->setEnabled(on);
   btn_remove->setEnabled(on && _selected_row().has_value());
 }
 

@@ -53,7 +53,10 @@ bool App::_edit_range(int row, const std::string& text) {
     }
     edit.replaced->after = resolved_line(typed, overlaps, *choice);
     for (const OverlapRecord& record : overlaps) {
-      edit.removed.emplace_back(record.index, _ranges.line(record.index));
+      edit.removed.push_back(_ranges.removal(record.index));
+    }
+    if (*choice == OverlapChoice::Extend) {
+      edit.replaced->note = NoteChange{_ranges.note(at), merged_note(_ranges, overlaps, at)};
     }
   }
   _change_ranges(std::move(edit));

@@ -6,28 +6,8 @@
 #include "ranges/ranges_file.h"
 
 #include <QMessageBox>
-#include <QUndoCommand>
-#include <QUndoStack>
 
 namespace silences {
-namespace {
-
-// "Recharger": the list as the window held it, then as read again from the file; undone and
-// redone as one step.
-class ReloadCommand : public QUndoCommand {
-public:
-  ReloadCommand(App& app, std::vector<std::string> before, std::vector<std::string> after)
-      : app_(app), before_(std::move(before)), after_(std::move(after)) {}
-  void redo() override { app_._show_range_lines(after_); }
-  void undo() override { app_._show_range_lines(before_); }
-
-private:
-  App& app_;
-  std::vector<std::string> before_;
-  std::vector<std::string> after_;
-};
-
-} // namespace
 
 bool App::_save_json() {
   return _save_ranges() == SaveOutcome::Saved;
@@ -78,6 +58,7 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
   }
   if (!result.error) {
     _ranges_stamps[act] = result.stamp;
+    _write_notes(act);
     _mark_saved();
     _log("✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), "ok");
     return SaveOutcome::Saved;
@@ -93,27 +74,24 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
   return SaveOutcome::Failed;
 }
 
-RangesRead App::_read_ranges(const std::string& act) {
-  RangesReading reading = read_ranges_for_list(ranges_file_path(WORK_DIR, act));
-  _note_ranges_reading(act, reading);
-  return std::move(reading.read);
-}
-
 void App::_note_ranges_reading(const std::string& act, const RangesReading& reading) {
   _ranges_stamps[act] = reading.stamp;
   if (reading.read.error) {
     _append_log("Erreur lecture JSON : " + *reading.read.error, {});
   }
+  _note_notes_reading(act, reading.notes_error);
 }
 
 void App::_reload_ranges() {
   const std::string act = acte_var();
-  std::vector<std::string> before = _ranges.lines();
-  const RangesRead read = _read_ranges(act);
+  RangeRows before = rows_of(_ranges);
+  RangesReading reading = read_ranges_for_list(ranges_file_path(WORK_DIR, act));
+  _note_ranges_reading(act, reading);
   // The file's lines become what the list is compared with; the step then shows them, and
   // undoing it shows the window's lines again, changed against the file.
-  _ranges.reset(read.lines, !read.error);
-  _undo_stack->push(new ReloadCommand(*this, std::move(before), read.lines));
+  _ranges.reset(std::move(reading.read.lines), std::move(reading.regions), !reading.read.error,
+                std::move(reading.notes));
+  _swap_range_lines(std::move(before), rows_of(_ranges));
   _log("Plages rechargées : ./json/" + utf8_of(ranges_file_path(WORK_DIR, act).filename()));
 }
 

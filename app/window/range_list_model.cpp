@@ -26,11 +26,17 @@ int RangeListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant RangeListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount() ||
-      (role != Qt::DisplayRole && role != Qt::EditRole)) {
+  if (!index.isValid() || index.row() >= rowCount()) {
     return {};
   }
-  return QString::fromStdString(_list.line(static_cast<std::size_t>(index.row())));
+  const auto row = static_cast<std::size_t>(index.row());
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    return QString::fromStdString(_list.line(row));
+  }
+  if (role == NoteRole) {
+    return QString::fromStdString(_list.note(row));
+  }
+  return {};
 }
 
 Qt::ItemFlags RangeListModel::flags(const QModelIndex& index) const {
@@ -77,7 +83,7 @@ void RangeListModel::after_change(const RangeListChange& change) {
   case RangeListChange::Kind::Replaced: {
     const QModelIndex first = index(row_of(change.first));
     const QModelIndex last = index(row_of(change.first + change.count) - 1);
-    emit dataChanged(first, last, {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(first, last, {Qt::DisplayRole, Qt::EditRole, NoteRole});
     break;
   }
   }

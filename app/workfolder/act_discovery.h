@@ -10,6 +10,8 @@ namespace silences {
 // then every name matching "acte*.mp3" in the same order, each reduced to its stem (the name
 // without its last extension) and kept once, at its first place. Letter case is ignored in
 // the matching and the ordering only where the platform's file names ignore it (Windows).
+// A name whose stem ends in ".notes" or ".revue" is left out: its ranges file would be the
+// notes or the review of another act (kCompanionFileSuffixes).
 std::vector<std::string> act_names(const std::vector<std::string>& file_names);
 
 // The act names of the files in the work folder; none when the folder cannot be listed.

@@ -78,7 +78,7 @@ QStringList list_lines(const App& app) {
 void set_list_lines(App& app, const QStringList& lines) {
   RangeEdit clear;
   for (std::size_t row = 0; row < app._ranges.size(); ++row) {
-    clear.removed.emplace_back(row, app._ranges.line(row));
+    clear.removed.push_back(app._ranges.removal(row));
   }
   app._ranges.apply(clear, true);
   for (const QString& line : lines) {

@@ -1,0 +1,148 @@
+#include "ranges/range_notes.h"
+
+#include "ranges/files/path_text.h"
+#include "ranges/files/utf8_text.h"
+#include "ranges/range_lines.h"
+#include "ranges/ranges_file.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <system_error>
+
+namespace silences {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+constexpr std::string_view kNoteSeparator = " · ";
+
+bool breaks_the_line(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// Whether the value is an array of three strings.
+bool is_triple(const json& value) {
+  return value.is_array() && value.size() == 3 &&
+         std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_string(); });
+}
+
+} // namespace
+
+std::string one_line_note(std::string_view text) {
+  text = trim_white_space(text);
+  std::string out;
+  std::size_t count = 0;
+  while (!text.empty() && count < kMaxNoteLength) {
+    const Utf8Step step = next_code_point(text);
+    if (!step.code_point) {
+      out += kReplacement;
+    } else if (breaks_the_line(*step.code_point)) {
+      out += ' ';
+    } else {
+      out.append(text.substr(0, step.length));
+    }
+    text.remove_prefix(step.length);
+    ++count;
+  }
+  return std::string(trim_white_space(out));
+}
+
+std::string joined_notes(const std::vector<std::string>& notes) {
+  std::vector<std::string_view> kept;
+  for (const std::string& note : notes) {
+    if (!note.empty() && std::find(kept.begin(), kept.end(), note) == kept.end()) {
+      kept.push_back(note);
+    }
+  }
+  std::string joined;
+  for (const std::string_view note : kept) {
+    if (!joined.empty()) {
+      joined += kNoteSeparator;
+    }
+    joined += note;
+  }
+  return one_line_note(joined);
+}
+
+std::filesystem::path notes_file_of(const std::filesystem::path& ranges_file) {
+  std::filesystem::path notes = ranges_file;
+  notes.replace_extension(path_of_utf8(std::string(kNotesFileSuffix) + ".json"));
+  return notes;
+}
+
+std::filesystem::path notes_file_path(const std::filesystem::path& work_dir, std::string_view act) {
+  return notes_file_of(ranges_file_path(work_dir, act));
+}
+
+NotesRead read_notes_for_lines(const std::filesystem::path& file,
+                               const std::vector<std::string>& lines) {
+  NotesRead read{std::vector<std::string>(lines.size()), std::nullopt};
+  std::error_code ignored;
+  if (std::filesystem::status(file, ignored).type() == std::filesystem::file_type::not_found) {
+    return read;
+  }
+  json triples;
+  try {
+    triples = read_ranges_pairs(file);
+  } catch (const std::runtime_error& error) {
+    read.error = error.what();
+    return read;
+  }
+  if (!triples.is_array()) {
+    read.error = "le fichier doit contenir un tableau de triplets (début, fin, note)";
+    return read;
+  }
+  std::map<std::pair<std::string, std::string>, std::deque<std::string>> waiting;
+  for (std::size_t i = 0; i < triples.size(); ++i) {
+    const json& triple = triples[i];
+    if (!is_triple(triple)) {
+      read.error = "l'élément " + std::to_string(i + 1) +
+                   " n'est pas un triplet de textes (début, fin, note)";
+      return read;
+    }
+    std::string note = one_line_note(triple[2].get<std::string>());
+    if (!note.empty()) {
+      waiting[{triple[0].get<std::string>(), triple[1].get<std::string>()}].push_back(
+          std::move(note));
+    }
+  }
+  for (std::size_t row = 0; row < lines.size() && !waiting.empty(); ++row) {
+    const auto found = waiting.find(pair_for_saving(lines[row]));
+    if (found != waiting.end()) {
+      read.notes[row] = std::move(found->second.front());
+      found->second.pop_front();
+      if (found->second.empty()) {
+        waiting.erase(found);
+      }
+    }
+  }
+  return read;
+}
+
+void write_notes_file(const std::filesystem::path& file, const std::vector<std::string>& lines,
+                      const std::vector<std::string>& notes) {
+  json triples = json::array();
+  for (std::size_t row = 0; row < lines.size() && row < notes.size(); ++row) {
+    if (!notes[row].empty()) {
+      const auto [start, end] = pair_for_saving(lines[row]);
+      triples.push_back(json::array({start, end, notes[row]}));
+    }
+  }
+  if (!triples.empty()) {
+    write_json_rows_file(file, triples);
+    return;
+  }
+  const auto held = hold_ranges_files();
+  std::error_code removed;
+  std::filesystem::remove(file, removed);
+  if (removed) {
+    throw std::runtime_error("impossible de supprimer " + utf8_of(file) + " : " +
+                             removed.message());
+  }
+}
+
+} // namespace silences
