@@ -1,5 +1,6 @@
 #include "app/gui.h"
 
+#include "app/jobs/act_job_queue.h"
 #include "app/jobs/act_loader.h"
 #include "app/jobs/leftover_files.h"
 #include "app/playback/portaudio_output.h"
@@ -36,7 +37,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
       _start_thread(std::move(services.start_thread)),
       _peak_cache(services.peak_cache_dir.empty() ? default_peak_cache_dir()
                                                   : std::move(services.peak_cache_dir)),
-      _self(this) {
+      _self(this), _jobs(ActJobQueue::create()) {
   // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
   setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));
   setMinimumSize(520, 560);
@@ -100,7 +101,7 @@ void App::_refresh_actes() {
   acte_combo->clear();
   btn_choose_folder->setVisible(acts.empty());
   if (acts.empty()) {
-    ++_ranges_read_number; // a read still on its way is of a folder left behind
+    ++_load_number; // what a load still on its way sends is of a folder left behind
     _enable_range_commands(true);
     acte_combo->setEnabled(false);
     btn_save->setEnabled(false);

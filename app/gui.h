@@ -1,20 +1,10 @@
 #pragma once
 
 #include "app/app_services.h"
-#include "app/jobs/act_job_queue.h"
-#include "app/jobs/generation_job.h"
 #include "app/rules/pointer_rules.h"
-#include "app/workfolder/act_lock.h"
 #include "media/peak_cache.h"
-#include "media/sample_buffer.h"
 #include "ranges/files/file_stamp.h"
-#include "ranges/overlap.h"
-#include "ranges/range_edit.h"
-#include "ranges/range_import.h"
 #include "ranges/range_list.h"
-#include "ranges/range_saving.h"
-#include "ranges/ranges_file.h"
-#include "ranges/ranges_reading.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -47,12 +37,24 @@ class TimeRuler;
 class WaveformCanvas;
 class RangeBandsFeed;
 class RangeListModel;
+class ActJobQueue;
 class ActLoadHandle;
+class ActLock;
 struct ActLoadEvents;
 struct DecodeProgress;
+struct OverlapRecord;
+struct RangesRead;
+struct RangesReading;
+struct RangeRows;
+enum class GenerationScope;
+enum class OldRangesFile;
+enum class OverlapChoice;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
+//
+// Its public face is the handlers and state that other code names, and the controls by their
+// objectName; the rest is its own. Tests reach the rest through `AppProbe`.
 class App : public QMainWindow {
   Q_OBJECT
 public:
@@ -65,24 +67,12 @@ public:
 
   // A line logged from any thread; it reaches the console from the event loop, in posting
   // order. tag is "ok", "err" or empty.
-  using LogFn = std::function<void(const std::string& text, const std::string& tag)>;
   void _log(const std::string& text, const std::string& tag = {}) const;
-  // A copyable logger for background threads: it holds no reference to the window, and lines
-  // posted after the window is gone are dropped.
-  LogFn _log_poster() const;
 
   // Act loading.
   void _load_json();
   void _load_audio(const std::string& act);
   void _on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration);
-  // The cached waveform of the act that loads; the status bar then shows the decode's
-  // progress, "Chargement… {p} %", until the samples arrive or the load ends.
-  void _on_peaks_cached(std::shared_ptr<const BlockIndex> peaks);
-  void _on_audio_progress(const DecodeProgress& progress);
-  void _on_audio_load_ended();
-  // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
-  // returns once they have ended (or after a second at most).
-  void _end_audio_load(bool wait);
   // Hands the ranges of the list to the waveform as bands, and to the preview.
   void _sync_silences();
 
@@ -91,14 +81,6 @@ public:
   void _play_pause();
   void _stop_playback();
   void _tick();
-  // "Écouter la plage": plays the selected line's range with kListenMargin before and after,
-  // then stops with the red line back where it was. Does nothing without a line that reads.
-  void _play_range();
-
-  // The muted preview: while `btn_preview` is on, playback is silent over the ranges exactly
-  // as the muted copy will be (the copy's MuteGain, at SR), at once and as the ranges change.
-  void _on_preview_toggled(bool on);
-  void _sync_preview();
 
   // Pointer, marker and navigation.
   double _waveform_x_to_time(int x) const;
@@ -106,13 +88,6 @@ public:
   void _on_waveform_click(int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void _on_waveform_drag(int x);
   void _on_waveform_release(int x);
-  // The pointer over the waveform with no button held: the resize pointer over a grabbable edge.
-  void _on_waveform_hover(int x);
-  // Échap during a range drag: nothing is added or changed.
-  void _cancel_range_drag();
-  void _marker_to_playback();
-  // Z: the view fits the selected line's range with RANGE_FIT_MARGIN each side.
-  void _zoom_to_range();
   void _set_marker(double pos);
   void _set_playback_pos(double pos);
   void _goto_cursor();
@@ -139,91 +114,20 @@ public:
   void _on_list_select();
   // True when the ranges file was written; a failure has shown its error box.
   bool _save_json();
-  // How a save ended: written; failed (its error box or log line shown); or withheld by the
-  // user at "Fichier modifié sur le disque" ("Recharger" or "Annuler"), nothing written.
-  enum class SaveOutcome { Saved, Failed, Withheld };
-  // The save of "Sauvegarder les pauses", of "Générer le fichier" and of the unsaved-changes
-  // question. It holds the act's lock while it writes; when another window holds the act it
-  // logs "❌ {act} est en cours de traitement dans une autre fenêtre." and writes nothing. A
-  // ranges file that another program changed since the window read or wrote it is never
-  // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
-  // as "{act}.json.autre") or to give up.
-  SaveOutcome _save_ranges();
-  // "Recharger": reads the ranges file again into the list, as one undoable step; the list
-  // then counts as unchanged.
-  void _reload_ranges();
-
-  // Undo history and unsaved changes. `_change_ranges` is the one way the range list changes
-  // after an act has loaded: it records `edit` as one undoable step and applies it.
-  void _change_ranges(RangeEdit edit);
-  // Applies `edit` forwards or backwards, then redraws the bands and updates the changed
-  // flag (the title's "*"). Only the undo history calls it.
-  void _apply_range_edit(const RangeEdit& edit, bool forward);
-  // Puts these lines and notes in the list in place of all it holds, then redraws as
-  // _apply_range_edit does. Only the undo history calls it.
-  void _show_range_lines(const RangeRows& rows);
-  // Records the change from the rows `before` (what the list held) to `after` as one undoable
-  // step, and shows `after`.
-  void _swap_range_lines(RangeRows before, RangeRows after);
-  // Whether the list differs from what was last read from or written to the ranges file.
-  bool _ranges_changed() const;
-  // The current act's range lines. `listbox` and the waveform's bands show it and follow its
-  // changes; `_load_json` refills it, and every other change goes through `_change_ranges`.
-  RangeList _ranges;
-  // Called once an act's ranges have been read into the list: the history starts afresh and
-  // the list counts as unchanged.
-  void _reset_range_history();
-  // Asks "Modifications non sauvegardées" when the ranges are changed; true when the caller
-  // may go on and throw them away (saved, or the user said so).
-  bool _settle_unsaved_changes();
-  // The selector's choice of an act, also of the one already shown.
-  void _on_act_chosen(int index);
-  QUndoStack* _undo_stack = nullptr;
-
-  // Generation and the output folder.
-  void _run_silence();
-  // "Générer tous les actes": once the current act's changes are settled, one job per act of
-  // the selector, in its order, through the per-act queue; a summary line once all have ended.
-  void _run_all_silences();
-  void _open_generes();
-  // The status bar's line of a running job: "Génération de {act} : {p} %", one per job.
-  void _show_generation_progress(std::uint64_t job, const std::string& act, double fraction);
-  void _end_generation_progress(std::uint64_t job);
-  // The jobs of one press of "Générer tous les actes"; UI thread only.
-  struct EveryActRun {
-    std::size_t count = 0;
-    std::size_t ended = 0;
-    std::size_t failed = 0;
-  };
-  void _end_every_act_job(EveryActRun& run, bool written);
-  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
-  // the copy was written (false also when the job could not start).
-  using JobEnded = std::function<void(App&, bool written)>;
-  // `lock`, when the caller holds the act's, stays held until the job ends.
-  void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
-                         ActLock lock = {});
 
   // Notes. The note of the line at `row` becomes `note` (one_line_note of it) as one undoable
   // step; false when there is no such row or the note is the same.
   bool _set_note(int row, const std::string& note);
-  // Maj+F2 and "Note…" in the line's context menu: asks the selected line's note.
-  void _edit_note();
-
-  // Import and export in other tools' formats (ranges/interchange.h).
-  // "Exporter…": the act's ranges that read, with their notes, to a file chosen in a save
-  // dialog whose filter chooses the format.
-  void _export_ranges();
-  // "Importer…": a file chosen in an open dialog, then _import_file.
-  void _choose_import();
   // Reads a file of another tool into the list, its format told by its extension and content:
   // every range cut to the act and added by the rules of "Ajouter" (the overlap dialog asked
   // once for the whole import), as one undoable step. Logs the lines that did not read and
-  // the ranges left out, then "✅ {n} plage(s) importée(s) depuis {fichier}".
+  // the ranges left out, then "✅ {n} plage(s) importée(s) depuis {fichier}". A file dropped
+  // on the window comes here.
   void _import_file(const std::filesystem::path& file);
 
-  // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
-  // folder dialog becomes the work folder at once and is remembered for the next start.
-  void _choose_work_folder();
+  // Generation and the output folder.
+  void _run_silence();
+  void _open_generes();
 
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
@@ -243,20 +147,6 @@ public:
   std::optional<DragMode> _drag_mode;
   int _click_start_x = 0;
   double _click_start_t = 0.0;
-  // The range of a NewRange or RangeEdge drag, and for RangeEdge the line it reshapes.
-  std::optional<RangeDrag> _range_drag;
-  struct EdgedLine {
-    std::size_t row = 0;
-    std::string line;
-    Region region;
-  };
-  std::optional<EdgedLine> _edged_line;
-  // While "Écouter la plage" plays: where it stops, and where the red line goes back then.
-  std::optional<double> _listen_until;
-  double _listen_return = 0.0;
-  // True from the start of an act's audio load until its samples arrive; the waveform shows
-  // its placeholder meanwhile (and for good when the load fails).
-  bool _loading = false;
 
   // Controls, named as their objectName.
   QComboBox* acte_combo = nullptr;
@@ -285,9 +175,6 @@ public:
   QPushButton* btn_open_generes = nullptr;
   QPlainTextEdit* console = nullptr;
 
-  static constexpr const char* NO_MARKER_TEXT = "-:--:---";
-  static constexpr const char* NO_AUDIO_TEXT = "--:--:---";
-
 protected:
   void closeEvent(QCloseEvent* event) override;
   // A file dropped on the window is imported (_import_file).
@@ -295,6 +182,125 @@ protected:
   void dropEvent(QDropEvent* event) override;
 
 private:
+  friend class AppProbe; // reaches the window's own state from tests and benchmarks
+
+  static constexpr const char* NO_MARKER_TEXT = "-:--:---";
+  static constexpr const char* NO_AUDIO_TEXT = "--:--:---";
+
+  // A copyable logger for background threads: it holds no reference to the window, and lines
+  // posted after the window is gone are dropped.
+  using LogFn = std::function<void(const std::string& text, const std::string& tag)>;
+  LogFn _log_poster() const;
+
+  // Act loading.
+  // The cached waveform of the act that loads; the status bar then shows the decode's
+  // progress, "Chargement… {p} %", until the samples arrive or the load ends.
+  void _on_peaks_cached(std::shared_ptr<const BlockIndex> peaks);
+  void _on_audio_progress(const DecodeProgress& progress);
+  // The load ended without samples: the reason is logged as an error.
+  void _on_audio_failed(const std::string& reason);
+  void _on_audio_load_ended();
+  // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
+  // returns once they have ended (or after a second at most).
+  void _end_audio_load(bool wait);
+
+  // Playback transport.
+  // "Écouter la plage": plays the selected line's range with kListenMargin before and after,
+  // then stops with the red line back where it was. Does nothing without a line that reads.
+  void _play_range();
+  // The muted preview: while `btn_preview` is on, playback is silent over the ranges exactly
+  // as the muted copy will be (the copy's MuteGain, at SR), at once and as the ranges change.
+  void _on_preview_toggled(bool on);
+  void _sync_preview();
+
+  // Pointer, marker and navigation.
+  // The pointer over the waveform with no button held: the resize pointer over a grabbable edge.
+  void _on_waveform_hover(int x);
+  // Échap during a range drag: nothing is added or changed.
+  void _cancel_range_drag();
+  void _marker_to_playback();
+  // Z: the view fits the selected line's range with RANGE_FIT_MARGIN each side.
+  void _zoom_to_range();
+
+  // Saving and reloading.
+  // How a save ended: written; failed (its error box or log line shown); or withheld by the
+  // user at "Fichier modifié sur le disque" ("Recharger" or "Annuler"), nothing written.
+  enum class SaveOutcome { Saved, Failed, Withheld };
+  // The save of "Sauvegarder les pauses", of "Générer le fichier" and of the unsaved-changes
+  // question. It holds the act's lock while it writes; when another window holds the act it
+  // logs "❌ {act} est en cours de traitement dans une autre fenêtre." and writes nothing. A
+  // ranges file that another program changed since the window read or wrote it is never
+  // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
+  // as "{act}.json.autre") or to give up.
+  SaveOutcome _save_ranges();
+  // "Recharger": reads the ranges file again into the list, as one undoable step; the list
+  // then counts as unchanged.
+  void _reload_ranges();
+
+  // Undo history and unsaved changes. `_change_ranges` is the one way the range list changes
+  // after an act has loaded: it records `edit` as one undoable step and applies it.
+  void _change_ranges(RangeEdit edit);
+  // Applies `edit` forwards or backwards, then redraws the bands and updates the changed
+  // flag (the title's "*"). Only the undo history calls it.
+  void _apply_range_edit(const RangeEdit& edit, bool forward);
+  // Puts these lines and notes in the list in place of all it holds, then redraws as
+  // _apply_range_edit does. Only the undo history calls it.
+  void _show_range_lines(const RangeRows& rows);
+  // Records the change from the rows `before` (what the list held) to `after` as one undoable
+  // step, and shows `after`.
+  void _swap_range_lines(RangeRows before, RangeRows after);
+  // Whether the list differs from what was last read from or written to the ranges file.
+  bool _ranges_changed() const;
+  // Called once an act's ranges have been read into the list: the history starts afresh and
+  // the list counts as unchanged.
+  void _reset_range_history();
+  // Asks "Modifications non sauvegardées" when the ranges are changed; true when the caller
+  // may go on and throw them away (saved, or the user said so).
+  bool _settle_unsaved_changes();
+  // The selector's choice of an act, also of the one already shown.
+  void _on_act_chosen(int index);
+
+  // Generation.
+  // "Générer tous les actes": once the current act's changes are settled, one job per act of
+  // the selector, in its order, through the per-act queue; a summary line once all have ended.
+  void _run_all_silences();
+  // The status bar's line of a running job: "Génération de {act} : {p} %", one per job.
+  void _show_generation_progress(std::uint64_t job, const std::string& act, double fraction);
+  void _end_generation_progress(std::uint64_t job);
+  // The jobs of one press of "Générer tous les actes"; UI thread only.
+  struct EveryActRun {
+    std::size_t count = 0;
+    std::size_t ended = 0;
+    std::size_t failed = 0;
+  };
+  void _end_every_act_job(EveryActRun& run, bool written);
+  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
+  // the copy was written (false also when the job could not start).
+  using JobEnded = std::function<void(App&, bool written)>;
+  // `lock`, when the caller holds the act's, stays held until the job ends; an empty one
+  // otherwise.
+  void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
+                         ActLock lock);
+
+  // Notes: Maj+F2 and "Note…" in the line's context menu ask the selected line's note.
+  void _edit_note();
+  // A notes file that did not read: its error in the log, and the file kept aside by the next
+  // save ("{act}.notes.json.illisible") rather than replaced.
+  void _note_notes_reading(const std::string& act, const std::optional<std::string>& error);
+  // Writes the act's notes beside its ranges file, just written; a failure is logged.
+  void _write_notes(const std::string& act);
+
+  // Import and export in other tools' formats (ranges/interchange.h).
+  // "Exporter…": the act's ranges that read, with their notes, to a file chosen in a save
+  // dialog whose filter chooses the format.
+  void _export_ranges();
+  // "Importer…": a file chosen in an open dialog, then _import_file.
+  void _choose_import();
+
+  // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
+  // folder dialog becomes the work folder at once and is remembered for the next start.
+  void _choose_work_folder();
+
   void _build_ui();
   // The parts of the window, one per row or area, each built into `parent` and returned.
   QWidget* _build_act_row(QWidget* parent);
@@ -313,19 +319,11 @@ private:
   // and typed edits to their handlers.
   void _show_range_list();
   void _mark_saved();
-  // The work of reading the act's ranges file, for a thread of its own: the lines arrive in one
-  // reset (_on_ranges_read), unless another read has started since.
-  std::function<void()> _ranges_reader(const std::string& act);
   void _on_ranges_read(const std::string& act, RangesReading reading);
   // The list and the commands that act on it (add, remove, type, save, generate) on or off.
   void _enable_range_commands(bool on);
   // The stamp of a reading of the act's file, and its errors in the log.
   void _note_ranges_reading(const std::string& act, const RangesReading& reading);
-  // A notes file that did not read: its error in the log, and the file kept aside by the next
-  // save ("{act}.notes.json.illisible") rather than replaced.
-  void _note_notes_reading(const std::string& act, const std::optional<std::string>& error);
-  // Writes the act's notes beside its ranges file, just written; a failure is logged.
-  void _write_notes(const std::string& act);
   SaveOutcome _write_ranges(const std::string& act, OldRangesFile old_file);
   // Draws the band of the selected line darker and returns it; no value when no line that
   // reads is selected.
@@ -355,6 +353,31 @@ private:
   void _start_range_drag(int x, const PressDecision& decision);
   void _finish_range_drag(DragMode mode, int x);
 
+  // The current act's range lines. `listbox` and the waveform's bands show it and follow its
+  // changes; `_load_json` refills it, and every other change goes through `_change_ranges`.
+  RangeList _ranges;
+  QUndoStack* _undo_stack = nullptr;
+
+  // The range of a NewRange or RangeEdge drag, and for RangeEdge the line it reshapes.
+  std::optional<RangeDrag> _range_drag;
+  struct EdgedLine {
+    std::size_t row = 0;
+    std::string line;
+    Region region;
+  };
+  std::optional<EdgedLine> _edged_line;
+  // While "Écouter la plage" plays: where it stops, and where the red line goes back then.
+  std::optional<double> _listen_until;
+  double _listen_return = 0.0;
+  // Where the act's audio is: none before the first act; loading from the start of its load
+  // until its samples arrive (ready) or the load ends without them (failed). The waveform shows
+  // its placeholder while it loads, and for good when the load fails. While it loads or after
+  // it failed, `_audio_data` may still hold the previous act's samples, or nothing.
+  enum class AudioPhase { None, Loading, Ready, Failed };
+  AudioPhase _audio_phase = AudioPhase::None;
+  // Whether the act can be played and pointed at: its samples have arrived.
+  bool _audio_ready() const { return _audio_phase == AudioPhase::Ready; }
+
   std::function<double()> _clock;
   std::shared_ptr<AudioOutput> _output;
   ThreadStarter _start_thread;
@@ -368,16 +391,16 @@ private:
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   QShortcut* _cancel_drag_key = nullptr; // Échap, active only during a range drag
-  std::uint64_t _ranges_read_number = 0; // of the latest ranges read; older ones are dropped
   bool _ranges_reading = false;          // the list waits for its lines
-  std::uint64_t _load_number = 0; // number of the latest audio load; older results are dropped
+  // Number of the latest act load (its ranges and its audio); what older ones send is dropped.
+  std::uint64_t _load_number = 0;
   std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
   PeakCache _peak_cache;
   std::size_t _cached_samples = 0;        // of the cached waveform on screen
   QLabel* _load_progress_label = nullptr; // "Chargement… {p} %" beside a cached waveform
   QPointer<App> _self;                    // copied into posted steps, which run only while it lives
   // Keeps two generations of one act apart.
-  std::shared_ptr<ActJobQueue> _jobs = ActJobQueue::create();
+  std::shared_ptr<ActJobQueue> _jobs;
   // Raised when the window goes: running jobs kill their ffmpeg processes, queued ones never
   // start.
   std::shared_ptr<std::atomic<bool>> _jobs_stop = std::make_shared<std::atomic<bool>>(false);

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace {
 
@@ -20,10 +19,7 @@ std::optional<std::filesystem::path> first_argument() {
   if (arguments.size() < 2 || arguments[1].isEmpty()) {
     return std::nullopt;
   }
-  const std::filesystem::path argument(arguments[1].toStdU16String());
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(argument, ignored);
-  return absolute.empty() ? argument : absolute;
+  return silences::absolute_folder(std::filesystem::path(arguments[1].toStdU16String()));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "media/recording_files.h"
 #include "media/sample_muting.h"
 #include "ranges/files/path_text.h"
+#include "ranges/files/system_message.h"
 #include "ranges/time_text.h"
 
 #include <QIODevice>
@@ -50,12 +51,13 @@ std::vector<Region> regions_of(const nlohmann::json& ranges) {
   return regions;
 }
 
-std::string incomplete(const fs::path& output) {
-  return "Le fichier produit est incomplet : " + utf8_of(output.filename());
+// `shown`: the file being made, as PendingOutput::shown names it.
+std::string incomplete(const std::string& shown) {
+  return "Le fichier produit est incomplet : " + shown;
 }
 
-std::string interrupted(const fs::path& output) {
-  return "Traitement interrompu : " + utf8_of(output.filename());
+std::string interrupted(const std::string& shown) {
+  return "Traitement interrompu : " + shown;
 }
 
 // Calls progress with the fraction done each time its whole percent changes.
@@ -90,8 +92,8 @@ private:
 //
 // Gives what the encoder was fed: the decoder's every frame, at the recording's rate.
 DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges,
-                           const fs::path& output, double duration, const RenderProgress& progress,
-                           const std::atomic<bool>* stop) {
+                           const PendingOutput& output, double duration,
+                           const RenderProgress& progress, const std::atomic<bool>* stop) {
   const std::string ffmpeg = utf8_of(_find_ffmpeg());
   const std::string source = utf8_of(recording);
   const std::vector<std::string> decoder{
@@ -108,7 +110,8 @@ DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges
   for (std::string& argument : copy_quality_arguments(probe_mp3_encoding(recording))) {
     encoder.push_back(std::move(argument));
   }
-  encoder.insert(encoder.end(), {"-f", "mp3", utf8_of(output)});
+  // The pending output's file exists already: written into, not truncated (pending_output.h).
+  encoder.insert(encoder.end(), {"-f", "mp3", "-truncate", "0", utf8_of(output.path())});
 
   WavStreamMuter muter(std::move(ranges));
   std::optional<PercentSteps> steps;
@@ -127,7 +130,7 @@ DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges
       stop);
   // The copy bears the recording's name; `output` is only where it is written meanwhile.
   if (results.stopped) {
-    throw std::runtime_error(interrupted(recording));
+    throw std::runtime_error(interrupted(output.shown()));
   }
   if (!results.producer.succeeded() && !results.producer_stopped) {
     throw ffmpeg_failure(results.producer);
@@ -137,7 +140,7 @@ DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges
   }
   if (results.producer_stopped || !muter.layout()) {
     // The encoder ended before it had taken every sample: whatever it wrote is not the copy.
-    throw std::runtime_error(incomplete(recording));
+    throw std::runtime_error(incomplete(output.shown()));
   }
   return {muter.frames_seen(), muter.layout()->sample_rate};
 }
@@ -180,6 +183,10 @@ fs::path _out_dir(const fs::path& work_dir) {
   return work_dir / "generated";
 }
 
+std::string shown_copy(const fs::path& copy) {
+  return utf8_of((copy.parent_path().filename() / copy.filename()).make_preferred());
+}
+
 fs::path shown_output_dir(const fs::path& work_dir) {
   const fs::path copies = _out_dir(work_dir);
   std::error_code error;
@@ -214,7 +221,8 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
   std::string report;
   const ChildResult result = run_child(
       {utf8_of(_find_ffmpeg()), "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
-       utf8_of(mp4), "-q:a", "0", "-map", "a", "-f", "mp3", utf8_of(pending.path())},
+       utf8_of(mp4), "-q:a", "0", "-map", "a", "-f", "mp3", "-truncate", "0",
+       utf8_of(pending.path())},
       [&](QIODevice& output) {
         report += output.readAll().toStdString();
         if (const std::optional<double> done = last_out_time(report)) {
@@ -224,7 +232,7 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
       },
       stop);
   if (result.stopped) {
-    throw std::runtime_error(interrupted(mp3));
+    throw std::runtime_error(interrupted(pending.shown()));
   }
   if (!result.succeeded()) {
     throw ffmpeg_failure(result);
@@ -247,14 +255,14 @@ fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlo
   fs::create_directory(folder, error);
   if (error) {
     throw std::runtime_error("Impossible de créer le dossier " + utf8_of(folder) + " : " +
-                             error.message());
+                             reason_with_remedy(error));
   }
   const fs::path output = folder / mp3.filename();
   std::vector<Region> regions = regions_of(ranges);
-  PendingOutput pending(output);
+  PendingOutput pending(output, shown_copy(output));
   const double duration = read_duration(mp3, stop);
   const DecodedLength fed =
-      render_muted(mp3, std::move(regions), pending.path(), duration, progress, stop);
+      render_muted(mp3, std::move(regions), pending, duration, progress, stop);
   pending.publish([&](const fs::path& written) { return holds_every_frame(written, fed, stop); });
   return output;
 }

@@ -15,6 +15,10 @@ std::filesystem::path _out_dir(const std::filesystem::path& work_dir);
 // else "generated" when that is one, else "générés", which the caller creates.
 std::filesystem::path shown_output_dir(const std::filesystem::path& work_dir);
 
+// A copy as messages name it, with its output folder: "générés\acte1.mp3" on Windows,
+// "générés/acte1.mp3" elsewhere, so that it is never read as the recording itself.
+std::string shown_copy(const std::filesystem::path& copy);
+
 // Called from the rendering thread with the fraction of the recording done, 0 to 1.
 using RenderProgress = std::function<void(double fraction)>;
 

@@ -1,10 +1,14 @@
 #include "media/pending_output.h"
 
 #include "ranges/files/file_replacement.h"
+#include "ranges/files/hidden_file.h"
 #include "ranges/files/path_text.h"
 #include "ranges/files/process_tag.h"
+#include "ranges/files/system_message.h"
 #include "ranges/files/utf8_text.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -86,9 +90,22 @@ std::vector<fs::path> PendingOutput::temporaries_of(const fs::path& final_file) 
   return found;
 }
 
-PendingOutput::PendingOutput(fs::path final_file)
-    : final_(std::move(final_file)), temporary_(temporary_for(final_)) {
+PendingOutput::PendingOutput(fs::path final_file, std::string shown)
+    : final_(std::move(final_file)),
+      shown_(shown.empty() ? utf8_of(final_.filename()) : std::move(shown)),
+      temporary_(temporary_for(final_)) {
   remove_quietly(temporary_);
+#ifdef _WIN32
+  std::FILE* created = _wfopen(temporary_.c_str(), L"wb");
+#else
+  std::FILE* created = std::fopen(temporary_.c_str(), "wb");
+#endif
+  if (created == nullptr) {
+    throw std::runtime_error("Impossible d'écrire " + shown_ + " : " +
+                             reason_with_remedy({errno, std::generic_category()}));
+  }
+  std::fclose(created);
+  hide_file(temporary_);
 }
 
 PendingOutput::~PendingOutput() {
@@ -108,12 +125,12 @@ void PendingOutput::publish(const std::function<bool(const fs::path& written)>& 
   }
   if (!complete) {
     remove_quietly(temporary_);
-    throw std::runtime_error("Le fichier produit est incomplet : " + utf8_of(final_.filename()));
+    throw std::runtime_error("Le fichier produit est incomplet : " + shown_);
   }
+  unhide_file(temporary_);
   if (const std::optional<std::string> refused = move_over(temporary_, final_)) {
     remove_quietly(temporary_);
-    throw std::runtime_error("Impossible de remplacer " + utf8_of(final_.filename()) + " : " +
-                             *refused);
+    throw std::runtime_error("Impossible de remplacer " + shown_ + " : " + *refused);
   }
   published_ = true;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace silences {
@@ -15,20 +16,29 @@ namespace silences {
 // never share one; creating the object removes a leftover of this process's own name, and
 // temporaries_of finds those of every process. Not thread-safe; two renders of one final file
 // must not run at once (the callers lock the act).
+//
+// Creating the object makes the temporary file, empty and hidden on Windows (hidden_file.h), so
+// that a folder that refuses a new file is told before any work: std::runtime_error "Impossible
+// d'écrire {shown} : {reason}", with the remedy (system_message.h) when the folder refuses
+// writing. ffmpeg must then write into it without truncating it (its file option
+// "-truncate 0"): Windows refuses a truncating open of a hidden file.
 class PendingOutput {
 public:
-  explicit PendingOutput(std::filesystem::path final_file);
+  // `shown`: how messages name the final file for the user ("générés\acte1.mp3"); its name
+  // when empty.
+  explicit PendingOutput(std::filesystem::path final_file, std::string shown = {});
   ~PendingOutput(); // removes the temporary file unless it was published
   PendingOutput(const PendingOutput&) = delete;
   PendingOutput& operator=(const PendingOutput&) = delete;
 
   // Where ffmpeg is to write.
   const std::filesystem::path& path() const { return temporary_; }
+  const std::string& shown() const { return shown_; }
 
   // Renames the temporary file over the final name when it is a non-empty file that
   // is_complete (asked only for a non-empty file, with the temporary file's path) finds whole.
   // Otherwise, and when is_complete throws, it is removed and std::runtime_error "Le fichier
-  // produit est incomplet : {file}" is thrown, {file} being the final file's name. A rename
+  // produit est incomplet : {shown}" is thrown. A rename
   // that the system refuses (move_over, file_replacement.h, which waits a moment for a program
   // that holds the final file open) goes up to the caller, the temporary file removed.
   void publish(const std::function<bool(const std::filesystem::path& written)>& is_complete);
@@ -42,6 +52,7 @@ public:
 
 private:
   std::filesystem::path final_;
+  std::string shown_;
   std::filesystem::path temporary_;
   bool published_ = false;
 };

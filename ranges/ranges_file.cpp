@@ -3,6 +3,7 @@
 #include "ranges/files/atomic_file.h"
 #include "ranges/files/bounded_read.h"
 #include "ranges/files/path_text.h"
+#include "ranges/files/system_message.h"
 #include "ranges/files/utf8_text.h"
 #include "ranges/range_lines.h"
 
@@ -254,7 +255,7 @@ FileStamp write_json_rows_file(const std::filesystem::path& file, const nlohmann
   }
   if (created) {
     throw std::runtime_error("impossible de créer le dossier " + utf8_of(folder) + " : " +
-                             created.message());
+                             reason_with_remedy(created));
   }
   const std::string bytes = json_rows_text(rows);
   const auto held = hold_ranges_files();
@@ -290,7 +291,7 @@ std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesyste
   std::error_code moved;
   std::filesystem::rename(file, kept, moved);
   if (moved) {
-    throw std::runtime_error("impossible de conserver l'ancien fichier : " + moved.message());
+    throw std::runtime_error("impossible de conserver l'ancien fichier : " + system_message(moved));
   }
   return kept;
 }

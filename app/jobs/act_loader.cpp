@@ -53,12 +53,11 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
     }
   } catch (const std::bad_alloc&) {
     if (!stop) {
-      events.log("❌ Mémoire insuffisante pour le chargement de " + utf8_of(file->filename()),
-                 "err");
+      events.failed("Mémoire insuffisante pour le chargement de " + utf8_of(file->filename()));
     }
   } catch (const std::exception& error) {
     if (!stop) {
-      events.log(std::string("❌ Chargement audio : ") + error.what(), "err");
+      events.failed(std::string("Chargement audio : ") + error.what());
     }
   }
 }

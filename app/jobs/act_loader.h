@@ -40,17 +40,19 @@ struct ActLoadEvents {
   std::function<void(std::shared_ptr<const BlockIndex> peaks)> peaks;
   DecodeEvents decode; // the recording's length, then the blocks as they are decoded
   std::function<void(std::shared_ptr<const SampleBuffer> samples)> loaded;
+  // Why the load ends without samples, as the user reads it: "Mémoire insuffisante pour le
+  // chargement de {file}" or "Chargement audio : {error}".
+  std::function<void(const std::string& reason)> failed;
 };
 
 // The body of one act load: finds the act's recording (the first of RECORDING_EXTENSIONS that
 // exists in work_dir), logs "Chargement de la forme d'onde ({file})…", hands over its levels
 // when `cache` holds them, and decodes it in the pieces that `rule` allows. Once the samples
 // are handed over, their levels go to `cache` when it had none for the recording and the
-// recording has not changed meanwhile. Every failure is logged once, with the tag "err": as
-// "❌ Mémoire insuffisante pour le chargement de {file}" when memory runs out, else as
-// "❌ Chargement audio : {error}"; nothing is thrown. No recording: nothing happens. Once stop is
-// raised, from any thread, its ffmpeg processes are killed at once; no failure is logged and no
-// samples are delivered after that. Blocks until done.
+// recording has not changed meanwhile. A failure is reported once, through `failed`; nothing is
+// thrown. No recording: nothing happens. Once stop is raised, from any thread, its ffmpeg
+// processes are killed at once; no failure is reported and no samples are delivered after
+// that. Blocks until done.
 void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
                   const PieceRule& rule, const std::atomic<bool>& stop, const ActLoadEvents& events,
                   const PeakCache* cache = nullptr);

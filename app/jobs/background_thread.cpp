@@ -1,5 +1,7 @@
 #include "app/jobs/background_thread.h"
 
+#include "ranges/files/system_message.h"
+
 #include <new>
 #include <system_error>
 #include <thread>
@@ -17,7 +19,7 @@ std::optional<std::string> start_background_thread(std::function<void()> work,
     }
     return std::nullopt;
   } catch (const std::system_error& error) {
-    return "Impossible de démarrer une tâche de fond : " + error.code().message();
+    return "Impossible de démarrer une tâche de fond : " + system_message(error.code());
   } catch (const std::bad_alloc&) {
     return "Mémoire insuffisante pour démarrer une tâche de fond";
   }

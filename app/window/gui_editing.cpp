@@ -3,6 +3,7 @@
 #include "app/window/range_bands_feed.h"
 #include "app/window/range_list_model.h"
 #include "app/window/range_note_delegate.h"
+#include "ranges/overlap.h"
 #include "ranges/typed_range.h"
 #include "waveform/waveform_canvas.h"
 

@@ -14,7 +14,7 @@ void App::_choose_work_folder() {
   if (chosen.isEmpty()) {
     return;
   }
-  WORK_DIR = std::filesystem::path(chosen.toStdU16String()).make_preferred();
+  WORK_DIR = absolute_folder(std::filesystem::path(chosen.toStdU16String()).make_preferred());
   remember_work_folder(WORK_DIR);
   _log("Dossier de travail : " + shown_folder(WORK_DIR));
   _apply_window_icon();

@@ -50,8 +50,9 @@ void App::_run_all_silences() {
   for (int index = 0; index < acte_combo->count(); ++index) {
     const std::string act = acte_combo->itemText(index).toStdString();
     _log("$ Traitement de " + act + " ...");
-    _queue_generation(act, GenerationScope::EveryAct,
-                      [run](App& app, bool written) { app._end_every_act_job(*run, written); });
+    _queue_generation(
+        act, GenerationScope::EveryAct,
+        [run](App& app, bool written) { app._end_every_act_job(*run, written); }, ActLock{});
   }
 }
 

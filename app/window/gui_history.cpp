@@ -1,8 +1,10 @@
 #include "app/gui.h"
+#include "ranges/range_import.h"
 
 #include <QComboBox>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <functional>
 
 namespace silences {
 namespace {
@@ -10,25 +12,28 @@ namespace {
 // One undoable change of the range list; the window applies it both ways.
 class RangeEditCommand : public QUndoCommand {
 public:
-  RangeEditCommand(App& app, RangeEdit edit) : app_(app), edit_(std::move(edit)) {}
-  void redo() override { app_._apply_range_edit(edit_, true); }
-  void undo() override { app_._apply_range_edit(edit_, false); }
+  using Apply = std::function<void(const RangeEdit& edit, bool forward)>;
+  RangeEditCommand(Apply apply, RangeEdit edit)
+      : apply_(std::move(apply)), edit_(std::move(edit)) {}
+  void redo() override { apply_(edit_, true); }
+  void undo() override { apply_(edit_, false); }
 
 private:
-  App& app_;
+  Apply apply_;
   RangeEdit edit_;
 };
 
 // A step that swaps whole lists ("Recharger", an import): the rows before and after.
 class ListSwapCommand : public QUndoCommand {
 public:
-  ListSwapCommand(App& app, RangeRows before, RangeRows after)
-      : app_(app), before_(std::move(before)), after_(std::move(after)) {}
-  void redo() override { app_._show_range_lines(after_); }
-  void undo() override { app_._show_range_lines(before_); }
+  using Show = std::function<void(const RangeRows& rows)>;
+  ListSwapCommand(Show show, RangeRows before, RangeRows after)
+      : show_(std::move(show)), before_(std::move(before)), after_(std::move(after)) {}
+  void redo() override { show_(after_); }
+  void undo() override { show_(before_); }
 
 private:
-  App& app_;
+  Show show_;
   RangeRows before_;
   RangeRows after_;
 };
@@ -36,7 +41,10 @@ private:
 } // namespace
 
 void App::_change_ranges(RangeEdit edit) {
-  _undo_stack->push(new RangeEditCommand(*this, std::move(edit))); // runs redo() at once
+  const auto apply = [this](const RangeEdit& step, bool forward) {
+    _apply_range_edit(step, forward);
+  };
+  _undo_stack->push(new RangeEditCommand(apply, std::move(edit))); // runs redo() at once
 }
 
 void App::_apply_range_edit(const RangeEdit& edit, bool forward) {
@@ -48,7 +56,8 @@ void App::_apply_range_edit(const RangeEdit& edit, bool forward) {
 }
 
 void App::_swap_range_lines(RangeRows before, RangeRows after) {
-  _undo_stack->push(new ListSwapCommand(*this, std::move(before), std::move(after)));
+  const auto show = [this](const RangeRows& rows) { _show_range_lines(rows); };
+  _undo_stack->push(new ListSwapCommand(show, std::move(before), std::move(after)));
 }
 
 void App::_show_range_lines(const RangeRows& rows) {

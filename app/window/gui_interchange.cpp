@@ -119,7 +119,7 @@ void App::_import_file(const std::filesystem::path& file) {
     return;
   }
   const std::string name = utf8_of(file.filename());
-  if (!_audio_data || _loading) {
+  if (!_audio_ready()) {
     _log("❌ Import impossible : l'enregistrement de l'acte n'est pas chargé", "err");
     return;
   }

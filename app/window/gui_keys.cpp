@@ -17,7 +17,11 @@ void App::_build_shortcuts() {
 
   auto* play = new QShortcut(QKeySequence(Qt::Key_Space), this);
   play->setAutoRepeat(false); // holding the bar must not toggle playback on and off
-  connect(play, &QShortcut::activated, this, &App::_play_pause);
+  connect(play, &QShortcut::activated, this, [this] {
+    if (btn_play->isEnabled()) {
+      _play_pause();
+    }
+  });
   btn_play->setToolTip(QStringLiteral("Lecture / pause (Espace)"));
 
   // Single letters that no text field or list needs (the lines start with digits), each held

@@ -346,6 +346,10 @@ QWidget* App::_build_console(QWidget* parent) {
   palette.setColor(QPalette::Base, QColor(QStringLiteral("#1e1e1e")));
   palette.setColor(QPalette::Text, QColor(QStringLiteral("#d4d4d4")));
   console->setPalette(palette);
+  // The last line stays in view: the range grows with each line and again when the text is
+  // first laid out at the window's size (the lines logged before the window shows).
+  QScrollBar* bar = console->verticalScrollBar();
+  connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int maximum) { bar->setValue(maximum); });
   layout->addWidget(console);
   box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   return box;

@@ -3,6 +3,7 @@
 #include "app/jobs/background_thread.h"
 #include "app/window/range_bands_feed.h"
 #include "ranges/ranges_file.h"
+#include "ranges/ranges_reading.h"
 #include "ranges/time_text.h"
 #include "waveform/loading_preview.h"
 #include "waveform/waveform_canvas.h"
@@ -26,19 +27,6 @@ void App::_load_json() {
   _stop_playback();
   _load_audio(act);
   _sync_silences();
-}
-
-std::function<void()> App::_ranges_reader(const std::string& act) {
-  // Only the latest read is taken: choosing another act meanwhile supersedes this one.
-  return [target = _self, number = ++_ranges_read_number, act,
-          file = ranges_file_path(WORK_DIR, act)] {
-    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(file));
-    _post_step(target, [number, act, reading](App& app) {
-      if (app._ranges_read_number == number) {
-        app._on_ranges_read(act, std::move(*reading));
-      }
-    });
-  };
 }
 
 void App::_on_ranges_read(const std::string& act, RangesReading reading) {
@@ -71,7 +59,7 @@ void App::_load_audio(const std::string& act) {
   btn_play->setEnabled(false);
   btn_stop->setEnabled(false);
   lbl_current_ts->setText(QString::fromLatin1(NO_AUDIO_TEXT));
-  _loading = true;
+  _audio_phase = AudioPhase::Loading;
   _end_load_progress();
 
   // The older load is no longer wanted: its ffmpeg processes end now, and its memory goes
@@ -90,16 +78,18 @@ void App::_load_audio(const std::string& act) {
     });
   };
   // The loader's thread reads the ranges file first: a big one no longer holds up the window,
-  // and its lines and log line still come before anything of the recording.
+  // and its lines, in one reset, and its log line still come before anything of the recording.
   auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = _audio_load_events(post),
-                 cache = _peak_cache, post, read_ranges = _ranges_reader(act)] {
-    read_ranges();
+                 cache = _peak_cache, post, ranges_file = ranges_file_path(WORK_DIR, act)] {
+    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(ranges_file));
+    post([act, reading](App& app) { app._on_ranges_read(act, std::move(*reading)); });
     run_act_load(work_dir, act, default_piece_rule(), handle->stop, events, &cache);
     post([](App& app) { app._on_audio_load_ended(); });
     handle->finish();
   };
   if (const auto refused = start_background_thread(std::move(loader), _start_thread)) {
     _audio_load->finish();
+    _audio_phase = AudioPhase::Failed;
     _on_ranges_read(act, read_ranges_for_list(ranges_file_path(WORK_DIR, act)));
     _log("❌ " + *refused, "err");
   }
@@ -125,6 +115,9 @@ template <typename Post> ActLoadEvents App::_audio_load_events(const Post& post)
     post([samples = std::move(samples)](App& app) {
       app._on_audio_loaded(samples, static_cast<double>(samples->samples().size()) / SR);
     });
+  };
+  events.failed = [post](const std::string& reason) {
+    post([reason](App& app) { app._on_audio_failed(reason); });
   };
   return events;
 }
@@ -172,16 +165,25 @@ void App::_end_load_progress() {
 void App::_release_earlier_audio() {
   // The new act's waveform is on screen: the earlier act's samples, which nothing can play
   // or point at any more, go now rather than when the new ones have all arrived.
-  if (_loading) {
+  if (_audio_phase == AudioPhase::Loading) {
     _audio_data.reset();
   }
 }
 
+void App::_on_audio_failed(const std::string& reason) {
+  _log("❌ " + reason, "err");
+  _audio_phase = AudioPhase::Failed;
+}
+
 void App::_on_audio_load_ended() {
   _end_load_progress();
-  // A load that failed after its cached waveform was shown leaves the placeholder, as any
-  // load that delivers no samples.
-  if (_loading && waveform->showing_peaks()) {
+  if (_audio_ready()) {
+    return;
+  }
+  // A load that ends without samples has failed, also when its recording went meanwhile and
+  // there is no reason to tell. One whose cached waveform was shown leaves the placeholder.
+  _audio_phase = AudioPhase::Failed;
+  if (waveform->showing_peaks()) {
     waveform->clear();
     _sync_silences();
   }
@@ -203,7 +205,7 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
   _audio_data = std::move(samples);
   _audio_duration = duration;
   _play_offset = 0.0;
-  _loading = false;
+  _audio_phase = AudioPhase::Ready;
   _audio_load.reset();
   btn_play->setEnabled(true);
   btn_stop->setEnabled(true);

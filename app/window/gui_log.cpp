@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextCursor>
 
 namespace silences {
@@ -59,7 +58,6 @@ void App::_append_log(const std::string& text, const std::string& tag) {
   QTextCursor cursor(console->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(QString::fromStdString(text) + QLatin1Char('\n'), format_of(tag));
-  console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
 }
 
 } // namespace silences

@@ -1,6 +1,7 @@
 #include "app/gui.h"
 #include "ranges/files/path_text.h"
 #include "ranges/range_notes.h"
+#include "ranges/ranges_file.h"
 
 #include <QInputDialog>
 #include <QLineEdit>

@@ -22,7 +22,7 @@ PressScene App::_press_scene(bool range_key) const {
 
 void App::_on_waveform_click(int x, Qt::KeyboardModifiers modifiers) {
   // While an act loads the waveform shows its placeholder: there is nothing to point at.
-  if (!_audio_data || _loading) {
+  if (!_audio_ready()) {
     return;
   }
   const auto decision = decide_press(x, _press_scene(modifiers.testFlag(Qt::ShiftModifier)));
@@ -54,7 +54,7 @@ void App::_on_waveform_click(int x, Qt::KeyboardModifiers modifiers) {
 }
 
 void App::_on_waveform_drag(int x) {
-  if (!_drag_mode || !_audio_data) {
+  if (!_drag_mode || !_audio_ready()) {
     return;
   }
   const double pos = _waveform_x_to_time(x);
@@ -89,7 +89,7 @@ void App::_on_waveform_release(int x) {
 
 void App::_on_waveform_hover(int x) {
   std::optional<PressDecision> decision;
-  if (_audio_data && !_loading && !_drag_mode) {
+  if (_audio_ready() && !_drag_mode) {
     decision = decide_press(x, _press_scene(false));
   }
   if (decision && decision->mode == DragMode::RangeEdge) {
@@ -142,7 +142,7 @@ void App::_goto_playback() {
 }
 
 void App::_marker_to_playback() {
-  if (!_audio_data || _loading) {
+  if (!_audio_ready()) {
     return;
   }
   _set_marker(_get_play_position().value_or(_play_offset));
@@ -150,7 +150,7 @@ void App::_marker_to_playback() {
 
 void App::_zoom_to_range() {
   const std::optional<Region> band = _selected_region();
-  if (!_audio_data || _loading || !band) {
+  if (!_audio_ready() || !band) {
     return;
   }
   const auto [start, end] = range_fit_view(band->first, band->second, _audio_duration);

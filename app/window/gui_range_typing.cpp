@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "ranges/overlap.h"
 #include "ranges/time_text.h"
 #include "ranges/typed_range.h"
 
@@ -31,7 +32,7 @@ bool App::_edit_range(int row, const std::string& text) {
   }
   const auto at = static_cast<std::size_t>(row);
   const std::optional<double> duration =
-      _audio_data && !_loading ? std::optional<double>(_audio_duration) : std::nullopt;
+      _audio_ready() ? std::optional<double>(_audio_duration) : std::nullopt;
   auto read = read_typed_range(text, duration);
   if (const std::string* reason = std::get_if<std::string>(&read)) {
     _log("❌ Plage non valide : " + text + " (" + *reason + ")", "err");

@@ -2,8 +2,10 @@
 #include "app/window/disk_change_box.h"
 #include "app/workfolder/act_lock.h"
 #include "ranges/files/path_text.h"
+#include "ranges/range_import.h"
 #include "ranges/range_saving.h"
 #include "ranges/ranges_file.h"
+#include "ranges/ranges_reading.h"
 
 #include <QMessageBox>
 

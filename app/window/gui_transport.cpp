@@ -15,7 +15,7 @@ std::optional<double> App::_get_play_position() const {
 }
 
 void App::_play_pause() {
-  if (!_audio_data) {
+  if (!_audio_ready()) {
     return;
   }
   if (_is_playing) {
@@ -51,7 +51,7 @@ bool App::_start_output() {
 
 void App::_play_range() {
   const std::optional<Region> range = _selected_region();
-  if (!_audio_data || _loading || !range) {
+  if (!_audio_ready() || !range) {
     return;
   }
   // Pressed again while it plays, it starts over and still goes back to the first place.

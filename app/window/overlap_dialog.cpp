@@ -1,5 +1,6 @@
 #include "app/window/overlap_dialog.h"
 
+#include "ranges/overlap.h"
 #include "waveform/courier_font.h"
 
 #include <QFrame>

@@ -1,5 +1,6 @@
 #include "app/workfolder/act_lock.h"
 
+#include "ranges/files/hidden_file.h"
 #include "ranges/files/path_text.h"
 
 #include <QLockFile>
@@ -59,6 +60,7 @@ ActLock ActLock::take(const std::filesystem::path& work_dir, const std::string& 
     auto lock_file = std::make_unique<QLockFile>(QString::fromStdU16String(file.u16string()));
     lock_file->setStaleLockTime(0); // stale only once its process has ended
     if (lock_file->tryLock(0)) {
+      hide_file(file);
       entry.file = std::move(lock_file);
     } else if (lock_file->error() == QLockFile::LockFailedError) {
       all.entries.erase(file);

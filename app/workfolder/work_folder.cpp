@@ -32,18 +32,50 @@ std::optional<fs::path> folder_of_argument(const fs::path& argument) {
   return std::nullopt;
 }
 
+bool is_separator(char16_t c) {
+  return c == u'\\' || c == u'/';
+}
+
 } // namespace
 
-std::string shown_folder(const fs::path& folder) {
+WindowsPathForm windows_path_form(std::u16string_view text) {
+  if (text.size() >= 2 && is_separator(text[0]) && is_separator(text[1])) {
+    const bool verbatim =
+        text.size() >= 4 && (text[2] == u'?' || text[2] == u'.') && is_separator(text[3]);
+    return verbatim ? WindowsPathForm::Verbatim : WindowsPathForm::Share;
+  }
+  if (!text.empty() && is_separator(text[0])) {
+    return WindowsPathForm::Rooted;
+  }
+  const bool letter = !text.empty() && ((text[0] >= u'A' && text[0] <= u'Z') ||
+                                        (text[0] >= u'a' && text[0] <= u'z'));
+  if (letter && text.size() >= 2 && text[1] == u':') {
+    return WindowsPathForm::Drive;
+  }
+  return WindowsPathForm::Relative;
+}
+
+fs::path absolute_folder(const fs::path& folder) {
+#ifdef _WIN32
+  const WindowsPathForm form = windows_path_form(folder.u16string());
+  if (form == WindowsPathForm::Share || form == WindowsPathForm::Verbatim) {
+    return folder;
+  }
+#endif
   std::error_code ignored;
-  return utf8_of(fs::absolute(folder, ignored).make_preferred());
+  fs::path absolute = fs::absolute(folder, ignored);
+  return absolute.empty() ? folder : absolute;
+}
+
+std::string shown_folder(const fs::path& folder) {
+  return utf8_of(absolute_folder(folder).make_preferred());
 }
 
 WorkFolder find_work_folder(const std::optional<fs::path>& argument, const fs::path& program_dir,
                             const std::optional<fs::path>& remembered) {
   WorkFolder found;
   if (argument) {
-    if (std::optional<fs::path> folder = folder_of_argument(*argument)) {
+    if (std::optional<fs::path> folder = folder_of_argument(absolute_folder(*argument))) {
       found.folder = std::move(*folder);
       return found;
     }
@@ -58,9 +90,13 @@ WorkFolder find_work_folder(const std::optional<fs::path>& argument, const fs::p
                                shown_folder(parent),
                            ""});
   } else if (remembered && is_folder(*remembered)) {
-    found.folder = *remembered;
+    found.folder = absolute_folder(*remembered);
     found.notes.push_back({"Dossier choisi précédemment : " + shown_folder(*remembered), ""});
   } else {
+    if (remembered) {
+      found.notes.push_back(
+          {"❌ Dossier choisi précédemment introuvable : " + shown_folder(*remembered), "err"});
+    }
     found.folder = program_dir;
   }
   return found;

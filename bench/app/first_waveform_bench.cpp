@@ -9,6 +9,7 @@
 // between two one-hour acts.
 #include "app/gui.h"
 #include "media/peak_cache.h"
+#include "tests/app/app_probe.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QApplication>
@@ -262,7 +263,7 @@ void SwitchTwoHourActs(benchmark::State& state) {
     run_until([&] { return app->_audio_data != nullptr; });
     for (int k = 0; k < 5; ++k) {
       choose(*app, (k + 1) % 2);
-      run_until([&] { return !app->_loading; });
+      run_until([&] { return !silences::AppProbe::loading(*app); });
     }
     state.PauseTiming();
     peak = std::max(peak, peak_rss_mb());

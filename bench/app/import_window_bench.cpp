@@ -5,6 +5,7 @@
 #include "app/gui.h"
 #include "ranges/interchange.h"
 #include "ranges/ranges_file.h"
+#include "tests/app/app_probe.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -86,7 +87,7 @@ void ReloadOwnFile(benchmark::State& state) {
     const std::unique_ptr<App> app = open_window(dir);
     fs::copy_file(dir / "plages.json", dir / "json" / "acte1.json");
     const auto start = std::chrono::steady_clock::now();
-    app->_reload_ranges();
+    AppProbe::reload_ranges(*app);
     state.SetIterationTime(seconds_since(start, *app->listbox));
   }
 }

@@ -7,6 +7,7 @@
 #include "bench/media/wall_time.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"
+#include "tests/app/app_probe.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QAbstractItemModel>
@@ -129,11 +130,11 @@ void add(App& app) {
 }
 
 void undo(App& app) {
-  app._undo_stack->undo();
+  silences::AppProbe::undo_stack(app).undo();
 }
 
 void redo(App& app) {
-  app._undo_stack->redo();
+  silences::AppProbe::undo_stack(app).redo();
 }
 
 int middle_row(const App& app) {
@@ -158,7 +159,8 @@ void TypedEdit(benchmark::State& state) {
       state, nothing,
       [](App& app) {
         const int row = middle_row(app);
-        const silences::Region region = *app._ranges.region(static_cast<std::size_t>(row));
+        const silences::Region region =
+            *silences::AppProbe::ranges(app).region(static_cast<std::size_t>(row));
         app._edit_range(row, silences::format_time(region.first + 0.001) + " -> " +
                                  silences::format_time(region.second));
       },
@@ -174,7 +176,7 @@ void CtrlY(benchmark::State& state) {
       state,
       [](App& app) {
         add(app);
-        app._undo_stack->undo();
+        silences::AppProbe::undo_stack(app).undo();
       },
       redo, undo);
 }

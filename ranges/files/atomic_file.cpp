@@ -1,6 +1,7 @@
 #include "ranges/files/atomic_file.h"
 
 #include "ranges/files/file_replacement.h"
+#include "ranges/files/hidden_file.h"
 #include "ranges/files/path_text.h"
 #include "ranges/files/process_tag.h"
 #include "ranges/files/system_message.h"
@@ -104,8 +105,9 @@ void replace_file_atomically(const std::filesystem::path& file, std::string_view
   std::FILE* stream = open_for_writing(temporary);
   if (stream == nullptr) {
     throw std::runtime_error("impossible de créer un fichier dans le dossier : " +
-                             system_message(errno));
+                             reason_with_remedy({errno, std::generic_category()}));
   }
+  hide_file(temporary);
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
                  std::fflush(stream) == 0 && flush_to_disk(stream);
   int error = errno;
@@ -123,9 +125,10 @@ void replace_file_atomically(const std::filesystem::path& file, std::string_view
     if (kept) {
       remove_quietly(temporary);
       throw std::runtime_error("impossible de reprendre les droits de l'ancien fichier : " +
-                               kept.message());
+                               system_message(kept));
     }
   }
+  unhide_file(temporary);
   if (const std::optional<std::string> refused = move_over(temporary, file)) {
     remove_quietly(temporary);
     throw std::runtime_error("impossible de remplacer l'ancien fichier : " + *refused);

@@ -1,5 +1,7 @@
 #include "ranges/files/file_replacement.h"
 
+#include "ranges/files/system_message.h"
+
 #include <system_error>
 
 #ifdef _WIN32
@@ -68,29 +70,6 @@ bool held_by_another_program(DWORD error, const std::filesystem::path& file) {
          (error == ERROR_ACCESS_DENIED && open_elsewhere(file));
 }
 
-// The system's text for an error, in the user's language, without its final full stop.
-std::string windows_message(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring wide(text != nullptr ? text : L"", length);
-  LocalFree(text);
-  while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' ||
-                           wide.back() == L'.')) {
-    wide.pop_back();
-  }
-  if (wide.empty()) {
-    return "erreur " + std::to_string(error);
-  }
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                        nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes,
-                      nullptr, nullptr);
-  return utf8;
-}
-
 } // namespace
 
 std::optional<std::string> move_over(const std::filesystem::path& relative_from,
@@ -122,7 +101,7 @@ std::optional<std::string> move_over(const std::filesystem::path& from,
   std::error_code error;
   std::filesystem::rename(from, to, error);
   if (error) {
-    return error.message();
+    return system_message(error);
   }
   return std::nullopt;
 }

@@ -19,6 +19,7 @@ struct LoggedLine {
 // Runs a load of acte1 in dir with the rule, gathering what it reports.
 struct LoadRecord {
   std::vector<LoggedLine> lines;
+  std::vector<std::string> failures;
   std::optional<double> duration;
   std::shared_ptr<const SampleBuffer> samples;
 
@@ -31,6 +32,7 @@ struct LoadRecord {
     };
     events.decode.duration = [&](double seconds) { duration = seconds; };
     events.loaded = [&](std::shared_ptr<const SampleBuffer> s) { samples = std::move(s); };
+    events.failed = [&](const std::string& reason) { failures.push_back(reason); };
     const std::atomic<bool> stop{false};
     run_act_load(dir, "acte1", rule, stop, events);
   }
@@ -47,17 +49,19 @@ TEST(ActLoader, LoadsTheMp3InPiecesAndAnnouncesItsLength) {
   EXPECT_NEAR(load.duration.value_or(0.0), 6.0, 0.1);
   EXPECT_TRUE(std::ranges::equal(load.samples->samples(),
                                  _load_audio_data(dir.path() / "acte1.mp3").samples()));
+  EXPECT_TRUE(load.failures.empty());
 }
 
 TEST(ActLoader, NoRecordingReportsNothing) {
   test::TempDir dir;
   const LoadRecord load(dir.path(), {3, 2.0});
   EXPECT_TRUE(load.lines.empty());
+  EXPECT_TRUE(load.failures.empty());
   EXPECT_FALSE(load.samples);
 }
 
 // Three of the four pieces of a minute's MP3 fail; the first would run for half a minute.
-TEST(ActLoader, FailingPiecesGiveOneErrorLine) {
+TEST(ActLoader, FailingPiecesGiveOneFailure) {
   test::TempDir dir;
   test::write_file(dir.path() / "acte1.mp3", "stand-in");
   test::write_fake_program(dir.path(), "ffmpeg",
@@ -70,9 +74,9 @@ TEST(ActLoader, FailingPiecesGiveOneErrorLine) {
   test::ScopedPath path(dir.path(), test::ScopedPath::Mode::First);
   const LoadRecord load(dir.path(), {4, 2.0});
   EXPECT_EQ(load.lines,
-            (std::vector<LoggedLine>{
-                {"Chargement de la forme d'onde (acte1.mp3)…", ""},
-                {"❌ Chargement audio : Invalid data found when processing input\n", "err"}}));
+            (std::vector<LoggedLine>{{"Chargement de la forme d'onde (acte1.mp3)…", ""}}));
+  EXPECT_EQ(load.failures, std::vector<std::string>{
+                               "Chargement audio : Invalid data found when processing input\n"});
   EXPECT_FALSE(load.samples);
 }
 

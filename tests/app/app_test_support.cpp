@@ -1,5 +1,7 @@
 #include "app_test_support.h"
 
+#include "app_probe.h"
+
 #include <QAbstractItemModel>
 #include <QListView>
 #include <QPushButton>
@@ -77,12 +79,12 @@ QStringList list_lines(const App& app) {
 
 void set_list_lines(App& app, const QStringList& lines) {
   RangeEdit clear;
-  for (std::size_t row = 0; row < app._ranges.size(); ++row) {
-    clear.removed.push_back(app._ranges.removal(row));
+  for (std::size_t row = 0; row < AppProbe::ranges(app).size(); ++row) {
+    clear.removed.push_back(AppProbe::ranges(app).removal(row));
   }
-  app._ranges.apply(clear, true);
+  AppProbe::ranges(app).apply(clear, true);
   for (const QString& line : lines) {
-    app._ranges.apply({{}, line.toStdString()}, true);
+    AppProbe::ranges(app).apply({{}, line.toStdString()}, true);
   }
 }
 

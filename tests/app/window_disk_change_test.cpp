@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
@@ -136,10 +137,10 @@ TEST_F(DiskChange, EachSaveWithEachAnswer) {
         EXPECT_FALSE(app_->isWindowModified()) << where;
         EXPECT_EQ(log, QStringList({"Plages rechargées : ./json/acte1.json"})) << where;
         // One step takes the window's list back, changed again against the file.
-        app_->_undo_stack->undo();
+        AppProbe::undo_stack(*app_).undo();
         EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kAdded})) << where;
         EXPECT_TRUE(app_->isWindowModified()) << where;
-        app_->_undo_stack->redo();
+        AppProbe::undo_stack(*app_).redo();
         EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kOther})) << where;
         break;
       case Answer::Overwrite:

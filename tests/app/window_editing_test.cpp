@@ -249,6 +249,25 @@ TEST_F(WindowEditing, SaveFailureShowsTheBoxAndLogsNothing) {
   EXPECT_TRUE(new_log().isEmpty());
 }
 
+// A folder that refuses writing: the reason in French, and what to do.
+TEST_F(WindowEditing, SaveIntoAFolderThatRefusesWritingSaysWhatToDo) {
+  open();
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_exec);
+  const bool refused = !std::ofstream(dir_.path() / "essai");
+  if (!refused) {
+    std::filesystem::remove(dir_.path() / "essai");
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "permission bits do not stop this user (root)";
+  }
+  auto box = test::close_next_box();
+  app_->btn_save->click();
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(box->text.endsWith(" : accès refusé. Copiez les enregistrements dans un dossier où "
+                                 "vous pouvez écrire, puis choisissez-le."))
+      << box->text.toStdString();
+}
+
 TEST_F(WindowEditing, HandEditedFileSurvivesALoadAndASave) {
   dir_.write("json/acte1.json",
              R"([[" 0:01:000", "0:02:000 "], ["0:5:0", "0:7:0"], ["0:08:000", "0:09:000->x"]])");

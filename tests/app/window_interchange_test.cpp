@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "app/window/range_list_model.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
@@ -53,9 +54,11 @@ protected:
     log_lines_ = all.size();
     return fresh;
   }
-  // Answers the next file dialog with `file`, choosing `filter` first when given.
-  void answer_file_dialog(const fs::path& file, const QString& filter = {}) {
-    test::answer_modal([file, filter](QWidget* modal) {
+  // Answers the next file dialog with `file`, choosing `filter` first when given; `then` is
+  // set to answer the next modal widget after it.
+  void answer_file_dialog(const fs::path& file, const QString& filter = {},
+                          std::function<void(QWidget*)> then = {}) {
+    test::answer_modal([file, filter, then](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       if (!filter.isEmpty()) {
@@ -63,6 +66,9 @@ protected:
       }
       dialog->setDirectory(qt_path(file.parent_path()));
       dialog->selectFile(qt_path(file.filename()));
+      if (then) {
+        test::answer_modal(then);
+      }
       static_cast<QDialog*>(dialog)->accept();
     });
   }
@@ -84,11 +90,10 @@ TEST_F(WindowInterchange, AnImportGoesThroughTheRulesOfAjouterAsOneStep) {
                "6\r\n00:01:10,000 --> 00:01:20,000\r\ndehors\r\n\r\n" // wholly outside
                "7\r\n00:00:02,675 --> 00:00:03,000\r\narrondi\r\n");
   int dialogs = 0;
-  test::answer_modal([&](QWidget* dialog) {
+  answer_file_dialog(files_.path() / "régie.srt", {}, [&](QWidget* dialog) {
     ++dialogs;
     dialog->findChild<QPushButton*>("btn_extend")->click();
   });
-  answer_file_dialog(files_.path() / "régie.srt");
   app_->btn_import->click();
   EXPECT_EQ(dialogs, 1) << "one dialog for the whole import";
   EXPECT_EQ(lines(), QStringList({"0:05:000  ->  0:06:000", "0:10:000  ->  0:30:000",
@@ -103,14 +108,14 @@ TEST_F(WindowInterchange, AnImportGoesThroughTheRulesOfAjouterAsOneStep) {
   test::type_key(app_->listbox, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(lines(), QStringList({"0:10:000  ->  0:20:000"}));
   EXPECT_FALSE(app_->isWindowModified());
-  EXPECT_FALSE(app_->_undo_stack->canUndo()) << "one undo step";
+  EXPECT_FALSE(AppProbe::undo_stack(*app_).canUndo()) << "one undo step";
 
   // "Annuler" in the dialog imports nothing.
   test::answer_modal(
       [](QWidget* dialog) { dialog->findChild<QPushButton*>("btn_cancel")->click(); });
   app_->_import_file(files_.path() / "régie.srt");
   EXPECT_EQ(lines(), QStringList({"0:10:000  ->  0:20:000"}));
-  EXPECT_FALSE(app_->_undo_stack->canUndo());
+  EXPECT_FALSE(AppProbe::undo_stack(*app_).canUndo());
 }
 
 TEST_F(WindowInterchange, AnExportReadsBackAsTheSameLinesAndNotes) {

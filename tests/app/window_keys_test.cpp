@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "app/rules/transport_rules.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "ranges/ranges_file.h"
 #include "waveform/waveform_canvas.h"
@@ -81,7 +82,7 @@ TEST_F(WindowKeys, LettersActWhereverTheFocusIs) {
     app_->_set_playback_pos(25.0);
     test::type_key(target, Qt::Key_A);
     EXPECT_EQ(test::list_lines(*app_).value(2), "0:20:000  ->  0:25:000");
-    app_->_undo_stack->undo();
+    AppProbe::undo_stack(*app_).undo();
   }
   EXPECT_EQ(app_->acte_combo->currentText(), "acte1");
   EXPECT_FALSE(app_->isWindowModified());

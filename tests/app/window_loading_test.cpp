@@ -27,7 +27,7 @@ protected:
 
   std::unique_ptr<App> open() {
     AppServices services;
-    services.output = std::make_shared<test::FakeOutput>();
+    services.output = output_;
     services.peak_cache_dir = cache_.path() / "peaks";
     return std::make_unique<App>(dir_.path(), nullptr, services);
   }
@@ -67,6 +67,7 @@ protected:
   test::TempDir dir_;
   test::TempDir cache_;
   test::TempDir tools_;
+  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
 };
 
 TEST_F(WindowLoading, PrefersTheMp3AndEnablesPlayback) {
@@ -255,6 +256,36 @@ TEST_F(WindowLoading, AFailedDecodeTakesTheCachedWaveformAway) {
   test::drain_events();
   ASSERT_FALSE(app->waveform->items().empty());
   EXPECT_EQ(app->waveform->items().back().text, "Aucun fichier chargé");
+}
+
+// While the next act loads, the earlier act's samples are still there, but nothing plays them;
+// nor does anything play once the load has failed.
+TEST_F(WindowLoading, SpacePlaysOnlyTheLoadedAct) {
+  test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
+  dir_.write("acte2.mp3", "stand-in");
+  auto app = open();
+  app->show();
+  ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
+  test::type_key(app.get(), Qt::Key_Space);
+  ASSERT_EQ(output_->starts.size(), 1U) << "Space plays a loaded act";
+  test::type_key(app.get(), Qt::Key_Space);
+  ASSERT_FALSE(app->_is_playing);
+
+  const auto path = fake_decoder("sleep 30");
+  choose(*app, "acte2");
+  ASSERT_TRUE(loaded(*app)) << "the earlier act's samples are still held";
+  test::type_key(app.get(), Qt::Key_Space);
+  EXPECT_EQ(output_->starts.size(), 1U) << "while the next act loads";
+  EXPECT_FALSE(app->_is_playing);
+
+  test::write_fake_program(tools_.path(), "ffmpeg", "err broken\\n\nexit 1");
+  choose(*app, "acte2");
+  ASSERT_TRUE(
+      test::wait_until([&] { return count_lines_starting(*app, "❌ Chargement audio : ") == 1; }));
+  test::drain_events();
+  test::type_key(app.get(), Qt::Key_Space);
+  EXPECT_EQ(output_->starts.size(), 1U) << "after the load failed";
+  EXPECT_FALSE(app->_is_playing);
 }
 
 // The earlier act's samples stay while nothing of the new act is on screen, and go as soon as

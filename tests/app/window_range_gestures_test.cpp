@@ -1,8 +1,9 @@
 #include "app/gui.h"
-#include "ranges/overlap.h"
 #include "app/rules/pointer_rules.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
+#include "ranges/overlap.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QItemSelectionModel>
@@ -104,7 +105,7 @@ TEST_F(WindowRangeGestures, ShiftDragBothWaysAddsOneUndoableRangeAndMovesNoLine)
     EXPECT_TRUE(app_->isWindowModified());
     test::type_key(app_->listbox, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(lines().isEmpty());
-    EXPECT_FALSE(app_->_undo_stack->canUndo()) << "one undo step";
+    EXPECT_FALSE(AppProbe::undo_stack(*app_).canUndo()) << "one undo step";
     EXPECT_FALSE(app_->isWindowModified());
   }
 }
@@ -126,7 +127,7 @@ TEST_F(WindowRangeGestures, ShiftClickAndEscapeAddNothing) {
   release(x + 150, Qt::ShiftModifier);
   EXPECT_TRUE(lines().isEmpty());
   EXPECT_FALSE(band(WaveformCanvas::SILENCE_PROVISIONAL));
-  EXPECT_EQ(app_->_undo_stack->count(), 0);
+  EXPECT_EQ(AppProbe::undo_stack(*app_).count(), 0);
   EXPECT_FALSE(app_->isWindowModified());
   EXPECT_FALSE(app_->_marker_sec);
 }
@@ -148,7 +149,7 @@ TEST_F(WindowRangeGestures, ShiftDragOverARangeGoesThroughTheOverlapDialog) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     set_lines({existing});
-    app_->_reset_range_history();
+    AppProbe::reset_range_history(*app_);
     bool band_shown_while_asked = false;
     test::answer_modal([&](QWidget* dialog) {
       band_shown_while_asked = band(WaveformCanvas::SILENCE_PROVISIONAL).has_value();
@@ -158,8 +159,8 @@ TEST_F(WindowRangeGestures, ShiftDragOverARangeGoesThroughTheOverlapDialog) {
     EXPECT_TRUE(band_shown_while_asked);
     EXPECT_EQ(lines(), c.expected);
     EXPECT_FALSE(band(WaveformCanvas::SILENCE_PROVISIONAL));
-    EXPECT_EQ(app_->_undo_stack->count(), c.expected.front() == existing ? 0 : 1);
-    app_->_undo_stack->undo();
+    EXPECT_EQ(AppProbe::undo_stack(*app_).count(), c.expected.front() == existing ? 0 : 1);
+    AppProbe::undo_stack(*app_).undo();
     EXPECT_EQ(lines(), QStringList(existing));
   }
 }
@@ -264,7 +265,7 @@ TEST_F(WindowRangeGestures, AnEdgeDragReplacesTheLineAtItsRowAsOneStep) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     set_lines(three);
-    app_->_reset_range_history();
+    AppProbe::reset_range_history(*app_);
     test::select_row(*app_, 1);
     const int from = column(c.grabbed);
     const int to = column(c.dropped);
@@ -285,12 +286,12 @@ TEST_F(WindowRangeGestures, AnEdgeDragReplacesTheLineAtItsRowAsOneStep) {
     EXPECT_TRUE(app_->isWindowModified());
     test::type_key(app_->listbox, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(lines(), three);
-    EXPECT_FALSE(app_->_undo_stack->canUndo()) << "one undo step";
+    EXPECT_FALSE(AppProbe::undo_stack(*app_).canUndo()) << "one undo step";
   }
 
   // Échap during an edge drag leaves the line as it was and gives its band back.
   set_lines(three);
-  app_->_reset_range_history();
+  AppProbe::reset_range_history(*app_);
   test::select_row(*app_, 1);
   press(column(40.0));
   move(column(45.0));
@@ -299,7 +300,7 @@ TEST_F(WindowRangeGestures, AnEdgeDragReplacesTheLineAtItsRowAsOneStep) {
   release(column(48.0));
   EXPECT_EQ(lines(), three);
   EXPECT_EQ(band(WaveformCanvas::SILENCE_SELECTED)->x2, column(40.0));
-  EXPECT_FALSE(app_->_undo_stack->canUndo());
+  EXPECT_FALSE(AppProbe::undo_stack(*app_).canUndo());
 }
 
 TEST_F(WindowRangeGestures, AnEdgeDraggedOverAnotherRangeAsksTheOverlapDialog) {
@@ -318,7 +319,7 @@ TEST_F(WindowRangeGestures, AnEdgeDraggedOverAnotherRangeAsksTheOverlapDialog) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     set_lines(three);
-    app_->_reset_range_history();
+    AppProbe::reset_range_history(*app_);
     test::select_row(*app_, 1);
     QString summary;
     test::answer_modal([&](QWidget* dialog) {
@@ -336,7 +337,7 @@ TEST_F(WindowRangeGestures, AnEdgeDraggedOverAnotherRangeAsksTheOverlapDialog) {
       grey += item.kind == CanvasItem::Kind::Rect && item.color == WaveformCanvas::SILENCE;
     }
     EXPECT_EQ(grey, c.expected.size()) << "every line's band is back";
-    app_->_undo_stack->undo();
+    AppProbe::undo_stack(*app_).undo();
     EXPECT_EQ(lines(), three);
   }
 }

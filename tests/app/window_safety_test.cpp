@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "ranges/ranges_file.h"
 
@@ -40,7 +41,7 @@ protected:
   // Chooses the act again and waits for its audio.
   void reload() {
     emit app_->acte_combo->activated(app_->acte_combo->currentIndex());
-    ASSERT_TRUE(test::wait_until([&] { return !app_->_loading; }));
+    ASSERT_TRUE(test::wait_until([&] { return !AppProbe::loading(*app_); }));
     test::drain_events();
   }
 
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::filesystem::permissions(
                                          file, std::filesystem::perms::owner_write);
                                    },
-                                   "impossible d'ouvrir le fichier : Permission denied"}),
+                                   "impossible d'ouvrir le fichier : accès refusé"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WindowSafety, IconThatIsANamedPipeDoesNotHoldUpTheWindow) {

@@ -2,6 +2,7 @@
 // window_child), the leftovers of interrupted work, and the end of the jobs with the window.
 #include "app/gui.h"
 #include "app/workfolder/act_lock.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "child_program.h"
 #include "fake_program.h"
@@ -90,7 +91,7 @@ TEST_F(WindowSharing, AnActHeldByAnotherWindowIsNeitherSavedNorGenerated) {
   {
     OtherWindow other({"hold", QString::fromStdU16String(dir().u16string()), "acte1"});
     ASSERT_EQ(other.first_line(), "held");
-    app_->_change_ranges({{}, "0:00:300  ->  0:00:400"});
+    AppProbe::change_ranges(*app_, {{}, "0:00:300  ->  0:00:400"});
     app_->btn_save->click();
     EXPECT_EQ(new_log(), QStringList{kBusy});
     app_->btn_generate->click();

@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "app/window/emoji_font.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "waveform/waveform_canvas.h"
 
@@ -182,21 +183,28 @@ TEST_F(WindowStartup, LogIsPostedFromAnyThreadWithItsTag) {
   EXPECT_EQ(app->console->palette().color(QPalette::Base).name(), "#1e1e1e");
 
   // A logger handed to a background job outlives the window harmlessly.
-  const App::LogFn log = app->_log_poster();
+  const auto log = AppProbe::log_poster(*app);
   app.reset();
   log("trop tard", "ok");
   test::drain_events();
 }
 
+// The last line is in view whether it came before the window showed (the start's own lines,
+// laid out only then) or after.
 TEST_F(WindowStartup, ConsoleShowsItsEnd) {
+  for (int i = 0; i < 50; ++i) {
+    services_.start_lines.push_back({"❌ ligne de départ " + std::to_string(i), "err"});
+  }
   auto app = open();
   app->show();
+  test::drain_events();
+  const QScrollBar* bar = app->console->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
   for (int i = 0; i < 50; ++i) {
     app->_log("ligne " + std::to_string(i));
   }
   test::drain_events();
-  const QScrollBar* bar = app->console->verticalScrollBar();
-  EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 

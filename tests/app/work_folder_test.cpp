@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app/workfolder/act_discovery.h"
 #include "app/workfolder/folder_memory.h"
 #include "app/workfolder/work_folder.h"
 #include "app_test_support.h"
@@ -91,7 +92,12 @@ TEST_F(WorkFolderTest, ArgumentProgramFolderParentAndRememberedFolderInTurn) {
        elsewhere(),
        elsewhere(),
        {"Dossier choisi précédemment : " + shown_folder(elsewhere())}},
-      {"a remembered folder that has gone", {}, std::nullopt, missing, program(), {}},
+      {"a remembered folder that has gone",
+       {},
+       std::nullopt,
+       missing,
+       program(),
+       {"❌ Dossier choisi précédemment introuvable : " + shown_folder(missing)}},
       {"nothing anywhere", {}, std::nullopt, std::nullopt, program(), {}},
       {"an argument that names nothing",
        {recordings() / "acte1.mp3"},
@@ -109,7 +115,8 @@ TEST_F(WorkFolderTest, ArgumentProgramFolderParentAndRememberedFolderInTurn) {
     std::vector<std::string> notes;
     for (const LogLine& line : found.notes) {
       notes.push_back(line.text);
-      EXPECT_EQ(line.tag, line.text.starts_with("Dossier introuvable") ? "err" : "") << c.name;
+      const bool error = line.text.starts_with("Dossier introuvable") || line.text.starts_with("❌");
+      EXPECT_EQ(line.tag, error ? "err" : "") << c.name;
     }
     EXPECT_EQ(notes, c.notes) << c.name;
     for (const fs::path& act : c.acts) {
@@ -117,6 +124,56 @@ TEST_F(WorkFolderTest, ArgumentProgramFolderParentAndRememberedFolderInTurn) {
     }
   }
 }
+
+TEST(WindowsPathForm, TellsSharesAndVerbatimPathsFromTheOthers) {
+  struct Case {
+    std::u16string text;
+    WindowsPathForm form;
+  };
+  const std::vector<Case> cases = {
+      {u"\\\\serveur\\partage\\Spectacle", WindowsPathForm::Share},
+      {u"//serveur/partage/Spectacle", WindowsPathForm::Share},
+      {u"\\\\?\\C:\\Spectacle", WindowsPathForm::Verbatim},
+      {u"\\\\?\\UNC\\serveur\\partage", WindowsPathForm::Verbatim},
+      {u"\\\\.\\C:\\Spectacle", WindowsPathForm::Verbatim},
+      {u"Z:\\serveur\\partage", WindowsPathForm::Drive},
+      {u"c:Spectacle", WindowsPathForm::Drive},
+      {u"\\Spectacle", WindowsPathForm::Rooted},
+      {u"Spectacle\\acte1.mp3", WindowsPathForm::Relative},
+      {u"", WindowsPathForm::Relative},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(windows_path_form(c.text), c.form) << utf8_of(std::filesystem::path(c.text));
+  }
+}
+
+// A relative argument is taken from the current folder; on Windows a share or a verbatim path
+// stays exactly as given, where std::filesystem::absolute would put the current drive before it.
+TEST(AbsoluteFolder, RelativeFromTheCurrentFolderSharesAsGiven) {
+  EXPECT_EQ(absolute_folder("Spectacle"), fs::current_path() / "Spectacle");
+  EXPECT_EQ(absolute_folder(fs::current_path()), fs::current_path());
+#ifdef _WIN32
+  for (const fs::path share :
+       {fs::path(L"\\\\serveur\\partage\\Spectacle"),
+        fs::path(L"\\\\?\\UNC\\serveur\\partage\\Spectacle"), fs::path(L"\\\\?\\C:\\Spectacle")}) {
+    EXPECT_EQ(absolute_folder(share).native(), share.native());
+    EXPECT_EQ(shown_folder(share), utf8_of(share));
+  }
+#endif
+}
+
+#ifdef _WIN32
+// A verbatim path, which Wine maps as Windows does, is the work folder exactly as given, and its
+// acts are listed through it.
+TEST_F(WorkFolderTest, AVerbatimArgumentIsUsedAsGiven) {
+  test::write_file(elsewhere() / "acte1.mp3", "x");
+  const fs::path verbatim(L"\\\\?\\" + elsewhere().make_preferred().wstring());
+  const WorkFolder found = find_work_folder(absolute_folder(verbatim), program(), std::nullopt);
+  EXPECT_EQ(found.folder.native(), verbatim.native());
+  EXPECT_TRUE(found.notes.empty());
+  EXPECT_EQ(discover_acts(found.folder), std::vector<std::string>{"acte1"});
+}
+#endif
 
 TEST_F(WorkFolderTest, ChosenFolderIsRememberedForTheNextStart) {
   EXPECT_EQ(remembered_work_folder(), std::nullopt);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -194,8 +195,8 @@ TEST_F(MutedCopyTest, ConversionCommandAsksForTheBestQualityAudioOnly) {
   EXPECT_EQ(test::lines_of(test::read_file(fakes() / "args.txt")),
             (std::vector<std::string>{
                 "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
-                utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "a", "-f", "mp3",
-                utf8_of(PendingOutput::temporary_for(work() / "acte1.mp3"))}));
+                utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "a", "-f", "mp3", "-truncate",
+                "0", utf8_of(PendingOutput::temporary_for(work() / "acte1.mp3"))}));
 }
 #endif
 
@@ -246,6 +247,7 @@ TEST_F(MutedCopyTest, ShortOutputOfAnEncoderThatSaysItSucceededIsNotTaken) {
     std::function<fs::path()> make;
     fs::path kept;
     std::string kept_bytes;
+    std::string shown; // how the message names the file
   } cases[] = {
       {"muted copy",
        [&] {
@@ -254,21 +256,21 @@ TEST_F(MutedCopyTest, ShortOutputOfAnEncoderThatSaysItSucceededIsNotTaken) {
          test::write_file(copy(), "earlier copy");
          return _apply_silence(work(), mp3, json::array({{"0:00:100", "0:00:200"}}));
        },
-       copy(), "earlier copy"},
+       copy(), "earlier copy", shown_copy(copy())},
       {"conversion",
        [&] {
          fs::remove(mp3);
          test::make_lavfi_recording(work() / "acte1.mp4", "sine=frequency=440:duration=2");
          return _resolve_mp3(work(), "acte1", logger());
        },
-       mp3, ""},
+       mp3, "", "acte1.mp3"},
   };
   for (const auto& c : cases) {
     try {
       c.make();
       ADD_FAILURE() << c.name << ": a short output was taken";
     } catch (const std::runtime_error& error) {
-      EXPECT_EQ(std::string(error.what()), "Le fichier produit est incomplet : acte1.mp3")
+      EXPECT_EQ(std::string(error.what()), "Le fichier produit est incomplet : " + c.shown)
           << c.name;
     }
     if (c.kept_bytes.empty()) {
@@ -315,6 +317,58 @@ TEST_F(MutedCopyTest, OutputFolderIsCreatedOneLevelOnly) {
     EXPECT_EQ(std::string(error.what()).rfind("Impossible de créer le dossier ", 0), 0u)
         << error.what();
   }
+}
+
+#ifdef _WIN32
+// The file being written is hidden from Explorer until it takes the copy's name, which is not.
+TEST_F(MutedCopyTest, ThePendingCopyIsHiddenTheCopyIsNot) {
+  const auto hidden = [](const fs::path& file) {
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+  };
+  fs::create_directory(work() / "generated");
+  PendingOutput pending(copy());
+  EXPECT_TRUE(hidden(pending.path()));
+  test::write_file(pending.path(), "written");
+  pending.publish([](const fs::path&) { return true; });
+  EXPECT_FALSE(hidden(copy()));
+  EXPECT_EQ(test::read_file(copy()), "written");
+}
+#endif
+
+// Messages name a copy with its output folder, never as the recording it was made from.
+TEST_F(MutedCopyTest, CopiesAreNamedWithTheirOutputFolder) {
+#ifdef _WIN32
+  EXPECT_EQ(shown_copy(work() / kGeneres / "acte1.mp3"), "générés\\acte1.mp3");
+#else
+  EXPECT_EQ(shown_copy(work() / kGeneres / "acte1.mp3"), "générés/acte1.mp3");
+#endif
+}
+
+// An output folder that takes no new file is told before ffmpeg runs, naming the copy, with the
+// reason in French and what to do.
+TEST_F(MutedCopyTest, AFolderThatRefusesWritingIsToldInTheUsersWords) {
+  const fs::path mp3 = work() / "acte1.mp3";
+  test::make_tone(mp3, 0.5);
+  fs::create_directory(work() / "generated");
+  fs::permissions(work() / "generated", fs::perms::owner_read | fs::perms::owner_exec);
+  const bool refused = !std::ofstream(work() / "generated" / "essai");
+  if (!refused) {
+    fs::remove(work() / "generated" / "essai");
+    fs::permissions(work() / "generated", fs::perms::owner_all);
+    GTEST_SKIP() << "permission bits do not stop this user (root)";
+  }
+  try {
+    _apply_silence(work(), mp3, json::array());
+    ADD_FAILURE() << "the folder refuses writing";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Impossible d'écrire " + shown_copy(copy()) +
+                  " : accès refusé. Copiez les "
+                  "enregistrements dans un dossier où vous pouvez écrire, puis choisissez-le.");
+  }
+  fs::permissions(work() / "generated", fs::perms::owner_all);
+  EXPECT_TRUE(names_in(work() / "generated").empty());
 }
 
 #ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
@@ -481,7 +535,7 @@ TEST_F(MutedCopyTest, FailedOrKilledRendersKeepTheEarlierCopyByteForByte) {
   fs::create_directory(work() / "generated");
   test::write_file(copy(), "earlier copy");
   ScopedPath first(fakes(), ScopedPath::Mode::First);
-  const std::string incomplete = "Le fichier produit est incomplet : acte1.mp3";
+  const std::string incomplete = "Le fichier produit est incomplet : " + shown_copy(copy());
   const struct {
     const char* match;
     std::string body;
@@ -599,8 +653,8 @@ TEST_F(MutedCopyTest, EarlierCopyHeldByAnotherProgram) {
       } catch (const std::runtime_error& error) {
         EXPECT_FALSE(shares_deletion) << error.what();
         EXPECT_STREQ(error.what(),
-                     "Impossible de remplacer acte1.mp3 : le fichier est ouvert dans un autre "
-                     "programme");
+                     "Impossible de remplacer generated\\acte1.mp3 : le fichier est ouvert dans "
+                     "un autre programme");
       }
     }
     EXPECT_EQ(test::read_file(copy()) == "earlier copy", !shares_deletion) << shares_deletion;

@@ -253,7 +253,7 @@ TEST_F(ReplaceRangesFile, FailedWriteKeepsTheOldFile) {
       write_ranges_file(file_, kNew);
       return 11;
     } catch (const std::runtime_error& error) {
-      if (std::string(error.what()) != "impossible d'écrire le fichier : File too large") {
+      if (std::string(error.what()) != "impossible d'écrire le fichier : fichier trop grand") {
         return 12;
       }
     }
