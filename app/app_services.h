@@ -2,7 +2,7 @@
 
 #include "app/audio_output.h"
 #include "app/jobs/background_thread.h"
-#include "app/workfolder/work_folder.h"
+#include "app/log_line.h"
 
 #include <filesystem>
 #include <functional>

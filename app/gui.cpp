@@ -6,9 +6,11 @@
 #include "app/playback/portaudio_output.h"
 #include "app/rules/transport_rules.h"
 #include "app/window/range_bands_feed.h"
+#include "app/window/range_commands.h"
 #include "app/window/range_list_model.h"
 #include "app/window/window_icon.h"
 #include "app/workfolder/act_discovery.h"
+#include "app/workfolder/work_folder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,7 +45,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   setMinimumSize(520, 560);
   _apply_window_icon();
   for (const LogLine& line : services.start_lines) {
-    _log(line.text, line.tag);
+    _log(line);
   }
 
   _tick_timer = new QTimer(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_services.h"
+#include "app/log_line.h"
 #include "app/rules/pointer_rules.h"
 #include "media/peak_cache.h"
 #include "ranges/files/file_stamp.h"
@@ -43,12 +44,12 @@ class ActLock;
 struct ActLoadEvents;
 struct DecodeProgress;
 struct OverlapRecord;
-struct RangesRead;
 struct RangesReading;
-struct RangeRows;
 enum class GenerationScope;
 enum class OldRangesFile;
 enum class OverlapChoice;
+enum class RangeCommand;
+class RangeListFollower;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -68,6 +69,7 @@ public:
   // A line logged from any thread; it reaches the console from the event loop, in posting
   // order. tag is "ok", "err" or empty.
   void _log(const std::string& text, const std::string& tag = {}) const;
+  void _log(const LogLine& line) const;
 
   // Act loading.
   void _load_json();
@@ -189,8 +191,7 @@ private:
 
   // A copyable logger for background threads: it holds no reference to the window, and lines
   // posted after the window is gone are dropped.
-  using LogFn = std::function<void(const std::string& text, const std::string& tag)>;
-  LogFn _log_poster() const;
+  LogSink _log_poster() const;
 
   // Act loading.
   // The cached waveform of the act that loads; the status bar then shows the decode's
@@ -233,22 +234,18 @@ private:
   // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
   // as "{act}.json.autre") or to give up.
   SaveOutcome _save_ranges();
-  // "Recharger": reads the ranges file again into the list, as one undoable step; the list
-  // then counts as unchanged.
+  // "Recharger": reads the ranges file again into the list, off the UI thread, as one undoable
+  // step; the list then counts as unchanged.
   void _reload_ranges();
+  void _on_ranges_reloaded(const std::string& act, RangesReading reading);
 
-  // Undo history and unsaved changes. `_change_ranges` is the one way the range list changes
-  // after an act has loaded: it records `edit` as one undoable step and applies it.
-  void _change_ranges(RangeEdit edit);
-  // Applies `edit` forwards or backwards, then redraws the bands and updates the changed
-  // flag (the title's "*"). Only the undo history calls it.
-  void _apply_range_edit(const RangeEdit& edit, bool forward);
-  // Puts these lines and notes in the list in place of all it holds, then redraws as
-  // _apply_range_edit does. Only the undo history calls it.
-  void _show_range_lines(const RangeRows& rows);
-  // Records the change from the rows `before` (what the list held) to `after` as one undoable
-  // step, and shows `after`.
-  void _swap_range_lines(RangeRows before, RangeRows after);
+  // Undo history and unsaved changes. `_change_ranges` is the one way the user's commands
+  // change the range list: it records `edit` as one undoable step, named for the command, and
+  // applies it.
+  void _change_ranges(RangeEdit edit, RangeCommand command);
+  // After every change of the range list, whatever made it: the selected line's band, the
+  // preview's spans and the changed flag (the title's "*") follow.
+  void _on_ranges_changed();
   // Whether the list differs from what was last read from or written to the ranges file.
   bool _ranges_changed() const;
   // Called once an act's ranges have been read into the list: the history starts afresh and
@@ -322,8 +319,10 @@ private:
   void _on_ranges_read(const std::string& act, RangesReading reading);
   // The list and the commands that act on it (add, remove, type, save, generate) on or off.
   void _enable_range_commands(bool on);
-  // The stamp of a reading of the act's file, and its errors in the log.
+  // Remembers the stamp of a reading of the act's file.
   void _note_ranges_reading(const std::string& act, const RangesReading& reading);
+  // The log line of a reading that failed, "Erreur lecture JSON : {error}"; none when it read.
+  static std::optional<LogLine> _ranges_error_line(const RangesReading& reading);
   SaveOutcome _write_ranges(const std::string& act, OldRangesFile old_file);
   // Draws the band of the selected line darker and returns it; no value when no line that
   // reads is selected.
@@ -332,11 +331,12 @@ private:
   // The work folder's pellorin.ico as the window's icon, when it holds a usable one.
   void _apply_window_icon();
   void _refresh_actes();
-  void _append_log(const std::string& text, const std::string& tag);
+  // Shows the line at the console's end; only the step that `_log` posts calls it.
+  void _append_log(const LogLine& line);
   // Posts step to the UI thread from any thread; it runs, in posting order, only while the
   // window still exists.
   static void _post_step(const QPointer<App>& target, std::function<void(App&)> step);
-  static void _post_log(const QPointer<App>& target, std::string text, std::string tag);
+  static void _post_log(const QPointer<App>& target, LogLine line);
   template <typename Post> ActLoadEvents _audio_load_events(const Post& post) const;
   void _show_load_progress(std::size_t decoded_samples);
   void _end_load_progress();
@@ -388,6 +388,7 @@ private:
   // Declared after `_ranges`, so that they stop following it before it goes.
   std::unique_ptr<RangeListModel> _range_model;
   std::unique_ptr<RangeBandsFeed> _bands_feed;
+  std::unique_ptr<RangeListFollower> _ranges_follower; // after the views, so it hears last
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
   QShortcut* _cancel_drag_key = nullptr; // Échap, active only during a range drag

@@ -1,6 +1,7 @@
 #include "media/block_index.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 namespace silences {
@@ -35,8 +36,9 @@ BlockIndex::BlockIndex(std::span<const float> samples) : sample_count_(samples.s
     levels_[level].reserve(counts[level]);
     for (std::size_t b = 0; b < below.size(); b += kFanOut) {
       BlockExtremes f;
-      std::for_each(below.begin() + static_cast<long>(b),
-                    below.begin() + static_cast<long>(std::min(below.size(), b + kFanOut)),
+      std::for_each(below.begin() + static_cast<std::ptrdiff_t>(b),
+                    below.begin() +
+                        static_cast<std::ptrdiff_t>(std::min(below.size(), b + kFanOut)),
                     [&f](const BlockExtremes& e) { f.add(e); });
       levels_[level].push_back(f);
     }

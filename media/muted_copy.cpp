@@ -26,7 +26,7 @@ namespace {
 
 // The folder that this program names for its copies; "generated" takes them when it is absent.
 fs::path generes_in(const fs::path& work_dir) {
-  return work_dir / fs::path(u8"générés");
+  return work_dir / fs::path(COPY_FOLDERS[0]);
 }
 
 double time_of(const nlohmann::json& text) {
@@ -180,7 +180,7 @@ fs::path _out_dir(const fs::path& work_dir) {
   if (fs::is_directory(generes_in(work_dir), error)) {
     return generes_in(work_dir);
   }
-  return work_dir / "generated";
+  return work_dir / fs::path(COPY_FOLDERS[1]);
 }
 
 std::string shown_copy(const fs::path& copy) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -359,7 +360,8 @@ public:
     } else {
       const SampleStorage spilled = last.spill().take();
       storage_.resize(in_place + spilled.size());
-      std::copy(spilled.begin(), spilled.end(), storage_.begin() + static_cast<long>(in_place));
+      std::copy(spilled.begin(), spilled.end(),
+                storage_.begin() + static_cast<std::ptrdiff_t>(in_place));
     }
     return std::move(storage_);
   }

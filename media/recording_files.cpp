@@ -1,15 +1,8 @@
 #include "media/recording_files.h"
 
-#include "ranges/files/path_text.h"
-
 #include <system_error>
 
 namespace silences {
-
-std::filesystem::path recording_path(const std::filesystem::path& work_dir, const std::string& act,
-                                     std::string_view ext) {
-  return work_dir / path_of_utf8(act + "." + std::string(ext));
-}
 
 std::optional<std::filesystem::path> find_recording(const std::filesystem::path& work_dir,
                                                     const std::string& act) {

@@ -43,10 +43,6 @@ struct WorkingRows {
 
 } // namespace
 
-RangeRows rows_of(const RangeList& list) {
-  return {list.lines(), list.notes()};
-}
-
 CutRanges cut_to_act(const std::vector<NotedRange>& ranges, double duration) {
   const double last = std::floor(duration * 1000.0) / 1000.0;
   CutRanges cut;

@@ -11,14 +11,6 @@
 
 namespace silences {
 
-// A whole range list's lines and their notes, row by row: what a step that swaps whole lists
-// (reloading the file, importing) shows before and after.
-struct RangeRows {
-  std::vector<std::string> lines;
-  std::vector<std::string> notes;
-};
-RangeRows rows_of(const RangeList& list);
-
 // Imported ranges cut to an act of `duration` seconds: each range cut to [0, duration] (the
 // end to the last whole millisecond within it); those left with less than a millisecond are
 // wholly outside, left out and counted.

@@ -108,6 +108,16 @@ private:
   std::vector<RangeListObserver*> _observers;
 };
 
+// A whole list's lines and their notes, row by row: what a step that swaps whole lists
+// (reloading the file, importing) puts in place.
+struct RangeRows {
+  std::vector<std::string> lines;
+  std::vector<std::string> notes;
+};
+inline RangeRows rows_of(const RangeList& list) {
+  return {list.lines(), list.notes()};
+}
+
 // The region of each line by the region rule, row by row. Any thread.
 std::vector<std::optional<Region>> regions_of_lines(const std::vector<std::string>& lines);
 

@@ -68,16 +68,6 @@ std::string joined_notes(const std::vector<std::string>& notes) {
   return one_line_note(joined);
 }
 
-std::filesystem::path notes_file_of(const std::filesystem::path& ranges_file) {
-  std::filesystem::path notes = ranges_file;
-  notes.replace_extension(path_of_utf8(std::string(kNotesFileSuffix) + ".json"));
-  return notes;
-}
-
-std::filesystem::path notes_file_path(const std::filesystem::path& work_dir, std::string_view act) {
-  return notes_file_of(ranges_file_path(work_dir, act));
-}
-
 NotesRead read_notes_for_lines(const std::filesystem::path& file,
                                const std::vector<std::string>& lines) {
   NotesRead read{std::vector<std::string>(lines.size()), std::nullopt};

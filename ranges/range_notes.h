@@ -22,14 +22,11 @@ std::string one_line_note(std::string_view text);
 // each once, separated by " · ", cut as one_line_note cuts.
 std::string joined_notes(const std::vector<std::string>& notes);
 
-// The notes file of an act, beside its ranges file: json/{act}.notes.json. It holds an array
-// of [start, end, note] triples of texts, one for each line that has a note, in list order,
-// the start and end being the line's two texts as its ranges file keeps them; it is written
-// in the ranges file's layout and by its rules (ranges_file.h). No act is ever named so that
-// its ranges file is this file (act_discovery.h).
-std::filesystem::path notes_file_path(const std::filesystem::path& work_dir, std::string_view act);
-// The same, from the act's ranges file path.
-std::filesystem::path notes_file_of(const std::filesystem::path& ranges_file);
+// The notes file of an act (notes_file_path, ranges/act_files.h) holds an array of
+// [start, end, note] triples of texts, one for each line that has a note, in list order, the
+// start and end being the line's two texts as its ranges file keeps them; it is written in the
+// ranges file's layout and by its rules (ranges_file.h). No act is ever named so that its
+// ranges file is this file (act_discovery.h).
 
 // The notes of the lines, row by row, as the notes file gives them: each triple goes to the
 // first line, in list order, whose two texts are its start and end and that has no note yet;

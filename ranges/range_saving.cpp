@@ -31,8 +31,8 @@ SaveResult save_range_lines(const std::filesystem::path& work_dir, const std::st
   const std::filesystem::path file = ranges_file_path(work_dir, act);
   if (old_file != OldRangesFile::Replace) {
     try {
-      result.kept = keep_ranges_file_aside(file, old_file == OldRangesFile::KeepAside ? ".illisible"
-                                                                                      : ".autre");
+      result.kept = keep_ranges_file_aside(
+          file, old_file == OldRangesFile::KeepAside ? kUnreadAsideSuffix : kOtherAsideSuffix);
     } catch (const std::exception& error) {
       result.error = error.what();
     }

@@ -141,11 +141,6 @@ std::string text_of_value(const json& value) {
 
 } // namespace
 
-std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir,
-                                       std::string_view act) {
-  return work_dir / "json" / path_of_utf8(std::string(act) + ".json");
-}
-
 RangesRead read_ranges_text(std::string_view bytes) {
   // Each element becomes its line as soon as it is read and is then dropped, so that a large
   // file never exists twice in memory; from the first element that is not a pair on, the
@@ -266,10 +261,6 @@ FileStamp write_json_rows_file(const std::filesystem::path& file, const nlohmann
 FileStamp write_ranges_file(const std::filesystem::path& file,
                             const std::vector<std::pair<std::string, std::string>>& pairs) {
   return write_json_rows_file(file, pairs_array(pairs));
-}
-
-std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file) {
-  return keep_ranges_file_aside(file, ".illisible");
 }
 
 std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,

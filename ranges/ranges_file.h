@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ranges/act_files.h"
 #include "ranges/files/file_stamp.h"
 
 #include <filesystem>
@@ -19,15 +20,8 @@ inline constexpr std::string_view kNativeNewline = "\r\n";
 inline constexpr std::string_view kNativeNewline = "\n";
 #endif
 
-// The files kept beside an act's ranges file, json/{act}{suffix}.json: its notes and its
-// review. No act may be named with one of these suffixes at the end, since its ranges file
-// would be such a file of another act (act discovery leaves those names out).
-inline constexpr std::string_view kNotesFileSuffix = ".notes";
-inline constexpr std::string_view kReviewFileSuffix = ".revue";
-inline constexpr std::string_view kCompanionFileSuffixes[] = {kNotesFileSuffix, kReviewFileSuffix};
-
-// work_dir / "json" / (act + ".json").
-std::filesystem::path ranges_file_path(const std::filesystem::path& work_dir, std::string_view act);
+// ranges_file_path(work_dir, act), work_dir / "json" / (act + ".json"), is declared with the
+// other files of an act in ranges/act_files.h.
 
 // The range lines of a ranges file, in file order. A missing file gives no line and no error.
 // On the first element that is not a pair, reading stops: the lines made before it are kept
@@ -97,7 +91,9 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
 std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,
                                                             std::string_view suffix);
 
-// keep_ranges_file_aside with ".illisible", for a file whose content was never fully read.
-std::optional<std::filesystem::path> keep_unread_ranges_file(const std::filesystem::path& file);
+// The suffixes of a ranges file kept aside: one whose content was never fully read, and one
+// that another program changed since the window read it.
+inline constexpr std::string_view kUnreadAsideSuffix = ".illisible";
+inline constexpr std::string_view kOtherAsideSuffix = ".autre";
 
 } // namespace silences

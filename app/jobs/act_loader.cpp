@@ -2,6 +2,7 @@
 
 #include "media/recording_files.h"
 #include "ranges/files/path_text.h"
+#include "ranges/files/utf8_text.h"
 
 #include <exception>
 #include <new>
@@ -28,7 +29,7 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
   if (!file) {
     return;
   }
-  events.log("Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…", {});
+  events.log({"Chargement de la forme d'onde (" + utf8_of(file->filename()) + ")…"});
   const std::optional<RecordingStamp> stamp = cache ? stamp_of(*file) : std::nullopt;
   bool cached = false;
   try {
@@ -57,7 +58,8 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
     }
   } catch (const std::exception& error) {
     if (!stop) {
-      events.failed(std::string("Chargement audio : ") + error.what());
+      // A decoder's report ends with its line break, which the log line does not want.
+      events.failed("Chargement audio : " + std::string(trim_white_space(error.what())));
     }
   }
 }

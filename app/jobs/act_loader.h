@@ -35,7 +35,7 @@ private:
 
 // What a load reports, each called on the load's own threads.
 struct ActLoadEvents {
-  JobLog log;
+  LogSink log;
   // The recording's levels from the peak cache, before its samples decode.
   std::function<void(std::shared_ptr<const BlockIndex> peaks)> peaks;
   DecodeEvents decode; // the recording's length, then the blocks as they are decoded

@@ -13,17 +13,17 @@
 namespace silences {
 
 bool run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
-                        const JobLog& log, const JobProgress& progress, GenerationScope scope,
+                        const LogSink& log, const JobProgress& progress, GenerationScope scope,
                         const std::atomic<bool>* stop) {
   const bool every_act = scope == GenerationScope::EveryAct;
   const auto fail = [&](const std::string& message) {
-    log("❌ " + (every_act ? act + " : " : std::string()) + message, "err");
+    log(error_line((every_act ? act + " : " : std::string()) + message));
     return false;
   };
   try {
     const ActLock lock = ActLock::take(work_dir, act);
     if (!lock.held()) {
-      log("❌ " + act_busy_text(act), "err");
+      log(error_line(act_busy_text(act)));
       return false;
     }
     remove_output_leftovers(work_dir, act);
@@ -47,7 +47,7 @@ bool run_generation_job(const std::filesystem::path& work_dir, const std::string
       }
     };
     const std::filesystem::path mp3 = _resolve_mp3(
-        work_dir, act, [&log](const std::string& line) { log(line, ""); },
+        work_dir, act, [&log](const std::string& line) { log({line}); },
         [&](double fraction) {
           converting = true;
           report(fraction / 2);
@@ -56,9 +56,9 @@ bool run_generation_job(const std::filesystem::path& work_dir, const std::string
     const std::filesystem::path copy = _apply_silence(
         work_dir, mp3, ranges,
         [&](double fraction) { report(converting ? 0.5 + fraction / 2 : fraction); }, stop);
-    log("✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
-            utf8_of(copy.filename()),
-        "ok");
+    log({"✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
+             utf8_of(copy.filename()),
+         LogTone::Ok});
     return true;
   } catch (const std::bad_alloc&) {
     return fail(every_act ? "Mémoire insuffisante"
@@ -68,11 +68,11 @@ bool run_generation_job(const std::filesystem::path& work_dir, const std::string
   }
 }
 
-std::pair<std::string, std::string> every_act_summary(std::size_t count, std::size_t failures) {
+LogLine every_act_summary(std::size_t count, std::size_t failures) {
   if (failures == 0) {
-    return {"✅ " + std::to_string(count) + " fichier(s) généré(s)", "ok"};
+    return {"✅ " + std::to_string(count) + " fichier(s) généré(s)", LogTone::Ok};
   }
-  return {"❌ " + std::to_string(failures) + " échec(s) sur " + std::to_string(count), "err"};
+  return error_line(std::to_string(failures) + " échec(s) sur " + std::to_string(count));
 }
 
 } // namespace silences

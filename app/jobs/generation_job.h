@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/log_line.h"
+
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -7,9 +9,6 @@
 #include <utility>
 
 namespace silences {
-
-// Receives one log line and its tag ("ok", "err" or empty); called from the job's thread.
-using JobLog = std::function<void(const std::string& text, const std::string& tag)>;
 
 // Receives the fraction of the job done, 0 to 1, a conversion from MP4 taking the first half
 // when one is needed; called from the job's thread.
@@ -30,12 +29,12 @@ enum class GenerationScope { OneAct, EveryAct };
 // kills ffmpeg at once; the job then ends without a copy, its temporary files removed. True
 // when the copy has been written.
 bool run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
-                        const JobLog& log, const JobProgress& progress = {},
+                        const LogSink& log, const JobProgress& progress = {},
                         GenerationScope scope = GenerationScope::OneAct,
                         const std::atomic<bool>* stop = nullptr);
 
 // The last line of "Générer tous les actes" once its `count` jobs have ended, `failures` of
-// them failed: its text and its tag.
-std::pair<std::string, std::string> every_act_summary(std::size_t count, std::size_t failures);
+// them failed.
+LogLine every_act_summary(std::size_t count, std::size_t failures);
 
 } // namespace silences

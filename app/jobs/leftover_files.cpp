@@ -2,9 +2,8 @@
 
 #include "app/workfolder/act_lock.h"
 #include "media/pending_output.h"
-#include "media/recording_files.h"
+#include "ranges/act_files.h"
 #include "ranges/files/atomic_file.h"
-#include "ranges/range_notes.h"
 #include "ranges/ranges_file.h"
 
 #include <system_error>
@@ -15,14 +14,14 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> act_leftovers(const fs::path& work_dir, const std::string& act,
                                     bool ranges_too) {
-  const fs::path mp3 = recording_path(work_dir, act, "mp3");
-  std::vector<fs::path> found = PendingOutput::temporaries_of(mp3);
-  for (const fs::path& folder : {work_dir / fs::path(u8"générés"), work_dir / "generated"}) {
-    const std::vector<fs::path> copies = PendingOutput::temporaries_of(folder / mp3.filename());
-    found.insert(found.end(), copies.begin(), copies.end());
+  const ActOutputs outputs = act_outputs(work_dir, act);
+  std::vector<fs::path> found = PendingOutput::temporaries_of(outputs.conversion);
+  for (const fs::path& copy : outputs.copies) {
+    const std::vector<fs::path> temporaries = PendingOutput::temporaries_of(copy);
+    found.insert(found.end(), temporaries.begin(), temporaries.end());
   }
   if (ranges_too) {
-    for (const fs::path& file : {ranges_file_path(work_dir, act), notes_file_path(work_dir, act)}) {
+    for (const fs::path& file : outputs.json_files) {
       const std::vector<fs::path> temporaries = temporary_files_of(file);
       found.insert(found.end(), temporaries.begin(), temporaries.end());
     }

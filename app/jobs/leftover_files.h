@@ -9,10 +9,9 @@ namespace silences {
 
 // The temporary files that interrupted work on an act left in the work folder, of this
 // program's own naming only: those of its converted MP3 (beside it), of its muted copy (in
-// "générés" and in "generated") and, with `ranges_too`, of its ranges file and its notes file
-// (in "json"). Any
-// thread; call it only while holding the act's lock (ActLock), since another process's work
-// under way would show the same files.
+// "générés" and in "generated") and, with `ranges_too`, of its files in "json" (ranges, review,
+// notes), as ranges/act_files.h names them. Any thread; call it only while holding the act's
+// lock (ActLock), since another process's work under way would show the same files.
 std::vector<std::filesystem::path> act_leftovers(const std::filesystem::path& work_dir,
                                                  const std::string& act, bool ranges_too);
 

@@ -1,6 +1,7 @@
 #include "app/gui.h"
 #include "app/window/overlap_dialog.h"
 #include "app/window/range_bands_feed.h"
+#include "app/window/range_commands.h"
 #include "app/window/range_list_model.h"
 #include "app/window/range_note_delegate.h"
 #include "ranges/overlap.h"
@@ -19,6 +20,7 @@ void App::_show_range_list() {
   _range_model = std::make_unique<RangeListModel>(_ranges);
   listbox->setModel(_range_model.get());
   _bands_feed = std::make_unique<RangeBandsFeed>(_ranges, *waveform);
+  _ranges_follower = std::make_unique<RangeListFollower>(_ranges, [this] { _on_ranges_changed(); });
   connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &App::_on_list_select);
   // The note after each line, and "Note…" (Maj+F2) in the line's context menu; a right click
@@ -74,7 +76,7 @@ void App::_add_range(double start, double end) {
   }
   const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
   if (overlaps.empty()) {
-    _change_ranges({{}, range_line_of(start, end)});
+    _change_ranges({{}, range_line_of(start, end)}, RangeCommand::Add);
     return;
   }
   const std::optional<OverlapChoice> choice = _ask_overlap_action(start, end, overlaps);
@@ -104,7 +106,7 @@ void App::_apply_overlap_resolution(double start_sec, double end_sec,
   if (choice == OverlapChoice::Extend) {
     edit.appended_note = merged_note(_ranges, overlaps);
   }
-  _change_ranges(std::move(edit));
+  _change_ranges(std::move(edit), RangeCommand::Add);
 }
 
 void App::_remove_timestamp() {
@@ -112,7 +114,7 @@ void App::_remove_timestamp() {
   if (!row || _ranges_reading) {
     return;
   }
-  _change_ranges({{_ranges.removal(*row)}, {}});
+  _change_ranges({{_ranges.removal(*row)}, {}}, RangeCommand::Remove);
   // The list may move its selection to a neighbour; nothing stays selected after a removal.
   listbox->clearSelection();
   btn_remove->setEnabled(false);

@@ -23,7 +23,7 @@ void App::_run_silence() {
   // ranges file between the two nor start a job of its own for the act.
   const ActLock lock = ActLock::take(WORK_DIR, act);
   if (!lock.held()) {
-    _log("❌ " + act_busy_text(act), "err");
+    _log(error_line(act_busy_text(act)));
     return;
   }
   switch (_save_ranges()) {
@@ -31,7 +31,7 @@ void App::_run_silence() {
     break;
   case SaveOutcome::Failed:
     // A job would render from the file on disk, which lacks the list's ranges.
-    _log("❌ Génération annulée : les plages n'ont pas pu être sauvegardées.", "err");
+    _log(error_line("Génération annulée : les plages n'ont pas pu être sauvegardées."));
     return;
   case SaveOutcome::Withheld:
     return;
@@ -60,8 +60,7 @@ void App::_end_every_act_job(EveryActRun& run, bool written) {
   ++run.ended;
   run.failed += written ? 0 : 1;
   if (run.ended == run.count) {
-    const auto [text, tag] = every_act_summary(run.count, run.failed);
-    _log(text, tag);
+    _log(every_act_summary(run.count, run.failed));
   }
 }
 
@@ -90,7 +89,7 @@ void App::_queue_generation(const std::string& act, GenerationScope scope, JobEn
     });
   };
   if (const auto refused = _jobs->start(act, worker, _start_thread)) {
-    _log("❌ " + *refused, "err");
+    _log(error_line(*refused));
     if (ended) {
       ended(*this, false);
     }

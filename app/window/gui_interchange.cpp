@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app/window/range_commands.h"
 #include "ranges/files/atomic_file.h"
 #include "ranges/files/bounded_read.h"
 #include "ranges/files/path_text.h"
@@ -9,6 +10,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QUndoStack>
 #include <QUrl>
 #include <array>
 
@@ -90,11 +92,12 @@ void App::_export_ranges() {
   try {
     replace_file_atomically(file, export_ranges(ranges, choice.format));
   } catch (const std::exception& error) {
-    _log("❌ Export impossible : " + utf8_of(file) + " (" + error.what() + ")", "err");
+    _log(error_line("Export impossible : " + utf8_of(file) + " (" + error.what() + ")"));
     return;
   }
   if (const std::size_t left = _ranges.size() - ranges.size(); left > 0) {
-    _log("❌ Export : " + std::to_string(left) + " ligne(s) illisible(s) laissée(s) de côté", "err");
+    _log(error_line("Export : " + std::to_string(left) +
+                    " ligne(s) illisible(s) laissée(s) de côté"));
   }
   _log("✅ " + std::to_string(ranges.size()) + " plage(s) exportée(s) vers " +
            utf8_of(file.filename()),
@@ -120,21 +123,20 @@ void App::_import_file(const std::filesystem::path& file) {
   }
   const std::string name = utf8_of(file.filename());
   if (!_audio_ready()) {
-    _log("❌ Import impossible : l'enregistrement de l'acte n'est pas chargé", "err");
+    _log(error_line("Import impossible : l'enregistrement de l'acte n'est pas chargé"));
     return;
   }
   std::string text;
   try {
     text = read_regular_file(file, kMaxImportBytes);
   } catch (const std::exception& error) {
-    _log("❌ Import impossible : " + name + " (" + error.what() + ")", "err");
+    _log(error_line("Import impossible : " + name + " (" + error.what() + ")"));
     return;
   }
   const std::optional<ExchangeFormat> format = guess_format(file, text);
   if (!format) {
-    _log("❌ Import impossible : " + name +
-             " n'est pas d'un format connu (.txt, .csv, .srt, .vtt, .edl)",
-         "err");
+    _log(error_line("Import impossible : " + name +
+                    " n'est pas d'un format connu (.txt, .csv, .srt, .vtt, .edl)"));
     return;
   }
   const ImportResult read = import_ranges(text, *format);
@@ -150,7 +152,7 @@ void App::_import_file(const std::filesystem::path& file) {
     merge = merge_imported(_ranges, cut.ranges, *choice);
   }
   if (!cut.ranges.empty()) {
-    _swap_range_lines(rows_of(_ranges), std::move(merge.rows));
+    _undo_stack->push(new ImportCommand(_ranges, rows_of(_ranges), std::move(merge.rows)));
   }
   std::vector<std::string> problems;
   if (!read.unreadable_lines.empty()) {
@@ -160,8 +162,8 @@ void App::_import_file(const std::filesystem::path& file) {
     problems.push_back(std::to_string(cut.outside) + " plage(s) hors de l'acte laissée(s) de côté");
   }
   if (!problems.empty()) {
-    _log("❌ Import : " + problems.front() + (problems.size() > 1 ? " ; " + problems.back() : ""),
-         "err");
+    _log(error_line("Import : " + problems.front() +
+                    (problems.size() > 1 ? " ; " + problems.back() : "")));
   }
   _log("✅ " + std::to_string(cut.ranges.size()) + " plage(s) importée(s) depuis " + name, "ok");
 }

@@ -2,6 +2,7 @@
 #include "app/jobs/act_loader.h"
 #include "app/jobs/background_thread.h"
 #include "app/window/range_bands_feed.h"
+#include "ranges/act_files.h"
 #include "ranges/ranges_file.h"
 #include "ranges/ranges_reading.h"
 #include "ranges/time_text.h"
@@ -80,9 +81,14 @@ void App::_load_audio(const std::string& act) {
   // The loader's thread reads the ranges file first: a big one no longer holds up the window,
   // and its lines, in one reset, and its log line still come before anything of the recording.
   auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = _audio_load_events(post),
-                 cache = _peak_cache, post, ranges_file = ranges_file_path(WORK_DIR, act)] {
-    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(ranges_file));
+                 cache = _peak_cache, post, ranges_file = ranges_file_path(WORK_DIR, act),
+                 notes_file = notes_file_path(WORK_DIR, act)] {
+    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(ranges_file, notes_file));
+    const std::optional<LogLine> read_error = _ranges_error_line(*reading);
     post([act, reading](App& app) { app._on_ranges_read(act, std::move(*reading)); });
+    if (read_error) {
+      events.log(*read_error);
+    }
     run_act_load(work_dir, act, default_piece_rule(), handle->stop, events, &cache);
     post([](App& app) { app._on_audio_load_ended(); });
     handle->finish();
@@ -90,8 +96,13 @@ void App::_load_audio(const std::string& act) {
   if (const auto refused = start_background_thread(std::move(loader), _start_thread)) {
     _audio_load->finish();
     _audio_phase = AudioPhase::Failed;
-    _on_ranges_read(act, read_ranges_for_list(ranges_file_path(WORK_DIR, act)));
-    _log("❌ " + *refused, "err");
+    RangesReading reading =
+        read_ranges_for_list(ranges_file_path(WORK_DIR, act), notes_file_path(WORK_DIR, act));
+    if (const auto line = _ranges_error_line(reading)) {
+      _log(*line);
+    }
+    _on_ranges_read(act, std::move(reading));
+    _log(error_line(*refused));
   }
 }
 
@@ -171,7 +182,7 @@ void App::_release_earlier_audio() {
 }
 
 void App::_on_audio_failed(const std::string& reason) {
-  _log("❌ " + reason, "err");
+  _log(error_line(reason));
   _audio_phase = AudioPhase::Failed;
 }
 

@@ -9,13 +9,20 @@
 namespace silences {
 namespace {
 
-QTextCharFormat format_of(const std::string& tag) {
+LogTone tone_of_tag(const std::string& tag) {
+  if (tag == "ok") {
+    return LogTone::Ok;
+  }
+  return tag == "err" ? LogTone::Error : LogTone::Plain;
+}
+
+QTextCharFormat format_of(LogTone tone) {
   QTextCharFormat format;
-  if (tag == "ok" || tag == "err") {
+  if (tone != LogTone::Plain) {
     format.setFontFamilies(emoji_font_families());
     format.setFontPointSize(9);
     format.setForeground(
-        QColor(tag == "ok" ? QStringLiteral("#4ec9b0") : QStringLiteral("#f48771")));
+        QColor(tone == LogTone::Ok ? QStringLiteral("#4ec9b0") : QStringLiteral("#f48771")));
   } else {
     format.setFont(courier_font(9));
     format.setForeground(QColor(QStringLiteral("#d4d4d4")));
@@ -38,26 +45,31 @@ void App::_post_step(const QPointer<App>& target, std::function<void(App&)> step
       Qt::QueuedConnection);
 }
 
-void App::_post_log(const QPointer<App>& target, std::string text, std::string tag) {
-  _post_step(target, [text = std::move(text), tag = std::move(tag)](App& app) {
-    app._append_log(text, tag);
-  });
+void App::_post_log(const QPointer<App>& target, LogLine line) {
+  _post_step(target, [line = std::move(line)](App& app) { app._append_log(line); });
 }
 
 void App::_log(const std::string& text, const std::string& tag) const {
-  _post_log(_self, text, tag);
+  _log(LogLine{text, tone_of_tag(tag)});
 }
 
-App::LogFn App::_log_poster() const {
-  return [target = _self](const std::string& text, const std::string& tag) {
-    _post_log(target, text, tag);
-  };
+void App::_log(const LogLine& line) const {
+  _post_log(_self, line);
 }
 
-void App::_append_log(const std::string& text, const std::string& tag) {
+LogSink App::_log_poster() const {
+  return [target = _self](const LogLine& line) { _post_log(target, line); };
+}
+
+void App::_append_log(const LogLine& line) {
   QTextCursor cursor(console->document());
   cursor.movePosition(QTextCursor::End);
-  cursor.insertText(QString::fromStdString(text) + QLatin1Char('\n'), format_of(tag));
+  // Lines are joined, not ended, by a line break: a last empty line would take the place of one
+  // line of text at the console's foot and push its first line out of view.
+  if (!console->document()->isEmpty()) {
+    cursor.insertBlock();
+  }
+  cursor.insertText(QString::fromStdString(line.text), format_of(line.tone));
 }
 
 } // namespace silences

@@ -1,4 +1,6 @@
 #include "app/gui.h"
+#include "app/window/range_commands.h"
+#include "ranges/act_files.h"
 #include "ranges/files/path_text.h"
 #include "ranges/range_notes.h"
 #include "ranges/ranges_file.h"
@@ -15,9 +17,8 @@ void App::_note_notes_reading(const std::string& act, const std::optional<std::s
     return;
   }
   _unread_notes.insert(act);
-  _append_log("❌ Notes illisibles, plages chargées sans leurs notes : ./json/" +
-                  utf8_of(notes_file_path(WORK_DIR, act).filename()) + " (" + *error + ")",
-              "err");
+  _log(error_line("Notes illisibles, plages chargées sans leurs notes : ./json/" +
+                  utf8_of(notes_file_path(WORK_DIR, act).filename()) + " (" + *error + ")"));
 }
 
 void App::_write_notes(const std::string& act) {
@@ -25,16 +26,15 @@ void App::_write_notes(const std::string& act) {
   try {
     // A notes file that did not read is kept, as a ranges file is, rather than replaced.
     if (_unread_notes.count(act) != 0) {
-      if (const auto kept = keep_unread_ranges_file(file)) {
+      if (const auto kept = keep_ranges_file_aside(file, ".illisible")) {
         _log("Ancien fichier conservé : ./json/" + utf8_of(kept->filename()));
       }
       _unread_notes.erase(act);
     }
     write_notes_file(file, _ranges.lines(), _ranges.notes());
   } catch (const std::exception& error) {
-    _log("❌ Notes non sauvegardées : ./json/" + utf8_of(file.filename()) + " (" + error.what() +
-             ")",
-         "err");
+    _log(error_line("Notes non sauvegardées : ./json/" + utf8_of(file.filename()) + " (" +
+                    error.what() + ")"));
   }
 }
 
@@ -48,7 +48,8 @@ bool App::_set_note(int row, const std::string& note) {
     return false;
   }
   const std::string& line = _ranges.line(at);
-  _change_ranges({{}, {}, RangeReplacement{at, line, line, NoteChange{_ranges.note(at), cleaned}}});
+  _change_ranges({{}, {}, RangeReplacement{at, line, line, NoteChange{_ranges.note(at), cleaned}}},
+                 RangeCommand::Note);
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app/window/range_commands.h"
 #include "ranges/overlap.h"
 #include "ranges/time_text.h"
 #include "ranges/typed_range.h"
@@ -35,7 +36,7 @@ bool App::_edit_range(int row, const std::string& text) {
       _audio_ready() ? std::optional<double>(_audio_duration) : std::nullopt;
   auto read = read_typed_range(text, duration);
   if (const std::string* reason = std::get_if<std::string>(&read)) {
-    _log("❌ Plage non valide : " + text + " (" + *reason + ")", "err");
+    _log(error_line("Plage non valide : " + text + " (" + *reason + ")"));
     return false;
   }
   const TypedRange& typed = std::get<TypedRange>(read);
@@ -60,7 +61,7 @@ bool App::_edit_range(int row, const std::string& text) {
       edit.replaced->note = NoteChange{_ranges.note(at), merged_note(_ranges, overlaps, at)};
     }
   }
-  _change_ranges(std::move(edit));
+  _change_ranges(std::move(edit), RangeCommand::Modify);
   return true;
 }
 

@@ -1,13 +1,15 @@
 #include "app/gui.h"
+#include "app/jobs/background_thread.h"
 #include "app/window/disk_change_box.h"
+#include "app/window/range_commands.h"
 #include "app/workfolder/act_lock.h"
 #include "ranges/files/path_text.h"
-#include "ranges/range_import.h"
 #include "ranges/range_saving.h"
 #include "ranges/ranges_file.h"
 #include "ranges/ranges_reading.h"
 
 #include <QMessageBox>
+#include <QUndoStack>
 
 namespace silences {
 
@@ -25,7 +27,7 @@ App::SaveOutcome App::_save_ranges() {
   }
   const ActLock lock = ActLock::take(WORK_DIR, act);
   if (!lock.held()) {
-    _log("❌ " + act_busy_text(act), "err");
+    _log(error_line(act_busy_text(act)));
     return SaveOutcome::Failed;
   }
   // A file that was never fully read is kept aside whatever happened to it since.
@@ -62,7 +64,7 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
     _ranges_stamps[act] = result.stamp;
     _write_notes(act);
     _mark_saved();
-    _log("✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), "ok");
+    _log({"✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), LogTone::Ok});
     return SaveOutcome::Saved;
   }
   if (result.kept) {
@@ -78,22 +80,46 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
 
 void App::_note_ranges_reading(const std::string& act, const RangesReading& reading) {
   _ranges_stamps[act] = reading.stamp;
-  if (reading.read.error) {
-    _append_log("Erreur lecture JSON : " + *reading.read.error, {});
-  }
   _note_notes_reading(act, reading.notes_error);
+}
+
+std::optional<LogLine> App::_ranges_error_line(const RangesReading& reading) {
+  if (!reading.read.error) {
+    return std::nullopt;
+  }
+  return LogLine{"Erreur lecture JSON : " + *reading.read.error};
 }
 
 void App::_reload_ranges() {
   const std::string act = acte_var();
-  RangeRows before = rows_of(_ranges);
-  RangesReading reading = read_ranges_for_list(ranges_file_path(WORK_DIR, act));
+  // The file is read on a thread of its own, as when the act loads; the list waits for it, and
+  // an act chosen meanwhile drops what it brings.
+  _enable_range_commands(false);
+  auto reader = [target = _self, number = _load_number, act, file = ranges_file_path(WORK_DIR, act),
+                 notes = notes_file_path(WORK_DIR, act)] {
+    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(file, notes));
+    _post_step(target, [number, act, reading](App& app) {
+      if (app._load_number == number) {
+        app._on_ranges_reloaded(act, std::move(*reading));
+      }
+    });
+  };
+  if (const auto refused = start_background_thread(std::move(reader), _start_thread)) {
+    _log(error_line(*refused));
+    _on_ranges_reloaded(
+        act, read_ranges_for_list(ranges_file_path(WORK_DIR, act), notes_file_path(WORK_DIR, act)));
+  }
+}
+
+void App::_on_ranges_reloaded(const std::string& act, RangesReading reading) {
   _note_ranges_reading(act, reading);
-  // The file's lines become what the list is compared with; the step then shows them, and
-  // undoing it shows the window's lines again, changed against the file.
-  _ranges.reset(std::move(reading.read.lines), std::move(reading.regions), !reading.read.error,
-                std::move(reading.notes));
-  _swap_range_lines(std::move(before), rows_of(_ranges));
+  if (const auto line = _ranges_error_line(reading)) {
+    _log(*line);
+  }
+  _undo_stack->push(new ReloadCommand(_ranges, rows_of(_ranges),
+                                      {std::move(reading.read.lines), std::move(reading.notes)},
+                                      std::move(reading.regions), !reading.read.error));
+  _enable_range_commands(true);
   _log("Plages rechargées : ./json/" + utf8_of(ranges_file_path(WORK_DIR, act).filename()));
 }
 

@@ -39,7 +39,7 @@ bool App::_start_output() {
   try {
     _output->start(_audio_data, first_sample_index(_play_offset));
   } catch (const std::exception& error) {
-    _log(std::string("❌ Lecture audio : ") + error.what(), "err");
+    _log(error_line(std::string("Lecture audio : ") + error.what()));
     return false;
   }
   _play_start_time = _now();

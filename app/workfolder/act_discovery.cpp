@@ -1,15 +1,14 @@
 #include "app/workfolder/act_discovery.h"
 
 #include "media/recording_files.h"
+#include "ranges/act_files.h"
 #include "ranges/files/path_text.h"
-#include "ranges/ranges_file.h"
 
 #ifdef _WIN32
 #include <QDirIterator>
 #endif
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -44,7 +43,7 @@ bool matches(const std::string& name, std::string_view ext) {
 // would make json/acte1.notes.json, the notes of acte1).
 bool is_companion_name(const std::string& stem) {
   const std::string key = folded(stem);
-  return std::any_of(std::begin(kCompanionFileSuffixes), std::end(kCompanionFileSuffixes),
+  return std::any_of(COMPANION_SUFFIXES.begin(), COMPANION_SUFFIXES.end(),
                      [&](std::string_view suffix) { return key.ends_with(suffix); });
 }
 

@@ -11,7 +11,7 @@ namespace silences {
 // without its last extension) and kept once, at its first place. Letter case is ignored in
 // the matching and the ordering only where the platform's file names ignore it (Windows).
 // A name whose stem ends in ".notes" or ".revue" is left out: its ranges file would be the
-// notes or the review of another act (kCompanionFileSuffixes).
+// notes or the review of another act (COMPANION_SUFFIXES, ranges/act_files.h).
 std::vector<std::string> act_names(const std::vector<std::string>& file_names);
 
 // The act names of the files in the work folder; none when the folder cannot be listed.

@@ -1,7 +1,7 @@
 #include "app/workfolder/act_lock.h"
 
+#include "ranges/act_files.h"
 #include "ranges/files/hidden_file.h"
-#include "ranges/files/path_text.h"
 
 #include <QLockFile>
 #include <QString>
@@ -48,7 +48,7 @@ struct ActLock::Hold {
 
 std::filesystem::path ActLock::file_of(const std::filesystem::path& work_dir,
                                        const std::string& act) {
-  return work_dir / (".~" + name_tag(act) + ".verrou");
+  return lock_file_path(work_dir, act);
 }
 
 ActLock ActLock::take(const std::filesystem::path& work_dir, const std::string& act) {

@@ -79,7 +79,7 @@ WorkFolder find_work_folder(const std::optional<fs::path>& argument, const fs::p
       found.folder = std::move(*folder);
       return found;
     }
-    found.notes.push_back({"Dossier introuvable : " + shown_folder(*argument), "err"});
+    found.notes.push_back({"Dossier introuvable : " + shown_folder(*argument), LogTone::Error});
   }
   const fs::path parent = program_dir.parent_path();
   if (holds_acts(program_dir)) {
@@ -87,15 +87,14 @@ WorkFolder find_work_folder(const std::optional<fs::path>& argument, const fs::p
   } else if (!parent.empty() && parent != program_dir && holds_acts(parent)) {
     found.folder = parent;
     found.notes.push_back({"Aucun acte dans le dossier du programme : dossier parent utilisé, " +
-                               shown_folder(parent),
-                           ""});
+                           shown_folder(parent)});
   } else if (remembered && is_folder(*remembered)) {
     found.folder = absolute_folder(*remembered);
-    found.notes.push_back({"Dossier choisi précédemment : " + shown_folder(*remembered), ""});
+    found.notes.push_back({"Dossier choisi précédemment : " + shown_folder(*remembered)});
   } else {
     if (remembered) {
       found.notes.push_back(
-          {"❌ Dossier choisi précédemment introuvable : " + shown_folder(*remembered), "err"});
+          error_line("Dossier choisi précédemment introuvable : " + shown_folder(*remembered)));
     }
     found.folder = program_dir;
   }

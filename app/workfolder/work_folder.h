@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/log_line.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,12 +9,6 @@
 #include <vector>
 
 namespace silences {
-
-// One line for the log console, with its tag ("ok", "err" or empty).
-struct LogLine {
-  std::string text;
-  std::string tag;
-};
 
 // The work folder found at start, and the lines that tell the user how it was found.
 struct WorkFolder {

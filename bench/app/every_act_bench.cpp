@@ -76,7 +76,7 @@ void expect_written(bool written) {
   }
 }
 
-const JobLog kQuiet = [](const std::string&, const std::string&) {};
+const LogSink kQuiet = [](const LogLine&) {};
 
 void BM_ThreeSingleGenerationsInARow(benchmark::State& state) {
   const fs::path dir = work_dir();

@@ -109,8 +109,17 @@ std::optional<std::string> move_over(const std::filesystem::path& from,
 #endif
 
 void remove_quietly(const std::filesystem::path& file) noexcept {
-  std::error_code ignored;
-  std::filesystem::remove(file, ignored);
+  std::error_code error;
+#ifdef _WIN32
+  // A file that a virus scanner or a sync client holds for a moment goes once it is let go.
+  const auto deadline = std::chrono::steady_clock::now() + kHoldPatience;
+  while (!std::filesystem::remove(file, error) && error && open_elsewhere(file) &&
+         std::chrono::steady_clock::now() < deadline) {
+    Sleep(kRetryPauseMs);
+  }
+#else
+  std::filesystem::remove(file, error);
+#endif
 }
 
 } // namespace silences

@@ -19,7 +19,8 @@ std::optional<std::string> move_over(const std::filesystem::path& from,
                                      const std::filesystem::path& to);
 
 // Removes `file` when it is there; a failure is ignored: what calls it is clearing away a
-// temporary file whose loss harms nothing. Any thread.
+// temporary file whose loss harms nothing. On Windows a file that another program holds open is
+// retried for up to 2 s, as move_over does. Any thread; it blocks for the retries.
 void remove_quietly(const std::filesystem::path& file) noexcept;
 
 } // namespace silences

@@ -1,6 +1,7 @@
 #include "ranges/files/file_stamp.h"
 
 #include "ranges/files/bounded_read.h"
+#include "ranges/files/path_text.h"
 
 #include <stdexcept>
 #include <string>
@@ -8,20 +9,8 @@
 
 namespace silences {
 
-namespace {
-
-std::uint64_t fnv1a(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325;
-  for (const char c : bytes) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
-  }
-  return hash;
-}
-
-} // namespace
-
 FileStamp stamp_of_bytes(std::string_view bytes, std::filesystem::file_time_type modified) {
-  return {true, bytes.size(), modified, fnv1a(bytes)};
+  return {true, bytes.size(), modified, fnv1a_64(bytes)};
 }
 
 std::filesystem::file_time_type modification_time(const std::filesystem::path& file) {
@@ -50,7 +39,7 @@ bool file_changed_since(const std::filesystem::path& file, const FileStamp& stam
   }
   try {
     const std::string bytes = read_regular_file(file, max_bytes);
-    return bytes.size() != stamp.size || fnv1a(bytes) != stamp.hash;
+    return bytes.size() != stamp.size || fnv1a_64(bytes) != stamp.hash;
   } catch (const std::runtime_error&) {
     return true;
   }

@@ -1,6 +1,6 @@
 #include "ranges/files/process_tag.h"
 
-#include <cstdio>
+#include "ranges/files/path_text.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -16,9 +16,7 @@ std::string process_tag() {
 #else
   const unsigned long id = static_cast<unsigned long>(getpid());
 #endif
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%08lx", id & 0xffffffffUL);
-  return hex;
+  return hex_digits(id & 0xffffffffUL, 8);
 }
 
 bool is_hex_tag(std::string_view text, std::size_t digits) {

@@ -44,8 +44,10 @@ bool is_subrip_tag(std::string_view tag) {
   if (tag.starts_with('/')) {
     tag.remove_prefix(1);
   }
-  const std::size_t end = tag.find_first_of(" >");
-  const std::string_view name = tag.substr(0, end);
+  // The name is looked for in the first few characters only, so that a text of many "<"
+  // stays linear.
+  tag = tag.substr(0, 6);
+  const std::string_view name = tag.substr(0, tag.find_first_of(" >"));
   return name == "b" || name == "i" || name == "u" || name == "font" || name == "B" ||
          name == "I" || name == "U" || name == "FONT";
 }

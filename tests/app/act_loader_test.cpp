@@ -11,14 +11,9 @@
 namespace silences {
 namespace {
 
-struct LoggedLine {
-  std::string text, tag;
-  bool operator==(const LoggedLine&) const = default;
-};
-
 // Runs a load of acte1 in dir with the rule, gathering what it reports.
 struct LoadRecord {
-  std::vector<LoggedLine> lines;
+  std::vector<LogLine> lines;
   std::vector<std::string> failures;
   std::optional<double> duration;
   std::shared_ptr<const SampleBuffer> samples;
@@ -26,9 +21,9 @@ struct LoadRecord {
   LoadRecord(const std::filesystem::path& dir, const PieceRule& rule) {
     std::mutex mutex;
     ActLoadEvents events;
-    events.log = [&](const std::string& text, const std::string& tag) {
+    events.log = [&](const LogLine& line) {
       const std::lock_guard lock(mutex);
-      lines.push_back({text, tag});
+      lines.push_back(line);
     };
     events.decode.duration = [&](double seconds) { duration = seconds; };
     events.loaded = [&](std::shared_ptr<const SampleBuffer> s) { samples = std::move(s); };
@@ -43,8 +38,7 @@ TEST(ActLoader, LoadsTheMp3InPiecesAndAnnouncesItsLength) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=6");
   test::write_file(dir.path() / "acte1.mp4", "never read");
   const LoadRecord load(dir.path(), {3, 2.0});
-  EXPECT_EQ(load.lines,
-            (std::vector<LoggedLine>{{"Chargement de la forme d'onde (acte1.mp3)…", ""}}));
+  EXPECT_EQ(load.lines, (std::vector<LogLine>{{"Chargement de la forme d'onde (acte1.mp3)…"}}));
   ASSERT_TRUE(load.samples);
   EXPECT_NEAR(load.duration.value_or(0.0), 6.0, 0.1);
   EXPECT_TRUE(std::ranges::equal(load.samples->samples(),
@@ -73,10 +67,9 @@ TEST(ActLoader, FailingPiecesGiveOneFailure) {
                                "sleep 30");
   test::ScopedPath path(dir.path(), test::ScopedPath::Mode::First);
   const LoadRecord load(dir.path(), {4, 2.0});
-  EXPECT_EQ(load.lines,
-            (std::vector<LoggedLine>{{"Chargement de la forme d'onde (acte1.mp3)…", ""}}));
+  EXPECT_EQ(load.lines, (std::vector<LogLine>{{"Chargement de la forme d'onde (acte1.mp3)…"}}));
   EXPECT_EQ(load.failures, std::vector<std::string>{
-                               "Chargement audio : Invalid data found when processing input\n"});
+                               "Chargement audio : Invalid data found when processing input"});
   EXPECT_FALSE(load.samples);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/gui.h"
+#include "app/window/range_commands.h"
 
 #include <QUndoStack>
 #include <utility>
@@ -12,13 +13,15 @@ class AppProbe {
 public:
   static RangeList& ranges(App& app) { return app._ranges; }
   // One undoable change of the list, as the window's commands make.
-  static void change_ranges(App& app, RangeEdit edit) { app._change_ranges(std::move(edit)); }
+  static void change_ranges(App& app, RangeEdit edit) {
+    app._change_ranges(std::move(edit), RangeCommand::Modify);
+  }
   static QUndoStack& undo_stack(App& app) { return *app._undo_stack; }
   // The history starts afresh, as once an act's ranges have been read.
   static void reset_range_history(App& app) { app._reset_range_history(); }
   // True while the act's audio loads.
   static bool loading(const App& app) { return app._audio_phase == App::AudioPhase::Loading; }
-  static App::LogFn log_poster(const App& app) { return app._log_poster(); }
+  static LogSink log_poster(const App& app) { return app._log_poster(); }
   // "Recharger": the act's ranges file read again into the list.
   static void reload_ranges(App& app) { app._reload_ranges(); }
 };

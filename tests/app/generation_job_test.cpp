@@ -11,7 +11,8 @@
 namespace silences {
 namespace {
 
-using Lines = std::vector<std::pair<std::string, std::string>>;
+using Lines = std::vector<LogLine>;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 struct GenerationJob : ::testing::Test {
   test::TempDir dir;
@@ -20,11 +21,10 @@ struct GenerationJob : ::testing::Test {
 
   bool run(const std::string& act = "acte1", GenerationScope scope = GenerationScope::OneAct) {
     return run_generation_job(
-        dir.path(), act,
-        [this](const std::string& text, const std::string& tag) { log.emplace_back(text, tag); },
+        dir.path(), act, [this](const LogLine& line) { log.push_back(line); },
         [this](double fraction) { fractions.push_back(fraction); }, scope);
   }
-  void write_ranges(const Lines& pairs) {
+  void write_ranges(const Pairs& pairs) {
     write_ranges_file(dir.path() / "json" / "acte1.json", pairs);
   }
 };
@@ -33,9 +33,9 @@ TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
   test::make_lavfi_recording(dir.path() / "acte1.mp4", "sine=frequency=440:duration=4");
   write_ranges({{"0:01:000", "0:02:000"}, {"0:03:000", "0:03:500"}});
   run();
-  EXPECT_EQ(log, (Lines{{"Conversion de acte1.mp4 en MP3...", ""},
-                        {"Converti : acte1.mp3", ""},
-                        {"✅ Fichier généré : ./generated/acte1.mp3", "ok"}}));
+  EXPECT_EQ(log, (Lines{{"Conversion de acte1.mp4 en MP3..."},
+                        {"Converti : acte1.mp3"},
+                        {"✅ Fichier généré : ./generated/acte1.mp3", LogTone::Ok}}));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "acte1.mp3"));
   const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
   test::expect_tone_muted_in_its_two_ranges(copy);
@@ -52,7 +52,7 @@ TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
   std::filesystem::create_directory(dir.path() / "generated");
   write_ranges({{"0:00:100", "0:00:200"}});
   run();
-  EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./générés/acte1.mp3", "ok"}}));
+  EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./générés/acte1.mp3", LogTone::Ok}}));
   EXPECT_TRUE(
       std::filesystem::exists(dir.path() / std::filesystem::path(u8"générés") / "acte1.mp3"));
 }
@@ -60,27 +60,27 @@ TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
 TEST_F(GenerationJob, MissingRangesFile) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
   EXPECT_FALSE(run());
-  EXPECT_EQ(log, (Lines{{"❌ Erreur : acte1.json introuvable.", "err"}}));
+  EXPECT_EQ(log, (Lines{{"❌ Erreur : acte1.json introuvable.", LogTone::Error}}));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "generated"));
 }
 
 TEST_F(GenerationJob, EveryActGivesAnActWithoutRangesAnUnmutedCopyAndNamesTheActOfAFailure) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
   EXPECT_TRUE(run("acte1", GenerationScope::EveryAct));
-  EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./generated/acte1.mp3", "ok"}}));
+  EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./generated/acte1.mp3", LogTone::Ok}}));
   const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
   EXPECT_GT(test::rms(copy, 0.1, 0.9), 0.05);
 
   log.clear();
   EXPECT_FALSE(run("acte2", GenerationScope::EveryAct));
-  EXPECT_EQ(log, (Lines{{"❌ acte2 : Aucun fichier acte2.mp3 ou acte2.mp4 trouvé.", "err"}}));
+  EXPECT_EQ(log,
+            (Lines{{"❌ acte2 : Aucun fichier acte2.mp3 ou acte2.mp4 trouvé.", LogTone::Error}}));
 }
 
 TEST(EveryActSummary, CountsTheCopiesOrTheFailures) {
-  using Line = std::pair<std::string, std::string>;
-  EXPECT_EQ(every_act_summary(3, 0), (Line{"✅ 3 fichier(s) généré(s)", "ok"}));
-  EXPECT_EQ(every_act_summary(3, 1), (Line{"❌ 1 échec(s) sur 3", "err"}));
-  EXPECT_EQ(every_act_summary(1, 1), (Line{"❌ 1 échec(s) sur 1", "err"}));
+  EXPECT_EQ(every_act_summary(3, 0), (LogLine{"✅ 3 fichier(s) généré(s)", LogTone::Ok}));
+  EXPECT_EQ(every_act_summary(3, 1), (LogLine{"❌ 1 échec(s) sur 3", LogTone::Error}));
+  EXPECT_EQ(every_act_summary(1, 1), (LogLine{"❌ 1 échec(s) sur 1", LogTone::Error}));
 }
 
 TEST_F(GenerationJob, UnreadableTimeTextWritesNoCopy) {
@@ -88,10 +88,10 @@ TEST_F(GenerationJob, UnreadableTimeTextWritesNoCopy) {
   write_ranges({{"abc", "0:00:500"}});
   run();
   ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[1].first, "Converti : acte1.mp3");
-  EXPECT_EQ(log[2].first.rfind("❌ ", 0), 0u);
-  EXPECT_GT(log[2].first.size(), std::string("❌ ").size());
-  EXPECT_EQ(log[2].second, "err");
+  EXPECT_EQ(log[1].text, "Converti : acte1.mp3");
+  EXPECT_EQ(log[2].text.rfind("❌ ", 0), 0u);
+  EXPECT_GT(log[2].text.size(), std::string("❌ ").size());
+  EXPECT_EQ(log[2].tone, LogTone::Error);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "generated"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "generated" / "acte1.mp3"));
 }
@@ -100,7 +100,7 @@ TEST_F(GenerationJob, EmptyListRendersAnUnmutedCopyAndReportsProgress) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=3.0");
   write_ranges({});
   run();
-  EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./generated/acte1.mp3", "ok"}}));
+  EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./generated/acte1.mp3", LogTone::Ok}}));
   const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
   EXPECT_NEAR(copy.duration(), 3.0, 0.06);
   EXPECT_GT(test::rms(copy, 0.2, 2.8), 0.05);
@@ -114,11 +114,11 @@ TEST_F(GenerationJob, InvalidJsonAndMissingRecordingAreReported) {
   dir.write("json/acte1.json", "[[");
   run();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].first.rfind("❌ ", 0), 0u);
+  EXPECT_EQ(log[0].text.rfind("❌ ", 0), 0u);
   log.clear();
   write_ranges({});
   run();
-  EXPECT_EQ(log, (Lines{{"❌ Aucun fichier acte1.mp3 ou acte1.mp4 trouvé.", "err"}}));
+  EXPECT_EQ(log, (Lines{{"❌ Aucun fichier acte1.mp3 ou acte1.mp4 trouvé.", LogTone::Error}}));
 }
 
 } // namespace

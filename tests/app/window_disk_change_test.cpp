@@ -123,6 +123,8 @@ TEST_F(DiskChange, EachSaveWithEachAnswer) {
       const int logged = static_cast<int>(test::console_lines(*app_).size());
       const auto seen = save_answering(save, answer);
       ASSERT_TRUE(seen->shown) << where;
+      ASSERT_TRUE(test::wait_for_ranges(*app_)) << where; // a reload reads the file afresh
+      test::drain_events();
       EXPECT_EQ(seen->title, "Fichier modifié sur le disque");
       EXPECT_EQ(seen->text, "acte1.json a été modifié par un autre programme depuis son "
                             "ouverture.");
@@ -136,12 +138,14 @@ TEST_F(DiskChange, EachSaveWithEachAnswer) {
         EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kOther})) << where;
         EXPECT_FALSE(app_->isWindowModified()) << where;
         EXPECT_EQ(log, QStringList({"Plages rechargées : ./json/acte1.json"})) << where;
-        // One step takes the window's list back, changed again against the file.
+        // One step, "Recharger", takes the window's list back, changed again against the file.
+        EXPECT_EQ(AppProbe::undo_stack(*app_).undoText(), "Recharger") << where;
         AppProbe::undo_stack(*app_).undo();
         EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kAdded})) << where;
         EXPECT_TRUE(app_->isWindowModified()) << where;
         AppProbe::undo_stack(*app_).redo();
         EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kOther})) << where;
+        EXPECT_FALSE(app_->isWindowModified()) << where;
         break;
       case Answer::Overwrite:
         EXPECT_EQ(test::read_file(other()), changed) << where;

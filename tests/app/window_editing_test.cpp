@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
@@ -9,6 +10,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTimer>
+#include <QUndoStack>
 #include <QWheelEvent>
 #include <algorithm>
 #include <fstream>
@@ -159,6 +161,26 @@ TEST_F(WindowEditing, SelectionEnablesRemove) {
   EXPECT_EQ(bands(), 2u);
   app_->_remove_timestamp(); // nothing selected: nothing happens
   EXPECT_EQ(lines().size(), 2);
+}
+
+// Each step of the history is named for its command, so that Ctrl+Z can say what it undoes;
+// undone, the title's "*" follows.
+TEST_F(WindowEditing, UndoStepsAreNamedForTheirCommands) {
+  open();
+  QUndoStack& history = AppProbe::undo_stack(*app_);
+  add(1.0, 2.0);
+  EXPECT_EQ(history.undoText(), "Ajouter");
+  EXPECT_TRUE(app_->isWindowModified());
+  ASSERT_TRUE(app_->_edit_range(0, "0:01:000 -> 0:03:000"));
+  EXPECT_EQ(history.undoText(), "Modifier la plage");
+  test::select_row(*app_, 0);
+  app_->btn_remove->click();
+  EXPECT_EQ(history.undoText(), "Supprimer");
+  for (int step = 0; step < 3; ++step) {
+    history.undo();
+  }
+  EXPECT_TRUE(lines().isEmpty());
+  EXPECT_FALSE(app_->isWindowModified());
 }
 
 TEST_F(WindowEditing, SelectedLineShowsItsBandDarkerAndInView) {

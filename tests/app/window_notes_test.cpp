@@ -2,6 +2,7 @@
 #include "app/window/range_list_model.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
+#include "ranges/act_files.h"
 #include "ranges/range_notes.h"
 #include "ranges/ranges_file.h"
 #include "waveform/waveform_canvas.h"
@@ -165,6 +166,7 @@ TEST_F(WindowNotes, ABrokenNotesFileCostsOnlyTheNotes) {
   open();
   EXPECT_EQ(lines(), kThree);
   EXPECT_EQ(notes(), QStringList({"", "", ""}));
+  test::drain_events();
   const QStringList log = test::console_lines(*app_);
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& line) {
     return line.startsWith("❌ Notes illisibles, plages chargées sans leurs notes : "

@@ -185,15 +185,27 @@ TEST_F(WindowStartup, LogIsPostedFromAnyThreadWithItsTag) {
   // A logger handed to a background job outlives the window harmlessly.
   const auto log = AppProbe::log_poster(*app);
   app.reset();
-  log("trop tard", "ok");
+  log({"trop tard", LogTone::Ok});
   test::drain_events();
+}
+
+// A folder without acts: the start's red line and the three lines that follow all fit in the
+// console, the first one in view.
+TEST_F(WindowStartup, ConsoleShowsItsFirstLinesWhileTheyFit) {
+  services_.start_lines = {error_line("Dossier choisi précédemment introuvable : Q:\\Spectacle")};
+  auto app = open();
+  app->show();
+  test::drain_events();
+  const QScrollBar* bar = app->console->verticalScrollBar();
+  EXPECT_EQ(test::console_lines(*app).size(), 4);
+  EXPECT_EQ(bar->value(), 0) << bar->maximum();
 }
 
 // The last line is in view whether it came before the window showed (the start's own lines,
 // laid out only then) or after.
 TEST_F(WindowStartup, ConsoleShowsItsEnd) {
   for (int i = 0; i < 50; ++i) {
-    services_.start_lines.push_back({"❌ ligne de départ " + std::to_string(i), "err"});
+    services_.start_lines.push_back(error_line("ligne de départ " + std::to_string(i)));
   }
   auto app = open();
   app->show();

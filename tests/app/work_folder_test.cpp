@@ -116,7 +116,7 @@ TEST_F(WorkFolderTest, ArgumentProgramFolderParentAndRememberedFolderInTurn) {
     for (const LogLine& line : found.notes) {
       notes.push_back(line.text);
       const bool error = line.text.starts_with("Dossier introuvable") || line.text.starts_with("❌");
-      EXPECT_EQ(line.tag, error ? "err" : "") << c.name;
+      EXPECT_EQ(line.tone, error ? LogTone::Error : LogTone::Plain) << c.name;
     }
     EXPECT_EQ(notes, c.notes) << c.name;
     for (const fs::path& act : c.acts) {
@@ -189,7 +189,7 @@ TEST_F(WorkFolderTest, FolderChosenInTheDialogIsLoadedAtOnce) {
   test::write_file(elsewhere() / "acte3.mp3", "x");
   AppServices services;
   services.output = std::make_shared<test::FakeOutput>();
-  services.start_lines = {{"première ligne", ""}};
+  services.start_lines = {{"première ligne"}};
   App app(program(), nullptr, services);
   app.show();
   auto* combo = app.findChild<QComboBox*>(QStringLiteral("acte_combo"));

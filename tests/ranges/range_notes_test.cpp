@@ -1,3 +1,4 @@
+#include "ranges/act_files.h"
 #include "ranges/overlap.h"
 #include "ranges/range_list.h"
 #include "ranges/range_notes.h"

@@ -109,13 +109,16 @@ TEST_F(ReplaceRangesFile, KeepingAsideTakesTheFirstFreeNumberedName) {
   const std::vector<std::string> unread = {"acte1.json.illisible", "acte1.json.illisible.2",
                                            "acte1.json.illisible.3"};
   const std::vector<std::string> other = {"acte1.json.autre", "acte1.json.autre.2"};
+  const auto keep_unread = [](const std::filesystem::path& file) {
+    return keep_ranges_file_aside(file, kUnreadAsideSuffix);
+  };
   const auto keep_other = [](const std::filesystem::path& file) {
-    return keep_ranges_file_aside(file, ".autre");
+    return keep_ranges_file_aside(file, kOtherAsideSuffix);
   };
   const struct {
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)> keep;
     const std::vector<std::string>& names;
-  } kinds[] = {{keep_unread_ranges_file, unread}, {keep_other, other}};
+  } kinds[] = {{keep_unread, unread}, {keep_other, other}};
   for (const auto& kind : kinds) {
     for (std::size_t round = 0; round < kind.names.size(); ++round) {
       const std::string bytes = kind.names[round] + " " + std::to_string(round);
@@ -133,7 +136,7 @@ TEST_F(ReplaceRangesFile, KeepingAsideTakesTheFirstFreeNumberedName) {
 }
 
 TEST_F(ReplaceRangesFile, KeepingAsideWithoutAFileKeepsNothing) {
-  EXPECT_EQ(keep_unread_ranges_file(json_ / "acte2.json"), std::nullopt);
+  EXPECT_EQ(keep_ranges_file_aside(json_ / "acte2.json", kUnreadAsideSuffix), std::nullopt);
   EXPECT_EQ(test::names_in(json_), std::vector<std::string>{"acte1.json"});
 }
 
@@ -158,7 +161,7 @@ TEST_F(ReplaceRangesFile, KeepingAsideMovesALinkNotItsTarget) {
   test::write_file(target, "[[\"x\"]]");
   const auto link = json_ / "acte2.json";
   std::filesystem::create_symlink(target, link);
-  const auto kept = keep_unread_ranges_file(link);
+  const auto kept = keep_ranges_file_aside(link, kUnreadAsideSuffix);
   ASSERT_TRUE(kept.has_value());
   EXPECT_TRUE(std::filesystem::is_symlink(*kept));
   EXPECT_EQ(std::filesystem::read_symlink(*kept), target);

@@ -182,11 +182,25 @@ int run(const fs::path& program, const std::vector<std::string>& args) {
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  // Where exec replaces the stand-in, Windows makes a child: the job ties the child to the
+  // stand-in, so that a test that kills the stand-in ends the real program with it, and no
+  // ffmpeg goes on holding the recording once the stand-in has ended. The job's handle is
+  // never closed by hand: it closes when this program ends, however it ends.
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job != nullptr) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  }
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &info)) {
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                      nullptr, nullptr, &startup, &info)) {
     return 127;
   }
+  if (job != nullptr) {
+    AssignProcessToJobObject(job, info.hProcess);
+  }
+  ResumeThread(info.hThread);
   WaitForSingleObject(info.hProcess, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(info.hProcess, &code);
@@ -216,6 +230,9 @@ int run(const fs::path& program, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
+  // All three streams carry bytes: in text mode a Ctrl+Z byte in the samples on standard input
+  // reads as the end of the input, and "drain" would end long before the writer.
+  _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
