@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 #include "app/log_line.h"
 #include "app/rules/pointer_rules.h"
+#include "detect/proposals.h"
 #include "media/peak_cache.h"
 #include "ranges/files/file_stamp.h"
 #include "ranges/range_list.h"
@@ -36,15 +37,20 @@ namespace silences {
 
 class TimeRuler;
 class WaveformCanvas;
+class SpectrogramView;
+class WaveformStack;
+class SpectrogramLevels;
 class RangeBandsFeed;
 class RangeListModel;
 class ActJobQueue;
 class ActLoadHandle;
+class ProposalLayer;
 class ActLock;
 struct ActLoadEvents;
 struct DecodeProgress;
 struct OverlapRecord;
 struct RangesReading;
+enum class GenerationOutcome;
 enum class GenerationScope;
 enum class OldRangesFile;
 enum class OverlapChoice;
@@ -77,6 +83,10 @@ public:
   void _on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration);
   // Hands the ranges of the list to the waveform as bands, and to the preview.
   void _sync_silences();
+
+  // Proposals: those of the act in the waveform's strip, in time order, that no range covers;
+  // empty while the act's proposals are not known. "Propositions" hides the strip, not them.
+  std::vector<Proposal> _shown_proposals() const;
 
   // Playback transport.
   std::optional<double> _get_play_position() const;
@@ -155,9 +165,12 @@ public:
   QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
-  QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
+  QPushButton* btn_preview = nullptr;     // checkable "🔇 Aperçu"
+  QPushButton* btn_proposals = nullptr;   // checkable "Propositions", on: the strip is drawn
+  QPushButton* btn_spectrogram = nullptr; // checkable "Spectrogramme"
   TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
+  SpectrogramView* spectrogram = nullptr; // under the waveform, on its time axis
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
   QPushButton* btn_pan_right = nullptr;
@@ -201,9 +214,15 @@ private:
   // The load ended without samples: the reason is logged as an error.
   void _on_audio_failed(const std::string& reason);
   void _on_audio_load_ended();
+  void _on_spectrogram_computed(std::shared_ptr<const SpectrogramLevels> levels);
+  // "Spectrogramme" and V: the spectrogram under the waveform shown or hidden, as remembered.
+  void _show_spectrogram(bool shown);
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
+  // The act's proposals, found by the load or read from the cache.
+  void _on_proposals_found(std::vector<Proposal> proposals);
+  void _build_proposal_layer();
 
   // Playback transport.
   // "Écouter la plage": plays the selected line's range with kListenMargin before and after,
@@ -229,7 +248,8 @@ private:
   enum class SaveOutcome { Saved, Failed, Withheld };
   // The save of "Sauvegarder les pauses", of "Générer le fichier" and of the unsaved-changes
   // question. It holds the act's lock while it writes; when another window holds the act it
-  // logs "❌ {act} est en cours de traitement dans une autre fenêtre." and writes nothing. A
+  // logs "❌ {act} est en cours de traitement dans une autre fenêtre ({holder})." and writes
+  // nothing. A
   // ranges file that another program changed since the window read or wrote it is never
   // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
   // as "{act}.json.autre") or to give up.
@@ -269,11 +289,12 @@ private:
     std::size_t count = 0;
     std::size_t ended = 0;
     std::size_t failed = 0;
+    std::size_t kept = 0;
   };
-  void _end_every_act_job(EveryActRun& run, bool written);
-  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
-  // the copy was written (false also when the job could not start).
-  using JobEnded = std::function<void(App&, bool written)>;
+  void _end_every_act_job(EveryActRun& run, GenerationOutcome outcome);
+  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with how the
+  // job ended (Failed also when it could not start).
+  using JobEnded = std::function<void(App&, GenerationOutcome outcome)>;
   // `lock`, when the caller holds the act's, stays held until the job ends; an empty one
   // otherwise.
   void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
@@ -305,6 +326,7 @@ private:
   QWidget* _build_transport_row(QWidget* parent);
   QWidget* _build_time_ruler(QWidget* parent);
   QWidget* _build_waveform(QWidget* parent);
+  QWidget* _build_spectrogram(QWidget* parent);
   QWidget* _build_scroll_row(QWidget* parent);
   QWidget* _build_navigation_row(QWidget* parent);
   QWidget* _build_times_row(QWidget* parent);
@@ -388,6 +410,7 @@ private:
   // Declared after `_ranges`, so that they stop following it before it goes.
   std::unique_ptr<RangeListModel> _range_model;
   std::unique_ptr<RangeBandsFeed> _bands_feed;
+  std::unique_ptr<ProposalLayer> _proposal_layer;
   std::unique_ptr<RangeListFollower> _ranges_follower; // after the views, so it hears last
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
@@ -395,8 +418,11 @@ private:
   bool _ranges_reading = false;          // the list waits for its lines
   // Number of the latest act load (its ranges and its audio); what older ones send is dropped.
   std::uint64_t _load_number = 0;
-  std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
+  // The latest audio load, shared with its thread; kept once the samples have arrived, so that
+  // the spectrogram it still computes ends with the next load or the window.
+  std::shared_ptr<ActLoadHandle> _audio_load;
   PeakCache _peak_cache;
+  ProposalFinder _find_proposals;
   std::size_t _cached_samples = 0;        // of the cached waveform on screen
   QLabel* _load_progress_label = nullptr; // "Chargement… {p} %" beside a cached waveform
   QPointer<App> _self;                    // copied into posted steps, which run only while it lives
@@ -407,7 +433,8 @@ private:
   std::shared_ptr<std::atomic<bool>> _jobs_stop = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
-  QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on
+  QLabel* _preview_status = nullptr;        // "Aperçu : plages muettes" while the preview is on
+  WaveformStack* _waveform_stack = nullptr; // the waveform above the spectrogram
 };
 
 } // namespace silences

@@ -265,24 +265,36 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
 
 std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,
                                                             std::string_view suffix) {
-  const auto exists = [](const std::filesystem::path& path) {
+  const auto type_of = [](const std::filesystem::path& path) {
     std::error_code ignored;
-    return std::filesystem::symlink_status(path, ignored).type() !=
-           std::filesystem::file_type::not_found;
+    return std::filesystem::symlink_status(path, ignored).type();
   };
-  if (!exists(file)) {
+  const std::filesystem::file_type type = type_of(file);
+  if (type == std::filesystem::file_type::not_found) {
     return std::nullopt;
   }
   std::filesystem::path kept = file;
   kept += path_of_utf8(suffix);
-  for (int number = 2; exists(kept); ++number) {
+  for (int number = 2; type_of(kept) != std::filesystem::file_type::not_found; ++number) {
     kept = file;
     kept += path_of_utf8(std::string(suffix) + "." + std::to_string(number));
   }
-  std::error_code moved;
-  std::filesystem::rename(file, kept, moved);
-  if (moved) {
-    throw std::runtime_error("impossible de conserver l'ancien fichier : " + system_message(moved));
+  std::error_code ec;
+  if (type == std::filesystem::file_type::regular) {
+    // A copy: the file itself stays until the atomic replacement puts the new one in its place.
+    std::filesystem::copy_file(file, kept, std::filesystem::copy_options::none, ec);
+    if (ec) {
+      std::error_code ignored;
+      std::filesystem::remove(kept, ignored); // a copy cut short (a full disk)
+      throw std::runtime_error("impossible de conserver l'ancien fichier : " + system_message(ec));
+    }
+    return kept;
+  }
+  // Anything else (a link, a folder, a named pipe) has no content of its own to copy and is not
+  // replaced in place: the entry itself is moved, a link kept as the link.
+  std::filesystem::rename(file, kept, ec);
+  if (ec) {
+    throw std::runtime_error("impossible de conserver l'ancien fichier : " + system_message(ec));
   }
   return kept;
 }

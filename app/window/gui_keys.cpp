@@ -51,6 +51,8 @@ void App::_build_shortcuts() {
   btn_play_range->setToolTip(
       QStringLiteral("Écouter la plage choisie, de 2 s avant à 2 s après (P)"));
   key(Qt::Key_Z, [this] { _zoom_to_range(); });
+  key(Qt::Key_V, [this] { btn_spectrogram->toggle(); });
+  btn_spectrogram->setToolTip(QStringLiteral("Afficher le spectrogramme sous la forme d'onde (V)"));
 
   // Échap ends a range drag without a change; it is live only then, so that it never takes the
   // key from the list's editor or a dialog.

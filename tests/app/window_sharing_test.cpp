@@ -16,6 +16,8 @@
 
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -24,7 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QString kBusy = "❌ acte1 est en cours de traitement dans une autre fenêtre.";
+// The line of an act that another window on this computer holds, with the time of its lock.
+bool is_busy_line(const QString& line) {
+  static const QRegularExpression busy(
+      "^❌ acte1 est en cours de traitement dans une autre fenêtre \\(poste " +
+      QRegularExpression::escape(QSysInfo::machineHostName()) + ", depuis \\d\\d:\\d\\d\\)\\.$");
+  return busy.match(line).hasMatch();
+}
+
+bool is_busy_log(const QStringList& log) {
+  return log.size() == 1 && is_busy_line(log.front());
+}
 
 // A window_child process.
 class OtherWindow {
@@ -93,9 +105,9 @@ TEST_F(WindowSharing, AnActHeldByAnotherWindowIsNeitherSavedNorGenerated) {
     ASSERT_EQ(other.first_line(), "held");
     AppProbe::change_ranges(*app_, {{}, "0:00:300  ->  0:00:400"});
     app_->btn_save->click();
-    EXPECT_EQ(new_log(), QStringList{kBusy});
+    EXPECT_TRUE(is_busy_log(new_log()));
     app_->btn_generate->click();
-    EXPECT_EQ(new_log(), QStringList{kBusy});
+    EXPECT_TRUE(is_busy_log(new_log()));
     EXPECT_EQ(test::read_file(ranges()), ranges_bytes);
     EXPECT_EQ(test::read_file(copy()), "earlier copy");
     EXPECT_TRUE(app_->isWindowModified());
@@ -128,7 +140,8 @@ TEST_F(WindowSharing, TwoWindowsGeneratingOneActNeverBreakTheCopy) {
     if (lines.contains("✅ Fichier généré : ./generated/acte1.mp3")) {
       ++made;
     } else {
-      EXPECT_TRUE(lines.contains(kBusy)) << lines.join("\n").toStdString();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), is_busy_line))
+          << lines.join("\n").toStdString();
     }
   }
   EXPECT_GE(made, 1);
