@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 #include "app/log_line.h"
 #include "app/rules/pointer_rules.h"
+#include "app/rules/proposal_review.h"
 #include "detect/proposals.h"
 #include "media/peak_cache.h"
 #include "ranges/files/file_stamp.h"
@@ -48,9 +49,13 @@ class ProposalLayer;
 class ActLock;
 struct ActLoadEvents;
 struct DecodeProgress;
+struct ListEdit;
 struct OverlapRecord;
+struct RangeEdit;
+struct TypedRange;
 struct RangesReading;
 enum class GenerationOutcome;
+struct RejectionsRead;
 enum class GenerationScope;
 enum class OldRangesFile;
 enum class OverlapChoice;
@@ -84,8 +89,9 @@ public:
   // Hands the ranges of the list to the waveform as bands, and to the preview.
   void _sync_silences();
 
-  // Proposals: those of the act in the waveform's strip, in time order, that no range covers;
-  // empty while the act's proposals are not known. "Propositions" hides the strip, not them.
+  // Proposals: those of the act in the waveform's strip, in time order, that the user did not
+  // reject and no range covers; empty while the act's proposals are not known. "Propositions"
+  // hides the strip, not them.
   std::vector<Proposal> _shown_proposals() const;
 
   // Playback transport.
@@ -141,6 +147,30 @@ public:
   void _run_silence();
   void _open_generes();
 
+  // The review of the act's proposals. The one that N, a click on its band or a decision made
+  // current, while it is shown.
+  std::optional<Proposal> _current_proposal() const;
+  // N: the next proposal becomes current, framed as Z frames a range, and plays from
+  // kProposalListenMargin before it to as long after it. Past the act's last one, a second N
+  // loads the next act of the selector that may still have proposals to review (the unsaved
+  // changes settled first), and its first proposal becomes current.
+  void _next_proposal();
+  // Maj+N: the previous proposal, as N.
+  void _previous_proposal();
+  // Y, "Accepter": the current proposal becomes a range as "Ajouter" makes one, its edges at
+  // their quiet points; the new line is selected and the next proposal becomes current and plays.
+  void _accept_proposal();
+  // X, "Rejeter": the current proposal leaves the review for good; the next becomes current and
+  // plays.
+  void _reject_proposal();
+  // "Tout accepter": after "Ajouter {n} plages proposées ?", every proposal shown becomes a
+  // range in one undoable step, merged with the ranges it overlaps.
+  void _accept_all_proposals();
+  // The proposal at `index` of the act's proposals (no value: none) becomes current.
+  void _make_proposal_current(std::optional<std::size_t> index);
+  // A click on the band of the strip's proposal `shown` (an index into _shown_proposals()).
+  void _on_proposal_pressed(std::size_t shown);
+
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
 
@@ -165,8 +195,11 @@ public:
   QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
-  QPushButton* btn_preview = nullptr;     // checkable "🔇 Aperçu"
-  QPushButton* btn_proposals = nullptr;   // checkable "Propositions", on: the strip is drawn
+  QPushButton* btn_preview = nullptr;   // checkable "🔇 Aperçu"
+  QPushButton* btn_proposals = nullptr; // checkable "Propositions", on: the strip is drawn
+  QPushButton* btn_accept_proposal = nullptr;
+  QPushButton* btn_reject_proposal = nullptr;
+  QPushButton* btn_accept_all_proposals = nullptr;
   QPushButton* btn_spectrogram = nullptr; // checkable "Spectrogramme"
   TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
@@ -220,7 +253,8 @@ private:
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
-  // The act's proposals, found by the load or read from the cache.
+  // The act's proposals, found by the load or read from the cache; the review begins once its
+  // rejections have been read too.
   void _on_proposals_found(std::vector<Proposal> proposals);
   void _build_proposal_layer();
 
@@ -264,9 +298,10 @@ private:
   // applies it.
   void _change_ranges(RangeEdit edit, RangeCommand command);
   // After every change of the range list, whatever made it: the selected line's band, the
-  // preview's spans and the changed flag (the title's "*") follow.
+  // preview's spans, the changed flag (the title's "*") and the review follow.
   void _on_ranges_changed();
-  // Whether the list differs from what was last read from or written to the ranges file.
+  // Whether the list differs from what was last read from or written to the ranges file, or
+  // the act's rejections from its review file.
   bool _ranges_changed() const;
   // Called once an act's ranges have been read into the list: the history starts afresh and
   // the list counts as unchanged.
@@ -314,6 +349,37 @@ private:
   void _export_ranges();
   // "Importer…": a file chosen in an open dialog, then _import_file.
   void _choose_import();
+  // The review of the proposals.
+  // A new act: the review of the earlier one goes. The act's load reads its review file on its
+  // thread, after the ranges file.
+  void _start_review();
+  // The act's rejections, which arrive apart from its proposals; the review begins once both
+  // have (_review_ready).
+  void _on_rejections_read(RejectionsRead rejections);
+  void _begin_review();
+  bool _review_ready() const { return _proposals_found && _rejections_read; }
+  // Frames the current proposal as Z frames a range and plays it.
+  void _present_current_proposal();
+  // The next act of the selector, after the current one and round, that was not seen with no
+  // proposal left, is chosen; once it has loaded, its first proposal becomes current.
+  void _review_next_act();
+  // Records a decision on the proposals as one undoable step, and applies it.
+  void _decide(ReviewDecision decision, const QString& text);
+  // Applies a decision forwards or backwards. Only the undo history calls it.
+  void _apply_review_decision(const ReviewDecision& decision, bool forward);
+  // Shows the review as it stands: the buttons, the status line.
+  void _show_review();
+  // Writes the act's rejections when they changed, with its ranges.
+  void _save_review(const std::string& act);
+  // The edit of the range list that adds `line` (of times `range`) as "Ajouter" does: none when
+  // the overlap dialog was answered "Annuler".
+  std::optional<RangeEdit> _range_addition(const Region& range, const std::string& line,
+                                           const std::string& note = {});
+  // The quiet points of the edges given, unless Alt is held.
+  Region _quiet_region(Region region, bool start_edge, bool end_edge) const;
+  // The line with the edges named moved to their quiet points (_quiet_region), each moved edge
+  // written from whole milliseconds, each other keeping its text.
+  std::string _quiet_line(const std::string& line, bool start_edge, bool end_edge) const;
 
   // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
   // folder dialog becomes the work folder at once and is remembered for the next start.
@@ -370,10 +436,33 @@ private:
   // Starts the output at _play_offset and the display ticks; false (logged) when it fails.
   bool _start_output();
   void _end_listening();
+  // Plays start..end with `margin` before and after, then puts the red line back.
+  void _listen(double start, double end, double margin);
   PressScene _press_scene(bool range_key) const;
   void _select_band_at(int x);
   void _start_range_drag(int x, const PressDecision& decision);
   void _finish_range_drag(DragMode mode, int x);
+  // Adds `line` (of times `range`) as "Ajouter" does, then selects it.
+  void _add_range_line(const Region& range, const std::string& line);
+  // A typed range, or no value once its reason has been logged.
+  std::optional<TypedRange> _read_typed_range(const std::string& text) const;
+  bool _editable_row(int row) const;
+  // The text committed in the list's editor: a text that does not read opens the editor again.
+  void _commit_typed_line(int row, const QString& text);
+  // Puts `line` (of times `range`) in the place of the line at `row`, through the overlap
+  // dialog when it overlaps other lines; false after "Annuler".
+  bool _replace_range(std::size_t row, const Region& range, const std::string& line);
+  // Alt(+Maj)(+Ctrl)+←/→: moves an edge of the selected line by step_ms, merged into one undo
+  // step with the nudges of the same edge just before.
+  void _nudge_edge(RangeEdge edge, int step_ms);
+  void _build_nudge_keys();
+  // Playback from pos: the red line goes there and the sound starts (again) from it.
+  void _play_from(double pos);
+  // A press on the time ruler: the red line goes there; while playing, playback goes on there.
+  void _on_ruler_press(int x);
+  // Maj+Espace: plays from the marker, the red line first put on it.
+  void _play_from_marker();
+  void _build_play_from_keys();
 
   // The current act's range lines. `listbox` and the waveform's bands show it and follow its
   // changes; `_load_json` refills it, and every other change goes through `_change_ranges`.
@@ -385,12 +474,14 @@ private:
   struct EdgedLine {
     std::size_t row = 0;
     std::string line;
-    Region region;
+    std::string held_text; // of the edge that is not dragged, kept as it is
   };
   std::optional<EdgedLine> _edged_line;
   // While "Écouter la plage" plays: where it stops, and where the red line goes back then.
   std::optional<double> _listen_until;
   double _listen_return = 0.0;
+  Region _listened_range;                   // the range it plays
+  std::pair<double, double> _listen_view{}; // the view when it began
   // Where the act's audio is: none before the first act; loading from the start of its load
   // until its samples arrive (ready) or the load ends without them (failed). The waveform shows
   // its placeholder while it loads, and for good when the load fails. While it loads or after
@@ -435,6 +526,18 @@ private:
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
   QLabel* _preview_status = nullptr;        // "Aperçu : plages muettes" while the preview is on
   WaveformStack* _waveform_stack = nullptr; // the waveform above the spectrogram
+
+  ProposalReview _review;
+  bool _proposals_found = false;
+  bool _rejections_read = false;
+  // The review file of the act did not read: its next save keeps it aside first.
+  bool _review_file_unread = false;
+  // How many proposals were left to review in each act when the window last showed it.
+  std::map<std::string, std::size_t> _proposals_left;
+  // N loaded this act: its first proposal becomes current once they are found.
+  bool _review_from_first = false;
+  // While a decision is applied, edit by edit.
+  bool _deciding = false;
 };
 
 } // namespace silences

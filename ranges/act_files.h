@@ -42,10 +42,6 @@ std::filesystem::path review_file_path(const std::filesystem::path& work_dir, st
 // The notes of the act's ranges, in the ranges file's layout.
 std::filesystem::path notes_file_path(const std::filesystem::path& work_dir, std::string_view act);
 
-// The endings of an act name whose ranges file would be another act's review or notes file
-// (an act "acte1.notes" would have json/acte1.notes.json): act discovery leaves such names out.
-inline constexpr std::array<std::string_view, 2> COMPANION_SUFFIXES = {".revue", ".notes"};
-
 // The act's lock file.
 std::filesystem::path lock_file_path(const std::filesystem::path& work_dir, std::string_view act);
 

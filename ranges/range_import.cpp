@@ -75,7 +75,10 @@ ImportMerge merge_imported(const RangeList& list, const std::vector<NotedRange>&
       working.append(range.start, range.end, range.note);
       continue;
     }
-    const Region merged = merged_region(range.start, range.end, records);
+    Region merged{range.start, range.end};
+    for (const OverlapRecord& record : records) {
+      merged = {std::min(merged.first, record.start), std::max(merged.second, record.end)};
+    }
     std::vector<std::string> notes;
     for (const OverlapRecord& record : records) {
       notes.push_back(working.rows.notes[record.index]);

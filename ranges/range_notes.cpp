@@ -4,6 +4,7 @@
 #include "ranges/files/utf8_text.h"
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"
+#include "ranges/side_file.h"
 
 #include <algorithm>
 #include <deque>
@@ -15,19 +16,11 @@ namespace silences {
 
 namespace {
 
-using nlohmann::json;
-
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 constexpr std::string_view kNoteSeparator = " · ";
 
 bool breaks_the_line(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
-
-// Whether the value is an array of three strings.
-bool is_triple(const json& value) {
-  return value.is_array() && value.size() == 3 &&
-         std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_string(); });
 }
 
 } // namespace
@@ -71,33 +64,16 @@ std::string joined_notes(const std::vector<std::string>& notes) {
 NotesRead read_notes_for_lines(const std::filesystem::path& file,
                                const std::vector<std::string>& lines) {
   NotesRead read{std::vector<std::string>(lines.size()), std::nullopt};
-  std::error_code ignored;
-  if (std::filesystem::status(file, ignored).type() == std::filesystem::file_type::not_found) {
-    return read;
-  }
-  json triples;
-  try {
-    triples = read_ranges_pairs(file);
-  } catch (const std::runtime_error& error) {
-    read.error = error.what();
-    return read;
-  }
-  if (!triples.is_array()) {
-    read.error = "le fichier doit contenir un tableau de triplets (début, fin, note)";
+  SideRows triples = read_side_file(file, 3);
+  if (triples.error) {
+    read.error = std::move(triples.error);
     return read;
   }
   std::map<std::pair<std::string, std::string>, std::deque<std::string>> waiting;
-  for (std::size_t i = 0; i < triples.size(); ++i) {
-    const json& triple = triples[i];
-    if (!is_triple(triple)) {
-      read.error = "l'élément " + std::to_string(i + 1) +
-                   " n'est pas un triplet de textes (début, fin, note)";
-      return read;
-    }
-    std::string note = one_line_note(triple[2].get<std::string>());
+  for (std::vector<std::string>& triple : triples.rows) {
+    std::string note = one_line_note(triple[2]);
     if (!note.empty()) {
-      waiting[{triple[0].get<std::string>(), triple[1].get<std::string>()}].push_back(
-          std::move(note));
+      waiting[{std::move(triple[0]), std::move(triple[1])}].push_back(std::move(note));
     }
   }
   for (std::size_t row = 0; row < lines.size() && !waiting.empty(); ++row) {
@@ -115,15 +91,15 @@ NotesRead read_notes_for_lines(const std::filesystem::path& file,
 
 void write_notes_file(const std::filesystem::path& file, const std::vector<std::string>& lines,
                       const std::vector<std::string>& notes) {
-  json triples = json::array();
+  std::vector<std::vector<std::string>> triples;
   for (std::size_t row = 0; row < lines.size() && row < notes.size(); ++row) {
     if (!notes[row].empty()) {
-      const auto [start, end] = pair_for_saving(lines[row]);
-      triples.push_back(json::array({start, end, notes[row]}));
+      auto [start, end] = pair_for_saving(lines[row]);
+      triples.push_back({std::move(start), std::move(end), notes[row]});
     }
   }
   if (!triples.empty()) {
-    write_json_rows_file(file, triples);
+    write_side_file(file, triples);
     return;
   }
   const auto held = hold_ranges_files();

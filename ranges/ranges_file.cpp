@@ -127,14 +127,6 @@ std::string count_of_values(std::size_t count) {
   return "il a " + std::to_string(count) + " valeurs";
 }
 
-json pairs_array(const std::vector<std::pair<std::string, std::string>>& pairs) {
-  json array = json::array();
-  for (const auto& [start, end] : pairs) {
-    array.push_back(json::array({start, end}));
-  }
-  return array;
-}
-
 std::string text_of_value(const json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
 }
@@ -214,9 +206,18 @@ json read_ranges_pairs(const std::filesystem::path& file) {
   return parse_ranges_bytes(read_regular_file(file, kMaxFileBytes));
 }
 
-std::string json_rows_text(const nlohmann::json& rows, std::string_view newline) {
+std::string ranges_json_text(const std::vector<std::pair<std::string, std::string>>& pairs,
+                             std::string_view newline) {
+  json array = json::array();
+  for (const auto& [start, end] : pairs) {
+    array.push_back(json::array({start, end}));
+  }
+  return json_file_text(array, newline);
+}
+
+std::string json_file_text(const nlohmann::json& value, std::string_view newline) {
   // Every string is written in ASCII, so the only line feeds in the text are the layout's.
-  const std::string text = rows.dump(2, ' ', true, json::error_handler_t::replace);
+  const std::string text = value.dump(2, ' ', true, json::error_handler_t::replace);
   if (newline == "\n") {
     return text;
   }
@@ -232,12 +233,12 @@ std::string json_rows_text(const nlohmann::json& rows, std::string_view newline)
   return out;
 }
 
-std::string ranges_json_text(const std::vector<std::pair<std::string, std::string>>& pairs,
-                             std::string_view newline) {
-  return json_rows_text(pairs_array(pairs), newline);
+FileStamp write_ranges_file(const std::filesystem::path& file,
+                            const std::vector<std::pair<std::string, std::string>>& pairs) {
+  return write_json_file(file, ranges_json_text(pairs));
 }
 
-FileStamp write_json_rows_file(const std::filesystem::path& file, const nlohmann::json& rows) {
+FileStamp write_json_file(const std::filesystem::path& file, std::string_view bytes) {
   std::error_code resolved;
   std::filesystem::path target = std::filesystem::weakly_canonical(file, resolved);
   if (resolved) {
@@ -252,15 +253,9 @@ FileStamp write_json_rows_file(const std::filesystem::path& file, const nlohmann
     throw std::runtime_error("impossible de créer le dossier " + utf8_of(folder) + " : " +
                              reason_with_remedy(created));
   }
-  const std::string bytes = json_rows_text(rows);
   const auto held = hold_ranges_files();
   replace_file_atomically(target, bytes);
   return stamp_of_bytes(bytes, modification_time(target));
-}
-
-FileStamp write_ranges_file(const std::filesystem::path& file,
-                            const std::vector<std::pair<std::string, std::string>>& pairs) {
-  return write_json_rows_file(file, pairs_array(pairs));
 }
 
 std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,

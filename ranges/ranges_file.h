@@ -65,13 +65,6 @@ nlohmann::json read_ranges_pairs(const std::filesystem::path& file);
 std::string ranges_json_text(const std::vector<std::pair<std::string, std::string>>& pairs,
                              std::string_view newline = kNativeNewline);
 
-// The files kept beside the ranges file (an act's notes, its review) hold arrays of rows of
-// texts in the same layout and by the same rules: json_rows_text gives the exact bytes of
-// such a file holding `rows` (an array of arrays of strings), and write_json_rows_file writes
-// it as write_ranges_file writes the ranges file. They are read with read_ranges_pairs.
-std::string json_rows_text(const nlohmann::json& rows, std::string_view newline = kNativeNewline);
-FileStamp write_json_rows_file(const std::filesystem::path& file, const nlohmann::json& rows);
-
 // Writes the ranges file, creating its folder with any missing parents. Throws with the file
 // system's message on failure.
 // The file is replaced atomically (see ranges/files/atomic_file.h): a reader never sees a
@@ -81,6 +74,12 @@ FileStamp write_json_rows_file(const std::filesystem::path& file, const nlohmann
 // Gives the stamp of the file as written.
 FileStamp write_ranges_file(const std::filesystem::path& file,
                             const std::vector<std::pair<std::string, std::string>>& pairs);
+
+// The layout and the writing of a ranges file, for any JSON value: the files kept beside the
+// ranges file use them too. json_file_text gives the bytes of `value` in the ranges file's
+// layout; write_json_file writes bytes as write_ranges_file does.
+std::string json_file_text(const nlohmann::json& value, std::string_view newline = kNativeNewline);
+FileStamp write_json_file(const std::filesystem::path& file, std::string_view bytes);
 
 // Keeps what stands at `file` aside, under the first free name among "{name}{suffix}",
 // "{name}{suffix}.2", "{name}{suffix}.3" and so on in the same folder, so that a write can

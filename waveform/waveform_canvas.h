@@ -22,7 +22,9 @@ class QScrollBar;
 namespace silences {
 
 // The waveform area: samples of one recording over a view window, silence bands, marker and
-// playback cursor. The wheel zooms; a sideways wheel, or Shift with the wheel, pans.
+// playback cursor. The wheel zooms about the pivot that the window gives (set_zoom_pivot_fn),
+// Ctrl + wheel about the time under the pointer; a sideways wheel, or Shift with the wheel,
+// pans.
 class WaveformCanvas : public QWidget {
   Q_OBJECT
 public:
@@ -80,6 +82,8 @@ public:
   // proposals, gets a darker outline and its span a light tint over the whole height. A full
   // repaint; `clear` forgets them.
   void set_proposals(std::vector<Proposal> proposals, std::optional<std::size_t> current);
+  // The proposal whose band in the strip holds the point (x, y), an index into those set.
+  std::optional<std::size_t> proposal_at(int x, int y) const;
   void set_cursor(std::optional<double> seconds);
   void set_marker(std::optional<double> seconds);
   enum class ScrollUnit { Units, Pages };
@@ -92,6 +96,9 @@ signals:
   // x in widget pixels. During a drag the widget holds the mouse grab, so x may be negative or
   // beyond the width. hovered: the pointer moved over the widget with no button held.
   void pressed(int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // Left button pressed, with no modifier, on a proposal's band in the strip: sent instead of
+  // pressed. `index` is into the proposals set.
+  void proposal_pressed(std::size_t index);
   void dragged(int x);
   void released(int x);
   void hovered(int x);
@@ -122,7 +129,9 @@ private:
   void _redraw_cursor();
   void _redraw_line(const std::optional<double>& seconds, const QColor& color, const QString& tag);
   void _update_scrollbar();
-  void _on_scroll(int delta, double pointer_x);
+  // One zoom step; at_pointer keeps the time under pointer_x where it is, else the pivot
+  // function chooses the new view's start.
+  void _on_scroll(int delta, double pointer_x, bool at_pointer);
   void _on_wheel_pan(int delta);
   void _on_scrollbar_action(int action);
   // The view from `start`, kept within the recording, over `span` seconds: drawn, and the

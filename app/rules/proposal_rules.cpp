@@ -53,7 +53,13 @@ std::vector<Proposal> uncovered_proposals(const std::vector<Proposal>& proposals
   return uncovered;
 }
 
-std::string proposals_status_text(std::size_t count) {
+std::string proposals_status_text(std::size_t count, std::optional<std::size_t> rank) {
+  if (count == 0) {
+    return "Propositions : toutes revues";
+  }
+  if (rank) {
+    return "Propositions : " + std::to_string(*rank) + " / " + std::to_string(count);
+  }
   return "Propositions : " + std::to_string(count);
 }
 

@@ -25,7 +25,8 @@ std::vector<Proposal> uncovered_proposals(const std::vector<Proposal>& proposals
 // the covered length of a span is a sum over disjoint pieces.
 std::vector<Region> merged_ranges(const std::vector<std::optional<Region>>& ranges);
 
-// "Propositions : {n}".
-std::string proposals_status_text(std::size_t count);
+// The status line of the proposals shown: "Propositions : {n}"; with the one under review, its
+// rank from 1, "Propositions : {k} / {n}"; with none left, "Propositions : toutes revues".
+std::string proposals_status_text(std::size_t count, std::optional<std::size_t> rank = {});
 
 } // namespace silences

@@ -29,6 +29,11 @@ namespace {
 // The dynamic property that carries a button's named style; the style sheet selects on it.
 constexpr const char* kStyleProperty = "buttonStyle";
 
+// The preview's colour: the checked "🔇 Aperçu" and its status line are filled with it, a dark
+// grey of the silence bands' family under white text, so that a muted playback is seen at a
+// glance.
+constexpr const char* kPreviewColour = "#455a64";
+
 QString style_sheet() {
   QStringList quoted;
   for (const QString& family : emoji_font_families()) {
@@ -37,9 +42,11 @@ QString style_sheet() {
   return QStringLiteral(
              R"(QPushButton[buttonStyle="%1"] { font-family: %3; font-size: 13pt; padding: 5px 10px; }
 QPushButton[buttonStyle="%2"] { font-family: %3; font-size: 9pt; }
+QPushButton#btn_preview:checked { background-color: %4; color: white; border: 1px solid %4; border-radius: 3px; }
+QLabel#preview_status { background-color: %4; color: white; padding: 0px 6px; }
 )")
       .arg(QString::fromLatin1(App::STYLE_PLAY_BTN), QString::fromLatin1(App::STYLE_EMOJI_BTN),
-           quoted.join(QStringLiteral(", ")));
+           quoted.join(QStringLiteral(", ")), QString::fromLatin1(kPreviewColour));
 }
 
 // Installs the named button styles once for the whole application.
@@ -170,7 +177,7 @@ QWidget* App::_build_waveform_area(QWidget* parent) {
   return area;
 }
 
-// Play/pause, stop, the muted preview and the spectrogram's switch.
+// Play/pause, stop, the muted preview, the review of the proposals and the spectrogram's switch.
 QWidget* App::_build_transport_row(QWidget* parent) {
   auto* layout = new QHBoxLayout;
   QWidget* row = frame(parent, layout);
@@ -182,8 +189,9 @@ QWidget* App::_build_transport_row(QWidget* parent) {
   layout->addSpacing(4);
   layout->addWidget(btn_stop);
   layout->addSpacing(12);
+  // In the transport's style, so that its pictogram has the size of ▶'s and ⏹'s.
   btn_preview = button(with_pictogram(Pictogram::Muted, QStringLiteral("Aperçu")), "btn_preview",
-                       row, STYLE_EMOJI_BTN);
+                       row, STYLE_PLAY_BTN);
   btn_preview->setCheckable(true);
   layout->addWidget(btn_preview);
   layout->addSpacing(4);
@@ -191,11 +199,24 @@ QWidget* App::_build_transport_row(QWidget* parent) {
   btn_proposals->setCheckable(true);
   btn_proposals->setChecked(true);
   layout->addWidget(btn_proposals);
+  layout->addSpacing(12);
+  btn_accept_proposal = button(QStringLiteral("Accepter"), "btn_accept_proposal", row);
+  btn_reject_proposal = button(QStringLiteral("Rejeter"), "btn_reject_proposal", row);
+  btn_accept_all_proposals =
+      button(QStringLiteral("Tout accepter"), "btn_accept_all_proposals", row);
+  for (QPushButton* review : {btn_accept_proposal, btn_reject_proposal, btn_accept_all_proposals}) {
+    review->setEnabled(false);
+    layout->addWidget(review);
+    layout->addSpacing(4);
+  }
   layout->addSpacing(8);
   btn_spectrogram = button(QStringLiteral("Spectrogramme"), "btn_spectrogram", row);
   btn_spectrogram->setCheckable(true);
   layout->addWidget(btn_spectrogram);
   layout->addStretch(1);
+  connect(btn_accept_proposal, &QPushButton::clicked, this, &App::_accept_proposal);
+  connect(btn_reject_proposal, &QPushButton::clicked, this, &App::_reject_proposal);
+  connect(btn_accept_all_proposals, &QPushButton::clicked, this, &App::_accept_all_proposals);
   connect(btn_play, &QPushButton::clicked, this, &App::_play_pause);
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
   connect(btn_preview, &QPushButton::toggled, this, &App::_on_preview_toggled);
@@ -220,6 +241,7 @@ QWidget* App::_build_waveform(QWidget* parent) {
     return _compute_zoom_start(new_span, view_start, view_end);
   });
   connect(waveform, &WaveformCanvas::pressed, this, &App::_on_waveform_click);
+  connect(waveform, &WaveformCanvas::proposal_pressed, this, &App::_on_proposal_pressed);
   connect(waveform, &WaveformCanvas::dragged, this, &App::_on_waveform_drag);
   connect(waveform, &WaveformCanvas::released, this, &App::_on_waveform_release);
   connect(waveform, &WaveformCanvas::hovered, this, &App::_on_waveform_hover);

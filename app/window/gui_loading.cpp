@@ -6,6 +6,7 @@
 #include "ranges/act_files.h"
 #include "ranges/ranges_file.h"
 #include "ranges/ranges_reading.h"
+#include "ranges/review_file.h"
 #include "ranges/time_text.h"
 #include "waveform/loading_preview.h"
 #include "waveform/spectrogram_view.h"
@@ -27,6 +28,7 @@ void App::_load_json() {
   _ranges.reset({}, false);
   _enable_range_commands(false);
   _reset_range_history();
+  _start_review();
   _stop_playback();
   _load_audio(act);
   _sync_silences();
@@ -41,6 +43,7 @@ void App::_on_ranges_read(const std::string& act, RangesReading reading) {
                 std::move(reading.notes));
   _enable_range_commands(true);
   _sync_silences();
+  _show_review();
 }
 
 void App::_enable_range_commands(bool on) {
@@ -87,6 +90,7 @@ void App::_load_audio(const std::string& act) {
   auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = _audio_load_events(post),
                  cache = _peak_cache, find_proposals = _find_proposals, post,
                  ranges_file = ranges_file_path(WORK_DIR, act),
+                 review_file = review_file_path(WORK_DIR, act),
                  notes_file = notes_file_path(WORK_DIR, act)] {
     auto reading = std::make_shared<RangesReading>(read_ranges_for_list(ranges_file, notes_file));
     const std::optional<LogLine> read_error = _ranges_error_line(*reading);
@@ -94,6 +98,8 @@ void App::_load_audio(const std::string& act) {
     if (read_error) {
       events.log(*read_error);
     }
+    auto rejections = std::make_shared<RejectionsRead>(read_review_file(review_file));
+    post([rejections](App& app) { app._on_rejections_read(std::move(*rejections)); });
     run_act_load(work_dir, act, default_piece_rule(), handle->stop, events, &cache, find_proposals);
     post([](App& app) { app._on_audio_load_ended(); });
     handle->finish();
@@ -107,6 +113,7 @@ void App::_load_audio(const std::string& act) {
       _log(*line);
     }
     _on_ranges_read(act, std::move(reading));
+    _on_rejections_read(read_review_file(review_file_path(WORK_DIR, act)));
     _log(error_line(*refused));
   }
 }

@@ -13,10 +13,6 @@ void App::_build_proposal_layer() {
   _proposal_layer = std::make_unique<ProposalLayer>(_ranges, *waveform, *status);
 }
 
-void App::_on_proposals_found(std::vector<Proposal> proposals) {
-  _proposal_layer->set_proposals(std::move(proposals));
-}
-
 std::vector<Proposal> App::_shown_proposals() const {
   return _proposal_layer->shown();
 }

@@ -60,6 +60,7 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
   if (!result.error) {
     _ranges_stamps[act] = result.stamp;
     _write_notes(act);
+    _save_review(act);
     _mark_saved(); // from now on the file holds what the list holds
     _log({"✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), LogTone::Ok});
     return SaveOutcome::Saved;

@@ -30,6 +30,7 @@ void ProposalLayer::set_visible(bool visible) {
 
 void ProposalLayer::set_current(std::optional<std::size_t> index) {
   _current = index && *index < _shown.size() ? index : std::nullopt;
+  _show_status();
   show_all();
 }
 
@@ -53,8 +54,13 @@ void ProposalLayer::_update() {
     _current.reset();
   }
   _status.setVisible(_proposals.has_value());
-  _status.setText(QString::fromStdString(proposals_status_text(_shown.size())));
+  _show_status();
   show_all();
+}
+
+void ProposalLayer::_show_status() {
+  const std::optional<std::size_t> rank = _current ? std::optional(*_current + 1) : std::nullopt;
+  _status.setText(QString::fromStdString(proposals_status_text(_shown.size(), rank)));
 }
 
 } // namespace silences

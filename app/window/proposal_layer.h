@@ -13,7 +13,7 @@ namespace silences {
 
 class WaveformCanvas;
 
-// Keeps the waveform's proposals strip and the status bar's "Propositions : {n}" in step with
+// Keeps the waveform's proposals strip and the status bar's "Propositions : …" in step with
 // the act's proposals and its range list: a proposal that the ranges cover leaves the strip as
 // the range is made, and comes back when the range goes. Until the act's proposals are known
 // the strip is empty and the status line hidden. UI thread only; the list, the waveform and the
@@ -43,6 +43,7 @@ private:
   void before_change(const RangeListChange&) override {}
   void after_change(const RangeListChange&) override;
   void _update();
+  void _show_status();
 
   RangeList& _list;
   WaveformCanvas& _waveform;

@@ -1,8 +1,8 @@
 #include "app/workfolder/act_discovery.h"
 
 #include "media/recording_files.h"
-#include "ranges/act_files.h"
 #include "ranges/files/path_text.h"
+#include "ranges/side_file.h"
 
 #ifdef _WIN32
 #include <QDirIterator>
@@ -39,14 +39,6 @@ bool matches(const std::string& name, std::string_view ext) {
          key[key.size() - ext.size() - 1] == '.';
 }
 
-// Whether the act's ranges file would be a file kept beside another act's ("acte1.notes.mp3"
-// would make json/acte1.notes.json, the notes of acte1).
-bool is_companion_name(const std::string& stem) {
-  const std::string key = folded(stem);
-  return std::any_of(COMPANION_SUFFIXES.begin(), COMPANION_SUFFIXES.end(),
-                     [&](std::string_view suffix) { return key.ends_with(suffix); });
-}
-
 } // namespace
 
 std::vector<std::string> act_names(const std::vector<std::string>& file_names) {
@@ -62,7 +54,10 @@ std::vector<std::string> act_names(const std::vector<std::string>& file_names) {
     });
     for (const std::string& name : found) {
       std::string stem = name.substr(0, name.size() - ext.size() - 1);
-      if (!is_companion_name(stem) && std::find(acts.begin(), acts.end(), stem) == acts.end()) {
+      if (is_side_file_act(folded(stem))) {
+        continue;
+      }
+      if (std::find(acts.begin(), acts.end(), stem) == acts.end()) {
         acts.push_back(std::move(stem));
       }
     }

@@ -156,12 +156,14 @@ TEST_F(WindowSharing, LeftoversGoAtStartExceptThoseOfAnActHeldElsewhere) {
   // Temporary files of this program's naming, as killed work of other processes leaves them.
   const auto leftovers_of = [](const std::string& act) {
     const std::string json_tag = name_tag(act + ".json");
+    const std::string review_tag = name_tag(act + ".revue.json");
     return std::vector<std::string>{
-        "." + act + ".mp3.0000abcd.en-cours",           // a conversion
-        "generated/." + act + ".mp3.en-cours",          // a render, earlier naming
-        "générés/." + act + ".mp3.00001234.en-cours",   // a render
-        "json/.~" + json_tag + ".0000abcd00000001.tmp", // a save
-        "json/.~" + json_tag + ".00c0ffee.tmp",         // a save, earlier naming
+        "." + act + ".mp3.0000abcd.en-cours",             // a conversion
+        "generated/." + act + ".mp3.en-cours",            // a render, earlier naming
+        "générés/." + act + ".mp3.00001234.en-cours",     // a render
+        "json/.~" + json_tag + ".0000abcd00000001.tmp",   // a save
+        "json/.~" + json_tag + ".00c0ffee.tmp",           // a save, earlier naming
+        "json/.~" + review_tag + ".0000abcd00000002.tmp", // a save of the rejections
     };
   };
   for (const std::string act : {"acte1", "acte2"}) {
@@ -171,7 +173,8 @@ TEST_F(WindowSharing, LeftoversGoAtStartExceptThoseOfAnActHeldElsewhere) {
   }
   // Files of other names stay whatever happens.
   const std::vector<std::string> others = {".acte1.mp3.en-cours.txt", "json/notes.tmp",
-                                           "generated/.acte3.mp3.en-cours", "json/acte1.json"};
+                                           "generated/.acte3.mp3.en-cours", "json/acte1.json",
+                                           "json/acte1.revue.json"};
   for (const std::string& name : others) {
     dir_.write(name, "[]");
   }
@@ -179,7 +182,7 @@ TEST_F(WindowSharing, LeftoversGoAtStartExceptThoseOfAnActHeldElsewhere) {
   ASSERT_EQ(holder.first_line(), "held");
   app_ = test::open_window(dir(), services_);
   EXPECT_EQ(test::console_lines(*app_).value(0),
-            "Fichiers temporaires d'un travail interrompu supprimés : 5");
+            "Fichiers temporaires d'un travail interrompu supprimés : 6");
   for (const std::string& name : leftovers_of("acte1")) {
     EXPECT_FALSE(fs::exists(dir() / path_of_utf8(name))) << name;
   }

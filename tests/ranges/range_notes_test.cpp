@@ -57,7 +57,7 @@ TEST(RangeNotes, FileKeepsTheNotesOfTheLinesThatHaveOne) {
   const auto file = notes_file_path(dir.path(), "acte1");
   EXPECT_EQ(file, dir.path() / "json" / "acte1.notes.json");
   write_notes_file(file, kLines, {"toux \"forte\"", "", "é\\", "deuxième 🎭"});
-  EXPECT_EQ(test::read_file(file), json_rows_text(nlohmann::json::parse(R"([
+  EXPECT_EQ(test::read_file(file), json_file_text(nlohmann::json::parse(R"([
     ["0:01:000", "0:02:000", "toux \"forte\""],
     ["mauvais", "", "é\\"],
     ["0:01:000", "0:02:000", "deuxième 🎭"]])")));
