@@ -7,7 +7,7 @@
 #include "app/window/waveform_area_memory.h"
 #include "app/window/waveform_stack.h"
 #include "waveform/courier_font.h"
-#include "waveform/spectrogram_view.h"
+#include "waveform/sonogram_view.h"
 #include "waveform/time_ruler.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"

@@ -348,8 +348,9 @@ TEST_F(WindowEditingLoop, SmallThingsSeen) {
   app_->btn_open_generes->click();
   const QStringList log = new_log();
   ASSERT_EQ(log.size(), 1);
-  EXPECT_EQ(log[0], QString::fromStdString("❌ Impossible d'ouvrir le dossier : " +
-                                           shown_folder(dir_.path() / "générés")));
+  EXPECT_EQ(log[0],
+            QString::fromStdString("❌ Impossible d'ouvrir le dossier : " +
+                                   shown_folder(dir_.path() / std::filesystem::path(u8"générés"))));
 }
 
 TEST_F(WindowEditingLoop, ThePreviewsStatusLineStaysWhileThePreviewIsOn) {
@@ -369,9 +370,11 @@ TEST_F(WindowEditingLoop, ThePreviewsStatusLineStaysWhileThePreviewIsOn) {
 
 TEST_F(WindowEditingLoop, TheWindowComesBackWhereItWasClosed) {
   app_->setGeometry(40, 50, 700, 650);
+  // Where the window is once the platform has placed it (a small screen may clip it).
+  const QRect placed = app_->geometry();
   ASSERT_TRUE(app_->close());
   auto again = test::open_window(dir_.path(), services_, 90.0);
-  EXPECT_EQ(again->geometry(), QRect(40, 50, 700, 650));
+  EXPECT_EQ(again->geometry(), placed);
   // A place off every screen is not restored: the window starts at the screen's top left.
   again->setGeometry(50000, 50000, 700, 650);
   ASSERT_TRUE(again->close());

@@ -201,8 +201,9 @@ TEST_F(WindowGeneration, OpenGeneresSaysSoWhenTheFolderCannotBeMade) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   test::drain_events();
   EXPECT_TRUE(catcher.urls.isEmpty());
-  EXPECT_EQ(new_log(), QStringList(QString::fromStdString("❌ Impossible d'ouvrir le dossier : " +
-                                                          shown_folder(dir_.path() / "générés"))));
+  EXPECT_EQ(new_log(), QStringList(QString::fromStdString(
+                           "❌ Impossible d'ouvrir le dossier : " +
+                           shown_folder(dir_.path() / std::filesystem::path(u8"générés")))));
 }
 
 TEST_F(WindowGeneration, GenerateAllActsRunsOneJobPerActAndEndsWithASummary) {

@@ -30,7 +30,9 @@ namespace fs = std::filesystem;
 bool is_busy_line(const QString& line) {
   static const QRegularExpression busy(
       "^❌ acte1 est en cours de traitement dans une autre fenêtre \\(poste " +
-      QRegularExpression::escape(QSysInfo::machineHostName()) + ", depuis \\d\\d:\\d\\d\\)\\.$");
+          QRegularExpression::escape(QSysInfo::machineHostName()) + ", depuis \\d\\d:\\d\\d\\)\\.$",
+      // Windows writes the computer's name in capitals, which names it all the same.
+      QRegularExpression::CaseInsensitiveOption);
   return busy.match(line).hasMatch();
 }
 
