@@ -69,6 +69,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   qApp->installEventFilter(new DialogSpaceFilter(this));
 
   _build_ui();
+  setAcceptDrops(true);
   _show_range_list();
   _build_shortcuts();
   _place_window();

@@ -18,10 +18,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QListView;
 class QPlainTextEdit;
@@ -130,6 +133,16 @@ public:
   // True when the ranges file was written; a failure has shown its error box.
   bool _save_json();
 
+  // Notes. The note of the line at `row` becomes `note` (one_line_note of it) as one undoable
+  // step; false when there is no such row or the note is the same.
+  bool _set_note(int row, const std::string& note);
+  // Reads a file of another tool into the list, its format told by its extension and content:
+  // every range cut to the act and added by the rules of "Ajouter" (the overlap dialog asked
+  // once for the whole import), as one undoable step. Logs the lines that did not read and
+  // the ranges left out, then "✅ {n} plage(s) importée(s) depuis {fichier}". A file dropped
+  // on the window comes here.
+  void _import_file(const std::filesystem::path& file);
+
   // Generation and the output folder.
   void _run_silence();
   void _open_generes();
@@ -202,6 +215,8 @@ public:
   QListView* listbox = nullptr; // shows `_ranges` through `_range_model`
   QPushButton* btn_remove = nullptr;
   QPushButton* btn_play_range = nullptr;
+  QPushButton* btn_export = nullptr; // "Exporter…"
+  QPushButton* btn_import = nullptr; // "Importer…"
   QPushButton* btn_save = nullptr;
   QPushButton* btn_generate = nullptr;
   QPushButton* btn_generate_all = nullptr;
@@ -210,6 +225,9 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // A file dropped on the window is imported (_import_file).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   friend class AppProbe; // reaches the window's own state from tests and benchmarks
@@ -317,6 +335,20 @@ private:
   void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
                          ActLock lock);
 
+  // Notes: Maj+F2 and "Note…" in the line's context menu ask the selected line's note.
+  void _edit_note();
+  // A notes file that did not read: its error in the log, and the file kept aside by the next
+  // save ("{act}.notes.json.illisible") rather than replaced.
+  void _note_notes_reading(const std::string& act, const std::optional<std::string>& error);
+  // Writes the act's notes beside its ranges file, just written; a failure is logged.
+  void _write_notes(const std::string& act);
+
+  // Import and export in other tools' formats (ranges/interchange.h).
+  // "Exporter…": the act's ranges that read, with their notes, to a file chosen in a save
+  // dialog whose filter chooses the format.
+  void _export_ranges();
+  // "Importer…": a file chosen in an open dialog, then _import_file.
+  void _choose_import();
   // The review of the proposals.
   // A new act: the review of the earlier one goes. The act's load reads its review file on its
   // thread, after the ranges file.
@@ -341,7 +373,8 @@ private:
   void _save_review(const std::string& act);
   // The edit of the range list that adds `line` (of times `range`) as "Ajouter" does: none when
   // the overlap dialog was answered "Annuler".
-  std::optional<RangeEdit> _range_addition(const Region& range, const std::string& line);
+  std::optional<RangeEdit> _range_addition(const Region& range, const std::string& line,
+                                           const std::string& note = {});
   // The quiet points of the edges given, unless Alt is held.
   Region _quiet_region(Region region, bool start_edge, bool end_edge) const;
   // The line with the edges named moved to their quiet points (_quiet_region), each moved edge
@@ -463,6 +496,8 @@ private:
   ThreadStarter _start_thread;
   // Each act's ranges file as the window last read or wrote it.
   std::map<std::string, FileStamp> _ranges_stamps;
+  // The acts whose notes file did not read: their next save keeps it aside.
+  std::set<std::string> _unread_notes;
   // Declared after `_ranges`, so that they stop following it before it goes.
   std::unique_ptr<RangeListModel> _range_model;
   std::unique_ptr<RangeBandsFeed> _bands_feed;

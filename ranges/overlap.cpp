@@ -1,5 +1,6 @@
 #include "ranges/overlap.h"
 
+#include "ranges/range_notes.h"
 #include "ranges/time_text.h"
 
 #include <algorithm>
@@ -83,14 +84,34 @@ OverlapDialogTexts overlap_dialog_texts(const RangeList& lines, const Region& ra
   return texts;
 }
 
+std::string merged_note(const RangeList& lines, const std::vector<OverlapRecord>& records,
+                        std::optional<std::size_t> edited, const std::string& new_note) {
+  std::vector<std::size_t> rows;
+  for (const OverlapRecord& record : records) {
+    rows.push_back(record.index);
+  }
+  if (edited) {
+    rows.insert(std::upper_bound(rows.begin(), rows.end(), *edited), *edited);
+  }
+  std::vector<std::string> notes;
+  for (const std::size_t row : rows) {
+    notes.push_back(lines.note(row));
+  }
+  notes.push_back(new_note);
+  return joined_notes(notes);
+}
+
 RangeEdit overlap_edit(const RangeList& lines, const Region& range, std::string_view line,
-                       const std::vector<OverlapRecord>& records, OverlapChoice choice) {
+                       const std::vector<OverlapRecord>& records, OverlapChoice choice,
+                       const std::string& note) {
   const ListEdit resolution = overlap_resolution(lines, range, line, records, choice);
   RangeEdit edit;
   for (auto row = resolution.removals.rbegin(); row != resolution.removals.rend(); ++row) {
-    edit.removed.emplace_back(*row, lines.line(*row));
+    edit.removed.push_back(lines.removal(*row));
   }
   edit.appended = resolution.appended;
+  edit.appended_note =
+      choice == OverlapChoice::Extend ? merged_note(lines, records, std::nullopt, note) : note;
   return edit;
 }
 

@@ -35,6 +35,13 @@ std::string rounded_range_line(double start, double end);
 std::vector<OverlapRecord> find_overlaps(const RangeList& lines, double start, double end,
                                          std::optional<std::size_t> left_out = std::nullopt);
 
+// The note of the range that merging makes: the notes of the overlapped lines and of the line
+// `edited` (the one a typed edit or a drag reshapes), in list order, then `new_note`, joined
+// by joined_notes (range_notes.h).
+std::string merged_note(const RangeList& lines, const std::vector<OverlapRecord>& records,
+                        std::optional<std::size_t> edited = std::nullopt,
+                        const std::string& new_note = {});
+
 // A change of the range list: delete these indices in this order (highest first, so every
 // index still to delete stays valid), then append one line.
 struct ListEdit {
@@ -54,8 +61,10 @@ ListEdit overlap_resolution(const RangeList& lines, const Region& range, std::st
                             const std::vector<OverlapRecord>& records, OverlapChoice choice);
 
 // The same change as an undoable edit of `lines`, which `records` were found in.
+// The new line's note is `note`, joined with the notes of the merged lines for Extend.
 RangeEdit overlap_edit(const RangeList& lines, const Region& range, std::string_view line,
-                       const std::vector<OverlapRecord>& records, OverlapChoice choice);
+                       const std::vector<OverlapRecord>& records, OverlapChoice choice,
+                       const std::string& note = {});
 
 // The two labels of the overlap dialog, for the new range of `line` and the lines of `lines`
 // that `records` name; the merged range is shown as Extend would write it.

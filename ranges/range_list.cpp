@@ -1,7 +1,6 @@
 #include "ranges/range_list.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace silences {
 
@@ -32,33 +31,38 @@ void RangeList::reset(std::vector<std::string> lines, bool read_whole) {
 }
 
 void RangeList::reset(std::vector<std::string> lines, std::vector<std::optional<Region>> regions,
-                      bool read_whole) {
+                      bool read_whole, std::vector<std::string> notes) {
   const RangeListChange change{RangeListChange::Kind::Reset, 0, 0};
   _notify_before(change);
-  _set_lines(std::move(lines), std::move(regions));
+  _set_lines(std::move(lines), std::move(regions), std::move(notes));
   _read_whole = read_whole;
   _snapshot = _lines;
+  _notes_snapshot = _notes;
   _same_prefix = _lines.size();
   _notify_after(change);
 }
 
-void RangeList::replace_lines(std::vector<std::string> lines) {
+void RangeList::replace_lines(std::vector<std::string> lines, std::vector<std::string> notes) {
   const RangeListChange change{RangeListChange::Kind::Reset, 0, 0};
   _notify_before(change);
   std::vector<std::optional<Region>> regions = regions_of_lines(lines);
-  _set_lines(std::move(lines), std::move(regions));
+  _set_lines(std::move(lines), std::move(regions), std::move(notes));
   _same_prefix = 0;
   _notify_after(change);
 }
 
 void RangeList::_set_lines(std::vector<std::string> lines,
-                           std::vector<std::optional<Region>> regions) {
+                           std::vector<std::optional<Region>> regions,
+                           std::vector<std::string> notes) {
   _lines = std::move(lines);
   _regions = std::move(regions);
+  _notes = std::move(notes);
+  _notes.resize(_lines.size());
 }
 
 void RangeList::mark_saved() {
   _snapshot = _lines;
+  _notes_snapshot = _notes;
   _same_prefix = _lines.size();
   _read_whole = true;
 }
@@ -67,10 +71,13 @@ bool RangeList::changed() const {
   if (_lines.size() != _snapshot.size()) {
     return true;
   }
-  const auto [differs, unused] = std::mismatch(_lines.begin() + offset(_same_prefix), _lines.end(),
-                                               _snapshot.begin() + offset(_same_prefix));
-  _same_prefix = static_cast<std::size_t>(std::distance(_lines.begin(), differs));
-  return differs != _lines.end();
+  std::size_t row = _same_prefix;
+  while (row < _lines.size() && _lines[row] == _snapshot[row] &&
+         _notes[row] == _notes_snapshot[row]) {
+    ++row;
+  }
+  _same_prefix = row;
+  return row != _lines.size();
 }
 
 namespace {
@@ -91,9 +98,9 @@ RangeListChange change_of(const RangeEdit& edit, bool forward, std::size_t size)
     return forward ? RangeListChange{Kind::Inserted, size, 1}
                    : RangeListChange{Kind::Removed, size - 1, 1};
   }
-  const std::size_t first = edit.removed.front().first;
+  const std::size_t first = edit.removed.front().row;
   const std::size_t count = edit.removed.size();
-  const bool one_run = edit.removed.back().first == first + count - 1;
+  const bool one_run = edit.removed.back().row == first + count - 1;
   if (!one_run || edit.appended) {
     return {Kind::Reset, 0, 0};
   }
@@ -102,12 +109,11 @@ RangeListChange change_of(const RangeEdit& edit, bool forward, std::size_t size)
 
 // Removes the rows of `removed` (ascending, distinct) from `items` in one pass.
 template <typename T>
-void erase_rows(std::vector<T>& items,
-                const std::vector<std::pair<std::size_t, std::string>>& removed) {
-  std::size_t kept = removed.front().first;
+void erase_rows(std::vector<T>& items, const std::vector<RemovedLine>& removed) {
+  std::size_t kept = removed.front().row;
   std::size_t next = 0;
   for (std::size_t row = kept; row < items.size(); ++row) {
-    if (next < removed.size() && removed[next].first == row) {
+    if (next < removed.size() && removed[next].row == row) {
       ++next;
     } else {
       items[kept++] = std::move(items[row]);
@@ -116,17 +122,15 @@ void erase_rows(std::vector<T>& items,
   items.resize(kept);
 }
 
-// Puts `made(i)` back at the row removed[i].first of the list as it was before the removal,
+// Puts `made(i)` back at the row removed[i].row of the list as it was before the removal,
 // for every i, in one pass from the end.
 template <typename T, typename Made>
-void insert_rows(std::vector<T>& items,
-                 const std::vector<std::pair<std::size_t, std::string>>& removed,
-                 const Made& made) {
+void insert_rows(std::vector<T>& items, const std::vector<RemovedLine>& removed, const Made& made) {
   std::size_t from = items.size();
   items.resize(items.size() + removed.size());
   std::size_t next = removed.size();
-  for (std::size_t row = items.size(); row-- > removed.front().first;) {
-    if (next > 0 && removed[next - 1].first == row) {
+  for (std::size_t row = items.size(); row-- > removed.front().row;) {
+    if (next > 0 && removed[next - 1].row == row) {
       --next;
       items[row] = made(next);
     } else {
@@ -141,46 +145,53 @@ void RangeList::apply(const RangeEdit& edit, bool forward) {
   const RangeListChange change = change_of(edit, forward, _lines.size());
   _notify_before(change);
   if (forward) {
-    if (edit.replaced) {
-      _replace(edit.replaced->row, edit.replaced->after);
+    if (const auto& replaced = edit.replaced) {
+      _replace(replaced->row, replaced->after,
+               replaced->note ? replaced->note->after : _notes[replaced->row]);
     }
     if (!edit.removed.empty()) {
       erase_rows(_lines, edit.removed);
       erase_rows(_regions, edit.removed);
+      erase_rows(_notes, edit.removed);
     }
     if (edit.appended) {
-      _insert(_lines.size(), *edit.appended);
+      _insert(_lines.size(), *edit.appended, edit.appended_note);
     }
   } else {
     if (edit.appended) {
       _lines.pop_back();
       _regions.pop_back();
+      _notes.pop_back();
       _touched(_lines.size());
     }
     if (!edit.removed.empty()) {
-      insert_rows(_lines, edit.removed, [&](std::size_t i) { return edit.removed[i].second; });
+      insert_rows(_lines, edit.removed, [&](std::size_t i) { return edit.removed[i].line; });
       insert_rows(_regions, edit.removed,
-                  [&](std::size_t i) { return region_of_line(edit.removed[i].second); });
+                  [&](std::size_t i) { return region_of_line(edit.removed[i].line); });
+      insert_rows(_notes, edit.removed, [&](std::size_t i) { return edit.removed[i].note; });
     }
-    if (edit.replaced) {
-      _replace(edit.replaced->row, edit.replaced->before);
+    if (const auto& replaced = edit.replaced) {
+      _replace(replaced->row, replaced->before,
+               replaced->note ? replaced->note->before : _notes[replaced->row]);
     }
   }
   if (!edit.removed.empty()) {
-    _touched(edit.removed.front().first);
+    _touched(edit.removed.front().row);
   }
   _notify_after(change);
 }
 
-void RangeList::_insert(std::size_t row, const std::string& line) {
+void RangeList::_insert(std::size_t row, const std::string& line, const std::string& note) {
   _lines.insert(_lines.begin() + offset(row), line);
   _regions.insert(_regions.begin() + offset(row), region_of_line(line));
+  _notes.insert(_notes.begin() + offset(row), note);
   _touched(row);
 }
 
-void RangeList::_replace(std::size_t row, const std::string& line) {
+void RangeList::_replace(std::size_t row, const std::string& line, const std::string& note) {
   _lines[row] = line;
   _regions[row] = region_of_line(line);
+  _notes[row] = note;
   _touched(row);
 }
 

@@ -34,7 +34,8 @@ protected:
 };
 
 // The range lines of one act, in list order, each with its region read once by the region
-// rule (no value for a line that does not read; such a line is kept and saved as it is). It
+// rule (no value for a line that does not read; such a line is kept and saved as it is) and
+// its note (see ranges/range_notes.h; empty when it has none), which moves with it. It
 // also keeps the snapshot of the lines as last read from or written to the act's ranges file,
 // and whether that file was read whole. Changes go through `reset` (an act's file was read)
 // and `apply` (a user command, forwards or backwards); observers hear of each as one change.
@@ -51,22 +52,29 @@ public:
   const std::optional<Region>& region(std::size_t row) const { return _regions[row]; }
   const std::vector<std::string>& lines() const { return _lines; }
   const std::vector<std::optional<Region>>& regions() const { return _regions; }
+  const std::string& note(std::size_t row) const { return _notes[row]; }
+  const std::vector<std::string>& notes() const { return _notes; }
+  // The row as an edit deletes it, with its text and note.
+  RemovedLine removal(std::size_t row) const { return {row, _lines[row], _notes[row]}; }
 
   // The lines just read from the act's ranges file; they become the snapshot too. read_whole
   // is false when reading failed or stopped early (the file holds more than the list).
   void reset(std::vector<std::string> lines, bool read_whole);
   // The same, with the regions of the lines already read (regions_of_lines of them), so that
-  // a thread other than the list's owner can do that work.
+  // a thread other than the list's owner can do that work, and the notes of the lines, row by
+  // row (missing ones are empty).
   void reset(std::vector<std::string> lines, std::vector<std::optional<Region>> regions,
-             bool read_whole);
-  // Puts these lines in place of all the list holds, as one Reset, leaving the snapshot and
-  // whether the file was read whole as they are: an undoable step that swaps whole lists.
-  void replace_lines(std::vector<std::string> lines);
+             bool read_whole, std::vector<std::string> notes = {});
+  // Puts these lines and notes in place of all the list holds, as one Reset, leaving the
+  // snapshot and whether the file was read whole as they are: an undoable step that swaps
+  // whole lists.
+  void replace_lines(std::vector<std::string> lines, std::vector<std::string> notes = {});
   // The file now holds the list's lines: they become the snapshot, and the file counts as
   // read whole.
   void mark_saved();
   bool read_whole() const { return _read_whole; }
-  // Whether the lines differ from the snapshot. Cheap after edits near the end of the list.
+  // Whether the lines or their notes differ from the snapshot. Cheap after edits near the end
+  // of the list.
   bool changed() const;
 
   // Carries out `edit` (see ranges/range_edit.h), forwards or backwards, in one pass over the
@@ -81,22 +89,37 @@ public:
   void remove_observer(RangeListObserver* observer);
 
 private:
-  void _set_lines(std::vector<std::string> lines,
-                  std::vector<std::optional<Region>> regions); // notifying nobody
-  void _insert(std::size_t row, const std::string& line);      // notifying nobody
-  void _replace(std::size_t row, const std::string& line);     // notifying nobody
+  void _set_lines(std::vector<std::string> lines, std::vector<std::optional<Region>> regions,
+                  std::vector<std::string> notes); // notifying nobody
+  void _insert(std::size_t row, const std::string& line,
+               const std::string& note); // notifying nobody
+  void _replace(std::size_t row, const std::string& line,
+                const std::string& note); // notifying nobody
   void _notify_before(const RangeListChange& change) const;
   void _notify_after(const RangeListChange& change) const;
   void _touched(std::size_t row) const;
 
   std::vector<std::string> _lines;
   std::vector<std::optional<Region>> _regions;
+  std::vector<std::string> _notes;
   std::vector<std::string> _snapshot;
+  std::vector<std::string> _notes_snapshot;
   bool _read_whole = true;
-  // Rows [0, _same_prefix) are known to equal the snapshot's; an edit lowers it to its row.
+  // Rows [0, _same_prefix) are known to equal the snapshot's, notes included; an edit lowers it
+  // to its row.
   mutable std::size_t _same_prefix = 0;
   std::vector<RangeListObserver*> _observers;
 };
+
+// A whole list's lines and their notes, row by row: what a step that swaps whole lists
+// (reloading the file, importing) puts in place.
+struct RangeRows {
+  std::vector<std::string> lines;
+  std::vector<std::string> notes;
+};
+inline RangeRows rows_of(const RangeList& list) {
+  return {list.lines(), list.notes()};
+}
 
 // The region of each line by the region rule, row by row. Any thread.
 std::vector<std::optional<Region>> regions_of_lines(const std::vector<std::string>& lines);

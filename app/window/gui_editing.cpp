@@ -7,6 +7,7 @@
 #include "ranges/typed_range.h"
 #include "waveform/waveform_canvas.h"
 
+#include <QAction>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +23,14 @@ void App::_show_range_list() {
   _ranges_follower = std::make_unique<RangeListFollower>(_ranges, [this] { _on_ranges_changed(); });
   connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &App::_on_list_select);
+  // "Note…" (Maj+F2) in the line's context menu; a right click selects the line first.
+  auto* note = new QAction(QStringLiteral("Note…"), listbox);
+  note->setObjectName(QStringLiteral("action_note"));
+  note->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+  note->setShortcutContext(Qt::WindowShortcut);
+  connect(note, &QAction::triggered, this, &App::_edit_note);
+  listbox->addAction(note);
+  listbox->setContextMenuPolicy(Qt::ActionsContextMenu);
   // A list read afresh (another act) has no selection, and the selection model says nothing.
   connect(_range_model.get(), &QAbstractItemModel::modelReset, this,
           [this] { _show_selected_band(); });
@@ -72,20 +81,21 @@ void App::_add_range_line(const Region& range, const std::string& line) {
   }
 }
 
-std::optional<RangeEdit> App::_range_addition(const Region& range, const std::string& line) {
+std::optional<RangeEdit> App::_range_addition(const Region& range, const std::string& line,
+                                              const std::string& note) {
   if (_ranges_reading) {
     return std::nullopt;
   }
   const std::vector<OverlapRecord> overlaps = _get_overlapping(range.first, range.second);
   if (overlaps.empty()) {
-    return RangeEdit{{}, line};
+    return RangeEdit{{}, line, std::nullopt, note};
   }
   const std::optional<OverlapChoice> choice =
       ask_overlap_choice(this, overlap_dialog_texts(_ranges, range, line, overlaps));
   if (!choice) {
     return std::nullopt;
   }
-  return overlap_edit(_ranges, range, line, overlaps, *choice);
+  return overlap_edit(_ranges, range, line, overlaps, *choice, note);
 }
 
 std::vector<OverlapRecord> App::_get_overlapping(double start_sec, double end_sec) const {
@@ -111,7 +121,7 @@ void App::_remove_timestamp() {
   if (!row || _ranges_reading) {
     return;
   }
-  _change_ranges({{{*row, _ranges.line(*row)}}, {}}, RangeCommand::Remove);
+  _change_ranges({{_ranges.removal(*row)}, {}}, RangeCommand::Remove);
   // The list may move its selection to a neighbour; nothing stays selected after a removal.
   listbox->clearSelection();
   btn_remove->setEnabled(false);

@@ -353,6 +353,13 @@ QWidget* App::_build_range_list(QWidget* parent) {
   connect(btn_play_range, &QPushButton::clicked, this, &App::_play_range);
   connect(btn_remove, &QPushButton::clicked, this, &App::_remove_timestamp);
   buttons_layout->addStretch(1);
+  btn_import = button(QStringLiteral("Importer…"), "btn_import", buttons);
+  btn_export = button(QStringLiteral("Exporter…"), "btn_export", buttons);
+  buttons_layout->addWidget(btn_import);
+  buttons_layout->addSpacing(8);
+  buttons_layout->addWidget(btn_export);
+  connect(btn_import, &QPushButton::clicked, this, &App::_choose_import);
+  connect(btn_export, &QPushButton::clicked, this, &App::_export_ranges);
   layout->addWidget(buttons);
   for (QWidget* growing : {static_cast<QWidget*>(box), content}) {
     growing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

@@ -3,6 +3,7 @@
 #include "app/jobs/background_thread.h"
 #include "app/window/proposal_layer.h"
 #include "app/window/range_bands_feed.h"
+#include "ranges/act_files.h"
 #include "ranges/ranges_file.h"
 #include "ranges/ranges_reading.h"
 #include "ranges/review_file.h"
@@ -38,7 +39,8 @@ void App::_on_ranges_read(const std::string& act, RangesReading reading) {
   // A file that failed to read, or stopped early, is kept aside by the next save instead of
   // being replaced by what was never read.
   const bool read_whole = !reading.read.error;
-  _ranges.reset(std::move(reading.read.lines), std::move(reading.regions), read_whole);
+  _ranges.reset(std::move(reading.read.lines), std::move(reading.regions), read_whole,
+                std::move(reading.notes));
   _enable_range_commands(true);
   _sync_silences();
   _show_review();
@@ -50,6 +52,8 @@ void App::_enable_range_commands(bool on) {
   btn_add->setEnabled(on);
   btn_save->setEnabled(on);
   btn_generate->setEnabled(on);
+  btn_import->setEnabled(on);
+  btn_export->setEnabled(on);
   btn_remove->setEnabled(on && _selected_row().has_value());
 }
 
@@ -86,8 +90,9 @@ void App::_load_audio(const std::string& act) {
   auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = _audio_load_events(post),
                  cache = _peak_cache, find_proposals = _find_proposals, post,
                  ranges_file = ranges_file_path(WORK_DIR, act),
-                 review_file = review_file_path(WORK_DIR, act)] {
-    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(ranges_file));
+                 review_file = review_file_path(WORK_DIR, act),
+                 notes_file = notes_file_path(WORK_DIR, act)] {
+    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(ranges_file, notes_file));
     const std::optional<LogLine> read_error = _ranges_error_line(*reading);
     post([act, reading](App& app) { app._on_ranges_read(act, std::move(*reading)); });
     if (read_error) {
@@ -102,7 +107,8 @@ void App::_load_audio(const std::string& act) {
   if (const auto refused = start_background_thread(std::move(loader), _start_thread)) {
     _audio_load->finish();
     _audio_phase = AudioPhase::Failed;
-    RangesReading reading = read_ranges_for_list(ranges_file_path(WORK_DIR, act));
+    RangesReading reading =
+        read_ranges_for_list(ranges_file_path(WORK_DIR, act), notes_file_path(WORK_DIR, act));
     if (const auto line = _ranges_error_line(reading)) {
       _log(*line);
     }

@@ -61,7 +61,10 @@ bool App::_replace_range(std::size_t row, const Region& range, const std::string
     }
     edit.replaced->after = resolved_line(_ranges, range, line, overlaps, *choice);
     for (const OverlapRecord& record : overlaps) {
-      edit.removed.emplace_back(record.index, _ranges.line(record.index));
+      edit.removed.push_back(_ranges.removal(record.index));
+    }
+    if (*choice == OverlapChoice::Extend) {
+      edit.replaced->note = NoteChange{_ranges.note(row), merged_note(_ranges, overlaps, row)};
     }
   }
   _change_ranges(std::move(edit), RangeCommand::Modify);

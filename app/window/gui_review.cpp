@@ -181,6 +181,30 @@ void App::_review_next_act() {
   }
 }
 
+namespace {
+
+// An accepted proposal's note: its kind, as the user names it.
+std::string proposal_note(ProposalKind kind) {
+  switch (kind) {
+  case ProposalKind::Noise:
+    return "bruit";
+  case ProposalKind::Ring:
+    return "sonnerie";
+  case ProposalKind::Pause:
+    return "pause";
+  }
+  return {};
+}
+
+// A list of the same lines and notes, followed by nobody, to try edits on.
+RangeList copy_of(const RangeList& list) {
+  RangeList copy;
+  copy.reset(list.lines(), list.regions(), true, list.notes());
+  return copy;
+}
+
+} // namespace
+
 void App::_accept_proposal() {
   const std::optional<std::size_t> index = _review.current(_ranges.regions());
   if (!index || !_audio_ready() || _ranges_reading) {
@@ -189,12 +213,13 @@ void App::_accept_proposal() {
   const Proposal& proposal = _review.proposals()[*index];
   const std::string line =
       _quiet_line(rounded_range_line(proposal.start, proposal.end), true, true);
-  std::optional<RangeEdit> edit = _range_addition(*region_of_line(line), line);
+  std::optional<RangeEdit> edit =
+      _range_addition(*region_of_line(line), line, proposal_note(proposal.kind));
   if (!edit) {
     return; // "Annuler" in the overlap dialog
   }
   // The next one is the first shown after this one once the range is in the list.
-  RangeList after(_ranges.lines());
+  RangeList after = copy_of(_ranges);
   after.apply(*edit, true);
   const std::optional<std::size_t> next = _review.next(after.regions(), 0.0);
   _decide({{std::move(*edit)}, std::nullopt, index, next},
@@ -222,7 +247,7 @@ void App::_accept_all_proposals() {
     return;
   }
   // Each proposal is added to the list that the earlier ones left, merged with what it overlaps.
-  RangeList scratch(_ranges.lines());
+  RangeList scratch = copy_of(_ranges);
   std::vector<RangeEdit> edits;
   for (const std::size_t index : shown) {
     const Proposal& proposal = _review.proposals()[index];
@@ -230,9 +255,10 @@ void App::_accept_all_proposals() {
         _quiet_line(rounded_range_line(proposal.start, proposal.end), true, true);
     const Region range = *region_of_line(line);
     const std::vector<OverlapRecord> overlaps = find_overlaps(scratch, range.first, range.second);
-    RangeEdit edit = overlaps.empty()
-                         ? RangeEdit{{}, line}
-                         : overlap_edit(scratch, range, line, overlaps, OverlapChoice::Extend);
+    const std::string note = proposal_note(proposal.kind);
+    RangeEdit edit = overlaps.empty() ? RangeEdit{{}, line, std::nullopt, note}
+                                      : overlap_edit(scratch, range, line, overlaps,
+                                                     OverlapChoice::Extend, note);
     scratch.apply(edit, true);
     edits.push_back(std::move(edit));
   }

@@ -59,6 +59,7 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
   }
   if (!result.error) {
     _ranges_stamps[act] = result.stamp;
+    _write_notes(act);
     _save_review(act);
     _mark_saved(); // from now on the file holds what the list holds
     _log({"✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), LogTone::Ok});
@@ -75,6 +76,7 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
 
 void App::_note_ranges_reading(const std::string& act, const RangesReading& reading) {
   _ranges_stamps[act] = reading.stamp;
+  _note_notes_reading(act, reading.notes_error);
 }
 
 std::optional<LogLine> App::_ranges_error_line(const RangesReading& reading) {
@@ -89,9 +91,9 @@ void App::_reload_ranges() {
   // The file is read on a thread of its own, as when the act loads; the list waits for it, and
   // an act chosen meanwhile drops what it brings.
   _enable_range_commands(false);
-  auto reader = [target = _self, number = _load_number, act,
-                 file = ranges_file_path(WORK_DIR, act)] {
-    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(file));
+  auto reader = [target = _self, number = _load_number, act, file = ranges_file_path(WORK_DIR, act),
+                 notes = notes_file_path(WORK_DIR, act)] {
+    auto reading = std::make_shared<RangesReading>(read_ranges_for_list(file, notes));
     _post_step(target, [number, act, reading](App& app) {
       if (app._load_number == number) {
         app._on_ranges_reloaded(act, std::move(*reading));
@@ -100,7 +102,8 @@ void App::_reload_ranges() {
   };
   if (const auto refused = start_background_thread(std::move(reader), _start_thread)) {
     _log(error_line(*refused));
-    _on_ranges_reloaded(act, read_ranges_for_list(ranges_file_path(WORK_DIR, act)));
+    _on_ranges_reloaded(
+        act, read_ranges_for_list(ranges_file_path(WORK_DIR, act), notes_file_path(WORK_DIR, act)));
   }
 }
 
@@ -109,7 +112,8 @@ void App::_on_ranges_reloaded(const std::string& act, RangesReading reading) {
   if (const auto line = _ranges_error_line(reading)) {
     _log(*line);
   }
-  _undo_stack->push(new ReloadCommand(_ranges, _ranges.lines(), std::move(reading.read.lines),
+  _undo_stack->push(new ReloadCommand(_ranges, rows_of(_ranges),
+                                      {std::move(reading.read.lines), std::move(reading.notes)},
                                       std::move(reading.regions), !reading.read.error));
   _enable_range_commands(true);
   _log("Plages rechargées : ./json/" + utf8_of(ranges_file_path(WORK_DIR, act).filename()));

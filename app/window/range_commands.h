@@ -13,10 +13,10 @@
 namespace silences {
 
 // The user's commands that change the range list, each one undoable step.
-enum class RangeCommand { Add, Remove, Modify };
+enum class RangeCommand { Add, Remove, Modify, Note };
 
 // The step's name, for a menu or a tooltip that says what Ctrl+Z undoes: "Ajouter",
-// "Supprimer", "Modifier la plage".
+// "Supprimer", "Modifier la plage", "Modifier la note".
 QString command_text(RangeCommand command);
 
 // One edit of the range list, carried out forwards on redo and backwards on undo.
@@ -37,19 +37,33 @@ private:
 // what the list is compared with as a save since may have made it.
 class ReloadCommand : public QUndoCommand {
 public:
-  // `regions` are those of `after`, read off the UI thread.
-  ReloadCommand(RangeList& list, std::vector<std::string> before, std::vector<std::string> after,
+  // `regions` are those of `after`'s lines, read off the UI thread.
+  ReloadCommand(RangeList& list, RangeRows before, RangeRows after,
                 std::vector<std::optional<Region>> regions, bool read_whole);
   void redo() override;
   void undo() override;
 
 private:
   RangeList& list_;
-  std::vector<std::string> before_;
-  std::vector<std::string> after_;
+  RangeRows before_;
+  RangeRows after_;
   std::vector<std::optional<Region>> regions_;
   bool read_whole_;
   bool reloaded_ = false;
+};
+
+// "Importer…": the rows once a file's ranges were added take the list's place in one reset;
+// undoing it puts back the rows the list held.
+class ImportCommand : public QUndoCommand {
+public:
+  ImportCommand(RangeList& list, RangeRows before, RangeRows after);
+  void redo() override;
+  void undo() override;
+
+private:
+  RangeList& list_;
+  RangeRows before_;
+  RangeRows after_;
 };
 
 // Calls `changed` after every change of the list, once the list holds its new rows.

@@ -1,5 +1,7 @@
 #include "app/window/range_list_model.h"
 
+#include "app/window/range_note_delegate.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -29,11 +31,17 @@ int RangeListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant RangeListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount() ||
-      (role != Qt::DisplayRole && role != Qt::EditRole)) {
+  if (!index.isValid() || index.row() >= rowCount()) {
     return {};
   }
-  return QString::fromStdString(_list.line(static_cast<std::size_t>(index.row())));
+  const auto row = static_cast<std::size_t>(index.row());
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    return QString::fromStdString(_list.line(row));
+  }
+  if (role == NoteRole) {
+    return QString::fromStdString(_list.note(row));
+  }
+  return {};
 }
 
 Qt::ItemFlags RangeListModel::flags(const QModelIndex& index) const {
@@ -80,16 +88,17 @@ void RangeListModel::after_change(const RangeListChange& change) {
   case RangeListChange::Kind::Replaced: {
     const QModelIndex first = index(row_of(change.first));
     const QModelIndex last = index(row_of(change.first + change.count) - 1);
-    emit dataChanged(first, last, {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(first, last, {Qt::DisplayRole, Qt::EditRole, NoteRole});
     break;
   }
   }
 }
 
-// The editor of a line, which can open once on a text other than the line's own.
-class RangeListView::LineDelegate : public QStyledItemDelegate {
+// A line with its note after it (RangeNoteDelegate), and its editor, which can open once on a
+// text other than the line's own.
+class RangeListView::LineDelegate : public RangeNoteDelegate {
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using RangeNoteDelegate::RangeNoteDelegate;
 
   // The text that the next editor opened on `row` holds; no value: the line's own.
   void set_retyped(std::optional<std::pair<int, QString>> retyped) {

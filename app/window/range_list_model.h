@@ -8,7 +8,8 @@
 
 namespace silences {
 
-// The range list as a Qt list model: one row per line, its text for display and for editing.
+// The range list as a Qt list model: one row per line, its text for display and for editing,
+// its note (empty when it has none) in NoteRole.
 // It follows the list's changes row by row, so a view keeps its selection and its scroll
 // position and lays out only what changed. An edit committed in a view does not change the
 // list: it is handed on as `edit_requested`, for the window to carry out as an undoable
@@ -16,6 +17,8 @@ namespace silences {
 class RangeListModel : public QAbstractListModel, private RangeListObserver {
   Q_OBJECT
 public:
+  static constexpr int NoteRole = Qt::UserRole + 1;
+
   explicit RangeListModel(RangeList& list, QObject* parent = nullptr);
   ~RangeListModel() override;
 

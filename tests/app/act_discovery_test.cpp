@@ -26,6 +26,9 @@ TEST(ActNames, OrderAndStems) {
       // Code-point order: a digit before a letter.
       {{"acteb.mp3", "acte9.mp3"}, {"acte9", "acteb"}},
       {{"acte\xc3\xa9.mp3", "actez.mp3"}, {"actez", "acte\xc3\xa9"}},
+      // Acts whose ranges file would be another act's notes or review are no acts.
+      {{"acte1.mp3", "acte1.notes.mp3", "acte1.revue.mp4", "acte2.notes.x.mp3"},
+       {"acte1", "acte2.notes.x"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(act_names(c.files), c.acts) << ::testing::PrintToString(c.files);

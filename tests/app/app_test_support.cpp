@@ -91,7 +91,7 @@ QStringList list_lines(const App& app) {
 void set_list_lines(App& app, const QStringList& lines) {
   RangeEdit clear;
   for (std::size_t row = 0; row < AppProbe::ranges(app).size(); ++row) {
-    clear.removed.emplace_back(row, AppProbe::ranges(app).line(row));
+    clear.removed.push_back(AppProbe::ranges(app).removal(row));
   }
   AppProbe::ranges(app).apply(clear, true);
   for (const QString& line : lines) {
