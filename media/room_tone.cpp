@@ -206,6 +206,20 @@ void RoomToneLearner::feed(std::span<const float> interleaved) {
   }
 }
 
+void RoomToneLearner::append(RoomToneLearner&& later) {
+  State& s = *state_;
+  State& l = *later.state_;
+  if (s.rate != l.rate || s.channels != l.channels) {
+    throw std::invalid_argument("room tones of different rates or channels");
+  }
+  s.pending.clear();
+  const auto take = [](auto& to, auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+  take(s.level, l.level);
+  take(s.channel_square, l.channel_square);
+  take(s.pair_product, l.pair_product);
+  take(s.band_power, l.band_power);
+}
+
 std::optional<RoomTone> RoomToneLearner::tone() const {
   const State& s = *state_;
   const std::vector<std::size_t> quiet = s.quiet_blocks();

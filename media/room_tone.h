@@ -56,6 +56,11 @@ public:
 
   void feed(std::span<const float> interleaved);
 
+  // Takes the blocks that `later` learned from the stretch of the recording that follows this
+  // one's, so that pieces of a recording can be learned side by side. Each piece's last,
+  // partial block is left out. Throws std::invalid_argument when the rates or channels differ.
+  void append(RoomToneLearner&& later);
+
   // No value when fewer than kMinRoomToneSeconds of quiet blocks were found.
   std::optional<RoomTone> tone() const;
 
