@@ -14,7 +14,7 @@ namespace silences {
 
 bool run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
                         const LogSink& log, const JobProgress& progress, GenerationScope scope,
-                        const std::atomic<bool>* stop) {
+                        const std::atomic<bool>* stop, RangeFill fill) {
   const bool every_act = scope == GenerationScope::EveryAct;
   const auto fail = [&](const std::string& message) {
     log(error_line((every_act ? act + " : " : std::string()) + message));
@@ -55,7 +55,8 @@ bool run_generation_job(const std::filesystem::path& work_dir, const std::string
         stop);
     const std::filesystem::path copy = _apply_silence(
         work_dir, mp3, ranges,
-        [&](double fraction) { report(converting ? 0.5 + fraction / 2 : fraction); }, stop);
+        [&](double fraction) { report(converting ? 0.5 + fraction / 2 : fraction); }, stop, fill,
+        [&log](const std::string& line) { log({line}); });
     log({"✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
              utf8_of(copy.filename()),
          LogTone::Ok});
