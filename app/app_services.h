@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/audio_output.h"
+#include "app/jobs/act_proposals.h"
 #include "app/jobs/background_thread.h"
 #include "app/log_line.h"
 
@@ -23,6 +24,9 @@ struct AppServices {
   std::filesystem::path peak_cache_dir;
   // Lines that the window logs before anything else: how the work folder was found.
   std::vector<LogLine> start_lines;
+  // Finds the proposals of an act whose samples have loaded; find_proposals_in_parallel when
+  // empty.
+  ProposalFinder find_proposals;
 };
 
 } // namespace silences

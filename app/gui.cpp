@@ -5,11 +5,13 @@
 #include "app/jobs/leftover_files.h"
 #include "app/playback/portaudio_output.h"
 #include "app/rules/transport_rules.h"
+#include "app/window/proposal_layer.h"
 #include "app/window/range_bands_feed.h"
 #include "app/window/range_commands.h"
 #include "app/window/range_list_model.h"
 #include "app/window/window_icon.h"
 #include "app/workfolder/act_discovery.h"
+#include "app/workfolder/act_lock.h"
 #include "app/workfolder/work_folder.h"
 
 #include <QApplication>
@@ -39,6 +41,11 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
       _start_thread(std::move(services.start_thread)),
       _peak_cache(services.peak_cache_dir.empty() ? default_peak_cache_dir()
                                                   : std::move(services.peak_cache_dir)),
+      _find_proposals(services.find_proposals ? std::move(services.find_proposals)
+                                              : ProposalFinder([](std::span<const float> samples,
+                                                                  const std::atomic<bool>& stop) {
+                                                  return find_proposals_in_parallel(samples, stop);
+                                                })),
       _self(this), _jobs(ActJobQueue::create()) {
   // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
   setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));
@@ -53,6 +60,10 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   _tick_timer->setInterval(kTickMs);
   connect(_tick_timer, &QTimer::timeout, this, &App::_tick);
   _undo_stack = new QUndoStack(this);
+  // The act locks that this window's saves and jobs hold stay fresh while it lives.
+  auto* lock_refresh = new QTimer(this);
+  connect(lock_refresh, &QTimer::timeout, this, [] { ActLock::refresh_held(); });
+  lock_refresh->start(std::chrono::milliseconds(ActLock::kRefreshEvery));
 
   _build_ui();
   _show_range_list();

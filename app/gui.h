@@ -3,6 +3,8 @@
 #include "app/app_services.h"
 #include "app/log_line.h"
 #include "app/rules/pointer_rules.h"
+#include "app/rules/proposal_review.h"
+#include "detect/proposals.h"
 #include "media/peak_cache.h"
 #include "ranges/files/file_stamp.h"
 #include "ranges/range_list.h"
@@ -33,15 +35,21 @@ namespace silences {
 
 class TimeRuler;
 class WaveformCanvas;
+class SpectrogramView;
+class WaveformStack;
+class SpectrogramLevels;
 class RangeBandsFeed;
 class RangeListModel;
 class ActJobQueue;
 class ActLoadHandle;
+class ProposalLayer;
 class ActLock;
 struct ActLoadEvents;
 struct DecodeProgress;
 struct OverlapRecord;
 struct RangesReading;
+enum class GenerationOutcome;
+struct RejectionsRead;
 enum class GenerationScope;
 enum class OldRangesFile;
 enum class OverlapChoice;
@@ -75,6 +83,11 @@ public:
   void _on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double duration);
   // Hands the ranges of the list to the waveform as bands, and to the preview.
   void _sync_silences();
+
+  // Proposals: those of the act in the waveform's strip, in time order, that the user did not
+  // reject and no range covers; empty while the act's proposals are not known. "Propositions"
+  // hides the strip, not them.
+  std::vector<Proposal> _shown_proposals() const;
 
   // Playback transport.
   std::optional<double> _get_play_position() const;
@@ -119,6 +132,30 @@ public:
   void _run_silence();
   void _open_generes();
 
+  // The review of the act's proposals. The one that N, a click on its band or a decision made
+  // current, while it is shown.
+  std::optional<Proposal> _current_proposal() const;
+  // N: the next proposal becomes current, framed as Z frames a range, and plays from
+  // kProposalListenMargin before it to as long after it. Past the act's last one, a second N
+  // loads the next act of the selector that may still have proposals to review (the unsaved
+  // changes settled first), and its first proposal becomes current.
+  void _next_proposal();
+  // Maj+N: the previous proposal, as N.
+  void _previous_proposal();
+  // Y, "Accepter": the current proposal becomes a range as "Ajouter" makes one, its edges at
+  // their quiet points; the new line is selected and the next proposal becomes current and plays.
+  void _accept_proposal();
+  // X, "Rejeter": the current proposal leaves the review for good; the next becomes current and
+  // plays.
+  void _reject_proposal();
+  // "Tout accepter": after "Ajouter {n} plages proposées ?", every proposal shown becomes a
+  // range in one undoable step, merged with the ranges it overlaps.
+  void _accept_all_proposals();
+  // The proposal at `index` of the act's proposals (no value: none) becomes current.
+  void _make_proposal_current(std::optional<std::size_t> index);
+  // A click on the band of the strip's proposal `shown` (an index into _shown_proposals()).
+  void _on_proposal_pressed(std::size_t shown);
+
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
 
@@ -143,9 +180,15 @@ public:
   QPushButton* btn_choose_folder = nullptr; // shown while no act is found
   QPushButton* btn_play = nullptr;
   QPushButton* btn_stop = nullptr;
-  QPushButton* btn_preview = nullptr; // checkable "🔇 Aperçu"
+  QPushButton* btn_preview = nullptr;   // checkable "🔇 Aperçu"
+  QPushButton* btn_proposals = nullptr; // checkable "Propositions", on: the strip is drawn
+  QPushButton* btn_accept_proposal = nullptr;
+  QPushButton* btn_reject_proposal = nullptr;
+  QPushButton* btn_accept_all_proposals = nullptr;
+  QPushButton* btn_spectrogram = nullptr; // checkable "Spectrogramme"
   TimeRuler* time_ruler = nullptr;
   WaveformCanvas* waveform = nullptr;
+  SpectrogramView* spectrogram = nullptr; // under the waveform, on its time axis
   QScrollBar* wave_scroll = nullptr;
   QPushButton* btn_pan_left = nullptr;
   QPushButton* btn_pan_right = nullptr;
@@ -185,9 +228,16 @@ private:
   // The load ended without samples: the reason is logged as an error.
   void _on_audio_failed(const std::string& reason);
   void _on_audio_load_ended();
+  void _on_spectrogram_computed(std::shared_ptr<const SpectrogramLevels> levels);
+  // "Spectrogramme" and V: the spectrogram under the waveform shown or hidden, as remembered.
+  void _show_spectrogram(bool shown);
   // Ends the running audio load, if any: its ffmpeg processes are killed at once. With wait,
   // returns once they have ended (or after a second at most).
   void _end_audio_load(bool wait);
+  // The act's proposals, found by the load or read from the cache; the review begins once its
+  // rejections have been read too.
+  void _on_proposals_found(std::vector<Proposal> proposals);
+  void _build_proposal_layer();
 
   // Playback transport.
   // "Écouter la plage": plays the selected line's range with kListenMargin before and after,
@@ -213,7 +263,8 @@ private:
   enum class SaveOutcome { Saved, Failed, Withheld };
   // The save of "Sauvegarder les pauses", of "Générer le fichier" and of the unsaved-changes
   // question. It holds the act's lock while it writes; when another window holds the act it
-  // logs "❌ {act} est en cours de traitement dans une autre fenêtre." and writes nothing. A
+  // logs "❌ {act} est en cours de traitement dans une autre fenêtre ({holder})." and writes
+  // nothing. A
   // ranges file that another program changed since the window read or wrote it is never
   // replaced unseen: the user chooses to reload it, to overwrite it (the other version kept
   // as "{act}.json.autre") or to give up.
@@ -228,9 +279,10 @@ private:
   // applies it.
   void _change_ranges(RangeEdit edit, RangeCommand command);
   // After every change of the range list, whatever made it: the selected line's band, the
-  // preview's spans and the changed flag (the title's "*") follow.
+  // preview's spans, the changed flag (the title's "*") and the review follow.
   void _on_ranges_changed();
-  // Whether the list differs from what was last read from or written to the ranges file.
+  // Whether the list differs from what was last read from or written to the ranges file, or
+  // the act's rejections from its review file.
   bool _ranges_changed() const;
   // Called once an act's ranges have been read into the list: the history starts afresh and
   // the list counts as unchanged.
@@ -253,11 +305,12 @@ private:
     std::size_t count = 0;
     std::size_t ended = 0;
     std::size_t failed = 0;
+    std::size_t kept = 0;
   };
-  void _end_every_act_job(EveryActRun& run, bool written);
-  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with whether
-  // the copy was written (false also when the job could not start).
-  using JobEnded = std::function<void(App&, bool written)>;
+  void _end_every_act_job(EveryActRun& run, GenerationOutcome outcome);
+  // Queues the generation of `act`; `ended`, when given, runs on the UI thread with how the
+  // job ended (Failed also when it could not start).
+  using JobEnded = std::function<void(App&, GenerationOutcome outcome)>;
   // `lock`, when the caller holds the act's, stays held until the job ends; an empty one
   // otherwise.
   // The fill of the ranges chosen for the copies, and its selector, set to the one chosen last.
@@ -265,6 +318,34 @@ private:
   QComboBox* _build_fill_choice(QWidget* parent);
   void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
                          ActLock lock);
+
+  // The review of the proposals.
+  // A new act: the review of the earlier one goes. The act's load reads its review file on its
+  // thread, after the ranges file.
+  void _start_review();
+  // The act's rejections, which arrive apart from its proposals; the review begins once both
+  // have (_review_ready).
+  void _on_rejections_read(RejectionsRead rejections);
+  void _begin_review();
+  bool _review_ready() const { return _proposals_found && _rejections_read; }
+  // Frames the current proposal as Z frames a range and plays it.
+  void _present_current_proposal();
+  // The next act of the selector, after the current one and round, that was not seen with no
+  // proposal left, is chosen; once it has loaded, its first proposal becomes current.
+  void _review_next_act();
+  // Records a decision on the proposals as one undoable step, and applies it.
+  void _decide(ReviewDecision decision, const QString& text);
+  // Applies a decision forwards or backwards. Only the undo history calls it.
+  void _apply_review_decision(const ReviewDecision& decision, bool forward);
+  // Shows the review as it stands: the buttons, the status line.
+  void _show_review();
+  // Writes the act's rejections when they changed, with its ranges.
+  void _save_review(const std::string& act);
+  // The edit of the range list that adds start..end as "Ajouter" does: none when the overlap
+  // dialog was answered "Annuler".
+  std::optional<RangeEdit> _range_addition(double start, double end);
+  // The quiet points of the edges given, unless Alt is held.
+  Region _quiet_region(Region region, bool start_edge, bool end_edge) const;
 
   // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
   // folder dialog becomes the work folder at once and is remembered for the next start.
@@ -277,6 +358,7 @@ private:
   QWidget* _build_transport_row(QWidget* parent);
   QWidget* _build_time_ruler(QWidget* parent);
   QWidget* _build_waveform(QWidget* parent);
+  QWidget* _build_spectrogram(QWidget* parent);
   QWidget* _build_scroll_row(QWidget* parent);
   QWidget* _build_navigation_row(QWidget* parent);
   QWidget* _build_times_row(QWidget* parent);
@@ -320,6 +402,8 @@ private:
   // Starts the output at _play_offset and the display ticks; false (logged) when it fails.
   bool _start_output();
   void _end_listening();
+  // Plays start..end with `margin` before and after, then puts the red line back.
+  void _listen(double start, double end, double margin);
   PressScene _press_scene(bool range_key) const;
   void _select_band_at(int x);
   void _start_range_drag(int x, const PressDecision& decision);
@@ -358,6 +442,7 @@ private:
   // Declared after `_ranges`, so that they stop following it before it goes.
   std::unique_ptr<RangeListModel> _range_model;
   std::unique_ptr<RangeBandsFeed> _bands_feed;
+  std::unique_ptr<ProposalLayer> _proposal_layer;
   std::unique_ptr<RangeListFollower> _ranges_follower; // after the views, so it hears last
   int _ranges_act_index = -1; // the selector entry whose ranges the list holds
   QTimer* _tick_timer = nullptr;
@@ -365,8 +450,11 @@ private:
   bool _ranges_reading = false;          // the list waits for its lines
   // Number of the latest act load (its ranges and its audio); what older ones send is dropped.
   std::uint64_t _load_number = 0;
-  std::shared_ptr<ActLoadHandle> _audio_load; // the latest audio load, shared with its thread
+  // The latest audio load, shared with its thread; kept once the samples have arrived, so that
+  // the spectrogram it still computes ends with the next load or the window.
+  std::shared_ptr<ActLoadHandle> _audio_load;
   PeakCache _peak_cache;
+  ProposalFinder _find_proposals;
   std::size_t _cached_samples = 0;        // of the cached waveform on screen
   QLabel* _load_progress_label = nullptr; // "Chargement… {p} %" beside a cached waveform
   QPointer<App> _self;                    // copied into posted steps, which run only while it lives
@@ -377,7 +465,20 @@ private:
   std::shared_ptr<std::atomic<bool>> _jobs_stop = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t _job_number = 0;                     // number of the latest generation job
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
-  QLabel* _preview_status = nullptr; // "Aperçu : plages muettes" while the preview is on
+  QLabel* _preview_status = nullptr;        // "Aperçu : plages muettes" while the preview is on
+  WaveformStack* _waveform_stack = nullptr; // the waveform above the spectrogram
+
+  ProposalReview _review;
+  bool _proposals_found = false;
+  bool _rejections_read = false;
+  // The review file of the act did not read: its next save keeps it aside first.
+  bool _review_file_unread = false;
+  // How many proposals were left to review in each act when the window last showed it.
+  std::map<std::string, std::size_t> _proposals_left;
+  // N loaded this act: its first proposal becomes current once they are found.
+  bool _review_from_first = false;
+  // While a decision is applied, edit by edit.
+  bool _deciding = false;
 };
 
 } // namespace silences

@@ -1,5 +1,6 @@
 #include "detect/real_fft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <kiss_fftr.h>
 #include <numbers>
@@ -9,8 +10,12 @@ namespace silences {
 
 struct RealFft::Plan {
   kiss_fftr_cfg config = nullptr;
+  kiss_fftr_cfg inverse = nullptr;
   std::vector<kiss_fft_cpx> output;
-  ~Plan() { kiss_fftr_free(config); }
+  ~Plan() {
+    kiss_fftr_free(config);
+    kiss_fftr_free(inverse);
+  }
 };
 
 RealFft::RealFft(int size) : size_(size), plan_(std::make_unique<Plan>()) {
@@ -18,7 +23,8 @@ RealFft::RealFft(int size) : size_(size), plan_(std::make_unique<Plan>()) {
     throw std::invalid_argument("RealFft: the size must be even and positive");
   }
   plan_->config = kiss_fftr_alloc(size, 0, nullptr, nullptr);
-  if (plan_->config == nullptr) {
+  plan_->inverse = kiss_fftr_alloc(size, 1, nullptr, nullptr);
+  if (plan_->config == nullptr || plan_->inverse == nullptr) {
     throw std::bad_alloc();
   }
   plan_->output.resize(static_cast<std::size_t>(bins()));
@@ -52,6 +58,18 @@ void RealFft::power(std::span<const float> frame, std::span<float> power) {
     const kiss_fft_cpx c = plan_->output[i];
     power[i] = c.r * c.r + c.i * c.i;
   }
+}
+
+void RealFft::autocorrelation(std::span<const float> power, std::span<float> lags) {
+  const std::size_t count = std::min(power.size(), plan_->output.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    plan_->output[i] = {power[i], 0.0f};
+  }
+  std::fill(plan_->output.begin() + static_cast<std::ptrdiff_t>(count), plan_->output.end(),
+            kiss_fft_cpx{0.0f, 0.0f});
+  kiss_fftri(plan_->inverse, plan_->output.data(), input_.data());
+  const std::size_t out = std::min(lags.size(), input_.size());
+  std::copy_n(input_.begin(), out, lags.begin());
 }
 
 } // namespace silences

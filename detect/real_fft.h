@@ -23,6 +23,11 @@ public:
   // the squared magnitudes, scaled so that a full-scale sine gives about 1 in its bin.
   void power(std::span<const float> frame, std::span<float> power);
 
+  // The circular autocorrelation whose power spectrum is `power` (bins() values, as power()
+  // gives them or reshaped, e.g. with the high bins set to zero): `lags` receives size() values,
+  // lag 0 first. Unscaled: compare lags with lag 0.
+  void autocorrelation(std::span<const float> power, std::span<float> lags);
+
 private:
   struct Plan;
   int size_;

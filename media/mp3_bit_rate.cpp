@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 namespace silences {
 namespace {
@@ -125,6 +126,16 @@ int next_mp3_bit_rate(int kbps, int sample_rate) {
   const auto& rates = sample_rate >= 32000 ? kMpeg1Rates : kMpeg2Rates;
   const auto found = std::lower_bound(rates.begin(), rates.end(), kbps);
   return found == rates.end() ? rates.back() : *found;
+}
+
+std::optional<Mp3Encoding> stream_encoding_of(std::string_view input_description) {
+  static const std::regex audio_line(R"(Stream #[^\n]*: Audio: [^\n]*?(\d+) Hz[^\n]*?(\d+) kb/s)");
+  const std::string text(input_description);
+  std::smatch found;
+  if (!std::regex_search(text, found, audio_line)) {
+    return std::nullopt;
+  }
+  return Mp3Encoding{std::stoi(found[1].str()), std::stoi(found[2].str())};
 }
 
 std::vector<std::string> copy_quality_arguments(const std::optional<Mp3Encoding>& source) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace silences {
@@ -25,6 +26,11 @@ std::optional<Mp3Encoding> read_mp3_encoding(std::span<const std::uint8_t> bytes
 // The same for a file, read from its start past any ID3v2 tag. No value when it cannot be read
 // or holds no MP3 frame. Any thread.
 std::optional<Mp3Encoding> probe_mp3_encoding(const std::filesystem::path& file);
+
+// The encoding of the first audio stream in ffmpeg's description of its input ("Stream #0:0…:
+// Audio: aac …, 44100 Hz, stereo, fltp, 128 kb/s"), for a source that is not an MP3: its rate
+// and its bit rate, taken as constant. No value when no audio stream tells both.
+std::optional<Mp3Encoding> stream_encoding_of(std::string_view input_description);
 
 // The smallest MP3 bit rate at or above kbps for a stream at sample_rate (MPEG-1 from 32 kHz,
 // up to 320 kb/s; MPEG-2 and 2.5 below, up to 160 kb/s), the largest one when kbps is above.

@@ -1,6 +1,7 @@
 #include "media/muted_copy.h"
 
 #include "media/child_process.h"
+#include "media/conversion_tag.h"
 #include "media/duration_probe.h"
 #include "media/ffmpeg_tool.h"
 #include "media/mp3_bit_rate.h"
@@ -82,6 +83,18 @@ private:
   int percent_ = -1;
 };
 
+// How the recording's audio is encoded: an MP3's own frames tell; for another recording (an
+// MP4's AAC), ffmpeg's description of its audio stream.
+std::optional<Mp3Encoding> source_encoding(const fs::path& recording) {
+  if (recording.extension() == ".mp3") {
+    return probe_mp3_encoding(recording);
+  }
+  // With no output named, ffmpeg describes its input on standard error and stops.
+  const ChildResult described =
+      run_child({utf8_of(_find_ffmpeg()), "-hide_banner", "-nostdin", "-i", utf8_of(recording)});
+  return stream_encoding_of(described.standard_error);
+}
+
 // One ffmpeg decodes the first audio stream to 32-bit float WAV at its own rate and channels,
 // the program mutes the ranges on their way (MuteGain: zero inside, short ramps outside), and
 // a second ffmpeg encodes them as MP3 of the source's quality, taking the tags (and a cover
@@ -108,7 +121,7 @@ DecodedLength render_muted(const fs::path& recording, WavStreamMuter muter,
       "-thread_queue_size", "64", "-max_size", "262144", "-f", "wav", "-i", "-",
       // second input: the recording, for its tags and cover picture
       "-i", source, "-map", "0:a", "-map", "1:v?", "-c:v", "copy", "-map_metadata", "1"};
-  for (std::string& argument : copy_quality_arguments(probe_mp3_encoding(recording))) {
+  for (std::string& argument : copy_quality_arguments(source_encoding(recording))) {
     encoder.push_back(std::move(argument));
   }
   // The pending output's file exists already: written into, not truncated (pending_output.h).
@@ -227,23 +240,52 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
                       const std::function<void(const std::string&)>& log,
                       const RenderProgress& progress, const std::atomic<bool>* stop) {
   const fs::path mp3 = recording_path(work_dir, act, "mp3");
-  std::error_code error;
-  if (fs::exists(mp3, error)) {
-    return mp3;
-  }
   const fs::path mp4 = recording_path(work_dir, act, "mp4");
-  if (!fs::exists(mp4, error)) {
+  std::error_code error;
+  const bool has_mp4 = fs::exists(mp4, error);
+  if (fs::exists(mp3, error)) {
+    const Mp3Origin origin = has_mp4 ? mp3_origin(mp3, mp4) : Mp3Origin::Own;
+    if (origin != Mp3Origin::StaleConversion) {
+      if (origin == Mp3Origin::Own && has_mp4 && mp4_is_newer(mp3, mp4) &&
+          first_newer_mp4_warning(mp3)) {
+        log(newer_mp4_text(mp3, mp4));
+      }
+      return mp3;
+    }
+    log("Conversion refaite : " + utf8_of(mp4.filename()) + " a changé.");
+  } else if (!has_mp4) {
     throw std::runtime_error("Aucun fichier " + act + ".mp3 ou " + act + ".mp4 trouvé.");
+  } else {
+    log("Conversion de " + utf8_of(mp4.filename()) + " en MP3...");
   }
-  log("Conversion de " + utf8_of(mp4.filename()) + " en MP3...");
+  // The tag of the MP4 as it is before the conversion reads it: a change during the
+  // conversion makes the MP3 stale at once.
+  const std::string tag = conversion_tag_of(mp4);
   PendingOutput pending(mp3);
   const double duration = read_duration(mp4, stop);
   // ffmpeg's progress report on standard output: only its unfinished last line is kept.
   PercentSteps steps(progress, duration);
   std::string report;
   const ChildResult result = run_child(
-      {utf8_of(_find_ffmpeg()), "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
-       utf8_of(mp4), "-q:a", "0", "-map", "a", "-f", "mp3", "-truncate", "0",
+      {utf8_of(_find_ffmpeg()),
+       "-y",
+       "-nostats",
+       "-loglevel",
+       "error",
+       "-progress",
+       "pipe:1",
+       "-i",
+       utf8_of(mp4),
+       "-q:a",
+       "0",
+       "-map",
+       "a",
+       "-metadata",
+       std::string(kConversionTagKey) + "=" + tag,
+       "-f",
+       "mp3",
+       "-truncate",
+       "0",
        utf8_of(pending.path())},
       [&](QIODevice& output) {
         report += output.readAll().toStdString();
@@ -287,7 +329,8 @@ fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlo
     throw std::runtime_error("Impossible de créer le dossier " + utf8_of(folder) + " : " +
                              reason_with_remedy(error));
   }
-  const fs::path output = folder / mp3.filename();
+  fs::path output = folder / mp3.filename();
+  output.replace_extension(".mp3"); // an MP4 act's copy is an MP3 too
   std::vector<Region> regions = regions_of(ranges);
   PendingOutput pending(output, shown_copy(output));
   const double duration = read_duration(mp3, stop);

@@ -26,8 +26,11 @@ enum class RangeFill { Silence, RoomTone };
 // Called from the rendering thread with the fraction of the recording done, 0 to 1.
 using RenderProgress = std::function<void(double fraction)>;
 
-// The act's MP3 in the work folder, converted from its MP4 first when there is none (progress,
-// when given, hears the conversion's advance). The conversion is written under a temporary
+// The act's MP3 in the work folder, converted from its MP4 first when there is none, or when
+// the MP3 is a conversion of an MP4 that has changed since ("Conversion refaite : {mp4} a
+// changé."); the conversion carries the MP4's tag (conversion_tag.h). A user's own MP3 older
+// than its MP4 is used, with the warning of newer_mp4_text once. Progress, when given, hears
+// the conversion's advance. The conversion is written under a temporary
 // name and takes the MP3's name only once it is complete (decoded, it lasts as long as the
 // MP4 within one MP3 frame and the encoder's padding), so a failed or interrupted one never
 // leaves a partial MP3. Blocks while ffmpeg runs; raising `stop` (from any thread) kills
@@ -39,16 +42,18 @@ std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const 
                                    const RenderProgress& progress,
                                    const std::atomic<bool>* stop = nullptr);
 
-// Renders the muted copy of mp3 into the output folder (created, one level, when missing) and
-// returns its path. ranges is the ranges file's array of [start, end] time texts, in any order;
-// overlapping ranges mute their union and a range that ends before it starts mutes nothing.
-// The copy is the recording's first audio stream at its own sample rate and channels and of
-// its quality (copy_quality_arguments of its MP3 encoding), carrying the recording's tags, with
-// every sample whose time lies inside a range, both ends included, set to zero before encoding, the
-// kEdgeRampSeconds outside each muted span faded (MuteGain), and every other sample unchanged. It
-// replaces an earlier copy only once it is complete (see PendingOutput): decoded at the rate of
-// the samples fed to the encoder, it holds as many as the encoder was fed. Blocks while ffmpeg
-// runs; raising `stop` (from any thread) kills ffmpeg at once and throws.
+// Renders the muted copy of mp3 (or of an MP4 act's own recording) into the output folder
+// (created, one level, when missing), as "{act}.mp3", and returns its path. ranges is the
+// ranges file's array of [start, end] time texts, in any order; overlapping ranges mute their
+// union and a range that ends before it starts mutes nothing. The copy is the recording's first
+// audio stream at its own sample rate and channels and of its quality (copy_quality_arguments
+// of its MP3 encoding; for an MP4, of its audio stream's bit rate), carrying the recording's
+// tags, with every sample whose time lies inside a range, both ends included, set to zero
+// before encoding, the kEdgeRampSeconds outside each muted span faded (MuteGain), and every
+// other sample unchanged. It replaces an earlier copy only once it is complete (see
+// PendingOutput): decoded at the rate of the samples fed to the encoder, it holds as many as
+// the encoder was fed. Blocks while ffmpeg runs; raising `stop` (from any thread) kills ffmpeg
+// at once and throws.
 // Throws std::runtime_error (ToolFailure for ffmpeg's failures).
 std::filesystem::path _apply_silence(const std::filesystem::path& work_dir,
                                      const std::filesystem::path& mp3,

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kMagic = "SILPEAKS";
 constexpr std::string_view kExtension = ".peaks";
-// 108 hours of audio; a larger file is not one of ours.
-constexpr std::size_t kLargestFile = std::size_t{256} << 20;
+// 24 hours of audio with their spectrogram; a larger file is not one of ours.
+constexpr std::size_t kLargestFile = std::size_t{1} << 30;
 
 template <typename T> void put(std::string& bytes, T value) {
   char raw[sizeof(T)];
@@ -69,6 +69,12 @@ std::string header_bytes(const RecordingStamp& stamp, std::size_t sample_count) 
   return bytes;
 }
 
+// Whether `file` is a regular file itself, not a link to one.
+bool is_plain_file(const fs::path& file) {
+  std::error_code ignored;
+  return fs::symlink_status(file, ignored).type() == fs::file_type::regular;
+}
+
 } // namespace
 
 std::optional<RecordingStamp> stamp_of(const fs::path& recording) {
@@ -93,18 +99,28 @@ fs::path default_peak_cache_dir() {
   return path_of_utf8(location.toStdString()) / "peaks";
 }
 
-std::string peak_file_bytes(const RecordingStamp& stamp, const BlockIndex& index) {
+std::string peak_file_bytes(const RecordingStamp& stamp, const BlockIndex& index,
+                            const PeakSections& sections) {
   std::string bytes = header_bytes(stamp, index.sample_count());
   for (const auto& level : index.levels()) {
     put<std::uint64_t>(bytes, level.size());
     const auto* raw = reinterpret_cast<const char*>(level.data());
     bytes.append(raw, level.size() * sizeof(BlockExtremes));
   }
+  put<std::uint8_t>(bytes, sections.proposals ? 1 : 0);
+  if (sections.proposals) {
+    put<std::uint64_t>(bytes, sections.proposals->size());
+    bytes += *sections.proposals;
+  }
+  const std::string spectrogram =
+      sections.spectrogram ? spectrogram_section_bytes(*sections.spectrogram) : "";
+  put<std::uint64_t>(bytes, spectrogram.size());
+  bytes += spectrogram;
   put<std::uint64_t>(bytes, fnv1a_64(bytes));
   return bytes;
 }
 
-std::optional<BlockIndex> parse_peak_file(std::string_view bytes, const RecordingStamp& expected) {
+std::optional<PeakFile> parse_peak_file(std::string_view bytes, const RecordingStamp& expected) {
   if (bytes.size() < sizeof(std::uint64_t)) {
     return std::nullopt;
   }
@@ -142,10 +158,37 @@ std::optional<BlockIndex> parse_peak_file(std::string_view bytes, const Recordin
     levels[k].resize(counts[k]);
     std::memcpy(levels[k].data(), raw->data(), raw->size());
   }
-  if (!reader.at_end()) {
+  const auto has_proposals = reader.take<std::uint8_t>();
+  if (!has_proposals || *has_proposals > 1) {
     return std::nullopt;
   }
-  return BlockIndex::from_levels(static_cast<std::size_t>(*sample_count), std::move(levels));
+  std::optional<std::string> proposals;
+  if (*has_proposals == 1) {
+    const auto length = reader.take<std::uint64_t>();
+    const auto raw = length ? reader.take_bytes(static_cast<std::size_t>(*length)) : std::nullopt;
+    if (!raw) {
+      return std::nullopt;
+    }
+    proposals.emplace(*raw);
+  }
+  const auto section_size = reader.take<std::uint64_t>();
+  const auto section = section_size ? reader.take_bytes(*section_size) : std::nullopt;
+  if (!section || !reader.at_end()) {
+    return std::nullopt;
+  }
+  std::optional<BlockIndex> index =
+      BlockIndex::from_levels(static_cast<std::size_t>(*sample_count), std::move(levels));
+  if (!index) {
+    return std::nullopt;
+  }
+  PeakFile file{std::move(*index), std::move(proposals), std::nullopt};
+  if (!section->empty()) {
+    file.spectrogram = parse_spectrogram_section(*section, file.levels.sample_count());
+    if (!file.spectrogram) {
+      return std::nullopt;
+    }
+  }
+  return file;
 }
 
 PeakCache::PeakCache(fs::path folder, std::uint64_t limit)
@@ -155,12 +198,15 @@ fs::path PeakCache::file_for(const RecordingStamp& stamp) const {
   return folder_ / (name_tag(stamp.path) + std::string(kExtension));
 }
 
-std::optional<BlockIndex> PeakCache::read(const RecordingStamp& stamp) const {
+std::optional<PeakFile> PeakCache::read(const RecordingStamp& stamp) const {
   if (folder_.empty()) {
     return std::nullopt;
   }
   const fs::path file = file_for(stamp);
-  std::optional<BlockIndex> index;
+  if (!is_plain_file(file)) {
+    return std::nullopt; // a link is never followed out of the cache folder
+  }
+  std::optional<PeakFile> index;
   try {
     index = parse_peak_file(read_regular_file(file, kLargestFile), stamp);
   } catch (const std::exception&) {
@@ -173,7 +219,8 @@ std::optional<BlockIndex> PeakCache::read(const RecordingStamp& stamp) const {
   return index;
 }
 
-bool PeakCache::write(const RecordingStamp& stamp, const BlockIndex& index) const {
+bool PeakCache::write(const RecordingStamp& stamp, const BlockIndex& index,
+                      const PeakSections& sections) const {
   if (folder_.empty()) {
     return false;
   }
@@ -183,7 +230,15 @@ bool PeakCache::write(const RecordingStamp& stamp, const BlockIndex& index) cons
     if (made) {
       return false;
     }
-    replace_file_atomically(file_for(stamp), peak_file_bytes(stamp, index));
+    const fs::path file = file_for(stamp);
+    // A folder, a named pipe or a link at the entry's name is taken away, never followed.
+    if (!is_plain_file(file) && fs::symlink_status(file, made).type() != fs::file_type::not_found) {
+      fs::remove_all(file, made);
+      if (made) {
+        return false;
+      }
+    }
+    replace_file_atomically(file, peak_file_bytes(stamp, index, sections));
   } catch (const std::exception&) {
     return false;
   }

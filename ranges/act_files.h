@@ -22,7 +22,8 @@ namespace silences {
 // those of an interrupted run are its leftovers.
 
 // The extensions of an act's recordings, in order of preference: an act that has both files
-// is shown, played and muted from its MP3; its MP4 serves only when there is no MP3.
+// is shown, played and muted from its MP3; its MP4 serves when there is no MP3, or when the
+// MP3 is the program's conversion of an MP4 that has changed since (media/conversion_tag.h).
 inline constexpr std::array<std::string_view, 2> RECORDING_EXTENSIONS = {"mp3", "mp4"};
 
 // The folders of the muted copies, the one this program makes first.

@@ -58,4 +58,15 @@ OverlapDialogTexts overlap_dialog_texts(double new_start, double new_end,
   return texts;
 }
 
+RangeEdit overlap_edit(const RangeList& lines, double start, double end,
+                       const std::vector<OverlapRecord>& records, OverlapChoice choice) {
+  const ListEdit resolution = overlap_resolution(start, end, records, choice);
+  RangeEdit edit;
+  for (auto row = resolution.removals.rbegin(); row != resolution.removals.rend(); ++row) {
+    edit.removed.emplace_back(*row, lines.line(*row));
+  }
+  edit.appended = resolution.appended;
+  return edit;
+}
+
 } // namespace silences

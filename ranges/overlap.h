@@ -43,6 +43,10 @@ struct ListEdit {
 ListEdit overlap_resolution(double start, double end, const std::vector<OverlapRecord>& records,
                             OverlapChoice choice);
 
+// The same change as an undoable edit of `lines`, which `records` were found in.
+RangeEdit overlap_edit(const RangeList& lines, double start, double end,
+                       const std::vector<OverlapRecord>& records, OverlapChoice choice);
+
 // The two labels of the overlap dialog.
 struct OverlapDialogTexts {
   std::string summary;

@@ -11,7 +11,8 @@
 namespace silences {
 
 // What changed in a range list: rows [first, first + count) were inserted, are removed, or
-// were replaced in place (count 1); or every row changed at once (Reset, first and count 0).
+// were replaced in place (count 1); or any other set of rows changed at once (Reset, first and
+// count 0: a view takes every row again).
 struct RangeListChange {
   enum class Kind { Reset, Inserted, Removed, Replaced };
   Kind kind = Kind::Reset;
@@ -20,9 +21,9 @@ struct RangeListChange {
 };
 
 // A view of a range list. `before_change` is called while the list still holds its old rows,
-// `after_change` once it holds the new ones (for Inserted, Removed and Replaced: at once,
-// row by row, so a view never sees two changes at a time). Both are called on the thread that
-// changes the list, and must not change it.
+// `after_change` once it holds the new ones; each change of the list, however many rows it
+// touches, is told once, so that a view follows it in one pass. Both are called on the thread
+// that changes the list, and must not change it.
 class RangeListObserver {
 public:
   virtual void before_change(const RangeListChange& change) = 0;
@@ -36,7 +37,7 @@ protected:
 // rule (no value for a line that does not read; such a line is kept and saved as it is). It
 // also keeps the snapshot of the lines as last read from or written to the act's ranges file,
 // and whether that file was read whole. Changes go through `reset` (an act's file was read)
-// and `apply` (a user command, forwards or backwards); observers hear of each row changed.
+// and `apply` (a user command, forwards or backwards); observers hear of each as one change.
 // Not thread-safe: one thread owns it (the UI thread in the window). No Qt.
 class RangeList {
 public:
@@ -64,14 +65,15 @@ public:
   // The file now holds the list's lines: they become the snapshot, and the file counts as
   // read whole.
   void mark_saved();
-  // The file's earlier content has been kept aside, so that a save may replace it.
-  void mark_read_whole() { _read_whole = true; }
   bool read_whole() const { return _read_whole; }
   // Whether the lines differ from the snapshot. Cheap after edits near the end of the list.
   bool changed() const;
 
-  // Carries out `edit` (see ranges/range_edit.h), forwards or backwards. The rows it names
-  // must exist, as they do for an edit made from this list and the edits applied since.
+  // Carries out `edit` (see ranges/range_edit.h), forwards or backwards, in one pass over the
+  // rows, told as one change: Replaced for a line replaced alone, Removed or Inserted for one
+  // run of rows removed or put back (or the appended line alone), Reset for anything else.
+  // The rows it names must exist, as they do for an edit made from this list and the edits
+  // applied since.
   void apply(const RangeEdit& edit, bool forward);
 
   // Observers are not owned; one must be removed before it is destroyed.
@@ -81,9 +83,8 @@ public:
 private:
   void _set_lines(std::vector<std::string> lines,
                   std::vector<std::optional<Region>> regions); // notifying nobody
-  void _insert(std::size_t row, const std::string& line);
-  void _remove(std::size_t row);
-  void _replace(std::size_t row, const std::string& line);
+  void _insert(std::size_t row, const std::string& line);      // notifying nobody
+  void _replace(std::size_t row, const std::string& line);     // notifying nobody
   void _notify_before(const RangeListChange& change) const;
   void _notify_after(const RangeListChange& change) const;
   void _touched(std::size_t row) const;

@@ -23,6 +23,16 @@ std::filesystem::path resolved_path(const std::filesystem::path& path) {
   return ec ? path : resolved;
 }
 
+// Undoes keep_ranges_file_aside: a copy is removed, a moved entry returns to `file`.
+void put_back(const std::filesystem::path& kept, const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
+    std::filesystem::rename(kept, file, ec);
+  } else {
+    std::filesystem::remove(kept, ec);
+  }
+}
+
 } // namespace
 
 SaveResult save_range_lines(const std::filesystem::path& work_dir, const std::string& act,
@@ -51,6 +61,11 @@ SaveResult save_range_lines(const std::filesystem::path& work_dir, const std::st
     result.stamp = write_ranges_file(result.path, pairs);
   } catch (const std::exception& error) {
     result.error = error.what();
+    // The file is as it was: what was kept aside goes back, so that nothing claims to be kept.
+    if (result.kept) {
+      put_back(*result.kept, file);
+      result.kept.reset();
+    }
   }
   return result;
 }

@@ -26,9 +26,10 @@ struct SaveResult {
 
 // Writes the lines, each split at its first "->" into two trimmed texts, to the act's ranges
 // file, creating the folder with its parents; the file is replaced whole or not at all. With
-// KeepAside or KeepOther, an existing file is first moved beside it (keep_ranges_file_aside,
-// to the first free name of ".illisible" or ".autre", then ".2", ".3"…); when that fails,
-// nothing is written. Takes no lock: the caller holds the act's.
+// KeepAside or KeepOther, an existing file is first kept beside it (keep_ranges_file_aside,
+// under the first free name of ".illisible" or ".autre", then ".2", ".3"…); when that fails,
+// nothing is written. A failed save leaves the folder as it was: what was kept aside is taken
+// back and `kept` holds no value. Takes no lock: the caller holds the act's.
 SaveResult save_range_lines(const std::filesystem::path& work_dir, const std::string& act,
                             const std::vector<std::string>& lines,
                             OldRangesFile old_file = OldRangesFile::Replace);

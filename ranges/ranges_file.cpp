@@ -212,8 +212,12 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
   for (const auto& [start, end] : pairs) {
     array.push_back(json::array({start, end}));
   }
+  return json_file_text(array, newline);
+}
+
+std::string json_file_text(const nlohmann::json& value, std::string_view newline) {
   // Every string is written in ASCII, so the only line feeds in the text are the layout's.
-  const std::string text = array.dump(2, ' ', true, json::error_handler_t::replace);
+  const std::string text = value.dump(2, ' ', true, json::error_handler_t::replace);
   if (newline == "\n") {
     return text;
   }
@@ -231,6 +235,10 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
 
 FileStamp write_ranges_file(const std::filesystem::path& file,
                             const std::vector<std::pair<std::string, std::string>>& pairs) {
+  return write_json_file(file, ranges_json_text(pairs));
+}
+
+FileStamp write_json_file(const std::filesystem::path& file, std::string_view bytes) {
   std::error_code resolved;
   std::filesystem::path target = std::filesystem::weakly_canonical(file, resolved);
   if (resolved) {
@@ -245,7 +253,6 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
     throw std::runtime_error("impossible de créer le dossier " + utf8_of(folder) + " : " +
                              reason_with_remedy(created));
   }
-  const std::string bytes = ranges_json_text(pairs);
   const auto held = hold_ranges_files();
   replace_file_atomically(target, bytes);
   return stamp_of_bytes(bytes, modification_time(target));
@@ -253,24 +260,36 @@ FileStamp write_ranges_file(const std::filesystem::path& file,
 
 std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,
                                                             std::string_view suffix) {
-  const auto exists = [](const std::filesystem::path& path) {
+  const auto type_of = [](const std::filesystem::path& path) {
     std::error_code ignored;
-    return std::filesystem::symlink_status(path, ignored).type() !=
-           std::filesystem::file_type::not_found;
+    return std::filesystem::symlink_status(path, ignored).type();
   };
-  if (!exists(file)) {
+  const std::filesystem::file_type type = type_of(file);
+  if (type == std::filesystem::file_type::not_found) {
     return std::nullopt;
   }
   std::filesystem::path kept = file;
   kept += path_of_utf8(suffix);
-  for (int number = 2; exists(kept); ++number) {
+  for (int number = 2; type_of(kept) != std::filesystem::file_type::not_found; ++number) {
     kept = file;
     kept += path_of_utf8(std::string(suffix) + "." + std::to_string(number));
   }
-  std::error_code moved;
-  std::filesystem::rename(file, kept, moved);
-  if (moved) {
-    throw std::runtime_error("impossible de conserver l'ancien fichier : " + system_message(moved));
+  std::error_code ec;
+  if (type == std::filesystem::file_type::regular) {
+    // A copy: the file itself stays until the atomic replacement puts the new one in its place.
+    std::filesystem::copy_file(file, kept, std::filesystem::copy_options::none, ec);
+    if (ec) {
+      std::error_code ignored;
+      std::filesystem::remove(kept, ignored); // a copy cut short (a full disk)
+      throw std::runtime_error("impossible de conserver l'ancien fichier : " + system_message(ec));
+    }
+    return kept;
+  }
+  // Anything else (a link, a folder, a named pipe) has no content of its own to copy and is not
+  // replaced in place: the entry itself is moved, a link kept as the link.
+  std::filesystem::rename(file, kept, ec);
+  if (ec) {
+    throw std::runtime_error("impossible de conserver l'ancien fichier : " + system_message(ec));
   }
   return kept;
 }

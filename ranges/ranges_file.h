@@ -75,12 +75,19 @@ std::string ranges_json_text(const std::vector<std::pair<std::string, std::strin
 FileStamp write_ranges_file(const std::filesystem::path& file,
                             const std::vector<std::pair<std::string, std::string>>& pairs);
 
-// Moves the file at `file` aside, to the first free name among "{name}{suffix}",
+// The layout and the writing of a ranges file, for any JSON value: the files kept beside the
+// ranges file use them too. json_file_text gives the bytes of `value` in the ranges file's
+// layout; write_json_file writes bytes as write_ranges_file does.
+std::string json_file_text(const nlohmann::json& value, std::string_view newline = kNativeNewline);
+FileStamp write_json_file(const std::filesystem::path& file, std::string_view bytes);
+
+// Keeps what stands at `file` aside, under the first free name among "{name}{suffix}",
 // "{name}{suffix}.2", "{name}{suffix}.3" and so on in the same folder, so that a write can
-// replace a ranges file without losing what it held. The entry itself is moved, whatever it
-// is: a symbolic link is kept as the link, and its target is left alone. Gives the new path,
-// or no value when there is no file. Throws std::runtime_error with the system's message when
-// the file cannot be moved; it is then left where it was.
+// replace a ranges file without losing what it held. A regular file is copied, so that it
+// stays in place until a replacement succeeds; anything else (a symbolic link, a folder, a
+// named pipe) is moved as the entry it is, a link kept as the link and its target left alone.
+// Gives the new path, or no value when there is no file. Throws std::runtime_error with the
+// system's message when it cannot be kept; nothing is then left under the new name.
 std::optional<std::filesystem::path> keep_ranges_file_aside(const std::filesystem::path& file,
                                                             std::string_view suffix);
 

@@ -1,6 +1,7 @@
 #include "waveform/canvas_drawing.h"
 
 #include "waveform/courier_font.h"
+#include "waveform/palette.h"
 
 #include <QFont>
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace silences {
 
 namespace {
 
-const QColor PLACEHOLDER_COLOR(0x9e, 0x9e, 0x9e);
+const QColor& PLACEHOLDER_COLOR = palette::kPlaceholderText;
 
 // A sample index for the time t: t * SR truncated toward zero, held in [0, sample_count].
 std::size_t sample_index(double t, std::size_t sample_count) {

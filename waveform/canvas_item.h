@@ -16,6 +16,8 @@ struct CanvasItem {
   QString text;                       // a text's text
   QFont font;                         // a text's font
   QString tag;                        // "marker", "cursor" or empty
+  int radius = 0;                     // a rectangle's corner radius, 0 for square corners
+  QColor outline;                     // a rectangle's outline of one pixel; none when invalid
 };
 
 } // namespace silences

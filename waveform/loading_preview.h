@@ -2,6 +2,7 @@
 
 #include "media/block_extremes.h"
 #include "waveform/canvas_item.h"
+#include "waveform/palette.h"
 #include "waveform/time_axis.h"
 
 #include <QColor>
@@ -42,7 +43,7 @@ private:
 };
 
 // The light fill of the stretches that have not arrived yet.
-inline const QColor LOADING_FILL(0xf5, 0xf5, 0xf5);
+inline const QColor& LOADING_FILL = palette::kLoadingFill;
 
 // "Chargement… {percent} %".
 QString loading_text(int percent);

@@ -1,5 +1,6 @@
 #include "waveform/time_ruler.h"
 
+#include "waveform/palette.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QFontMetrics>
@@ -11,9 +12,9 @@ namespace silences {
 
 namespace {
 
-const QColor RULER_BG(0xfa, 0xfa, 0xfa);
-const QColor RULER_TICK(0x75, 0x75, 0x75);
-const QColor RULER_TEXT(0x42, 0x42, 0x42);
+const QColor& RULER_BG = palette::kRulerBackground;
+const QColor& RULER_TICK = palette::kRulerTick;
+const QColor& RULER_TEXT = palette::kRulerText;
 
 constexpr int MAJOR_TICK = 8; // pixels, from the bottom edge
 constexpr int MINOR_TICK = 4;

@@ -1,6 +1,8 @@
 #include "waveform/waveform_canvas.h"
 
 #include "waveform/canvas_drawing.h"
+#include "waveform/palette.h"
+#include "waveform/proposal_strip.h"
 #include "waveform/view_window.h"
 
 #include <QMouseEvent>
@@ -15,13 +17,13 @@
 
 namespace silences {
 
-const QColor WaveformCanvas::BG(0xff, 0xff, 0xff);
-const QColor WaveformCanvas::WAVE(0x1e, 0x88, 0xe5);
-const QColor WaveformCanvas::CURSOR(0xe5, 0x39, 0x35);
-const QColor WaveformCanvas::MARKER(0xff, 0x98, 0x00);
-const QColor WaveformCanvas::SILENCE(0xeb, 0xeb, 0xeb);
-const QColor WaveformCanvas::SILENCE_SELECTED(0xbd, 0xbd, 0xbd);
-const QColor WaveformCanvas::SILENCE_PROVISIONAL(0xff, 0xcc, 0x80);
+const QColor WaveformCanvas::BG = palette::kBackground;
+const QColor WaveformCanvas::WAVE = palette::kWave;
+const QColor WaveformCanvas::CURSOR = palette::kPlayback;
+const QColor WaveformCanvas::MARKER = palette::kMarker;
+const QColor WaveformCanvas::SILENCE = palette::kSilence;
+const QColor WaveformCanvas::SILENCE_SELECTED = palette::kSilenceSelected;
+const QColor WaveformCanvas::SILENCE_PROVISIONAL = palette::kSilenceProvisional;
 
 namespace {
 
@@ -45,7 +47,20 @@ QRect line_strip(const CanvasItem& line) {
 void paint_item(QPainter& painter, const CanvasItem& item, int h) {
   switch (item.kind) {
   case CanvasItem::Kind::Rect:
-    painter.fillRect(QRect(QPoint(item.x1, item.y1), QPoint(item.x2 - 1, item.y2 - 1)), item.color);
+    if (item.radius == 0 && !item.outline.isValid()) {
+      painter.fillRect(QRect(QPoint(item.x1, item.y1), QPoint(item.x2 - 1, item.y2 - 1)),
+                       item.color);
+    } else {
+      // Inset by half a pixel, so that the outline's pen lies inside the item's columns.
+      const QRectF box = QRectF(item.x1, item.y1, item.x2 - item.x1, item.y2 - item.y1)
+                             .adjusted(0.5, 0.5, -0.5, -0.5);
+      painter.save();
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(item.outline.isValid() ? QPen(item.outline, 1) : QPen(Qt::NoPen));
+      painter.setBrush(item.color);
+      painter.drawRoundedRect(box, item.radius, item.radius);
+      painter.restore();
+    }
     break;
   case CanvasItem::Kind::Text: {
     painter.setPen(item.color);
@@ -113,18 +128,12 @@ void WaveformCanvas::set_view(double start, double end) {
   if (!(_duration > 0.0)) {
     return;
   }
-  const double span = std::clamp(end - start, MIN_VIEW_SPAN, std::max(MIN_VIEW_SPAN, _duration));
-  _view_start = clamp_view_start(start, _duration, span);
-  _view_end = _view_start + span;
-  _draw();
-  _update_scrollbar();
+  _show_view(start, std::clamp(end - start, MIN_VIEW_SPAN, std::max(MIN_VIEW_SPAN, _duration)));
 }
 
 void WaveformCanvas::pan(double fraction) {
   const double span = _view_end - _view_start;
-  _move_view_to(clamp_view_start(_view_start + fraction * span, _duration, span));
-  _draw();
-  _update_scrollbar();
+  _show_view(_view_start + fraction * span, span);
 }
 
 void WaveformCanvas::load(std::shared_ptr<const SampleBuffer> data, double duration) {
@@ -186,6 +195,8 @@ void WaveformCanvas::clear() {
   _loading.reset();
   _selected_silence.reset();
   _provisional_silence.reset();
+  _proposals.clear();
+  _current_proposal.reset();
   // The cached columns would otherwise keep the old samples in memory.
   _columns.clear();
   _columns_source.reset();
@@ -218,16 +229,25 @@ void WaveformCanvas::set_silence_rows(const std::vector<std::optional<Region>>& 
   _draw();
 }
 
-void WaveformCanvas::insert_silence(std::size_t row, std::optional<Region> region) {
+void WaveformCanvas::insert_silences(std::size_t row,
+                                     std::span<const std::optional<Region>> regions) {
   if (row <= _silences.size()) {
-    _silences.insert(_silences.begin() + static_cast<std::ptrdiff_t>(row), band_of_row(region));
+    std::vector<Region> bands;
+    bands.reserve(regions.size());
+    for (const std::optional<Region>& region : regions) {
+      bands.push_back(band_of_row(region));
+    }
+    _silences.insert(_silences.begin() + static_cast<std::ptrdiff_t>(row), bands.begin(),
+                     bands.end());
     _draw();
   }
 }
 
-void WaveformCanvas::remove_silence(std::size_t row) {
+void WaveformCanvas::remove_silences(std::size_t row, std::size_t count) {
   if (row < _silences.size()) {
-    _silences.erase(_silences.begin() + static_cast<std::ptrdiff_t>(row));
+    const auto first = _silences.begin() + static_cast<std::ptrdiff_t>(row);
+    _silences.erase(first,
+                    first + static_cast<std::ptrdiff_t>(std::min(count, _silences.size() - row)));
     _draw();
   }
 }
@@ -244,6 +264,13 @@ void WaveformCanvas::set_selected_silence(std::optional<Region> region) {
     return;
   }
   _selected_silence = region;
+  _draw();
+}
+
+void WaveformCanvas::set_proposals(std::vector<Proposal> proposals,
+                                   std::optional<std::size_t> current) {
+  _proposals = std::move(proposals);
+  _current_proposal = current && *current < _proposals.size() ? current : std::nullopt;
   _draw();
 }
 
@@ -269,10 +296,7 @@ void WaveformCanvas::xview_moveto(double fraction) {
   if (!(_duration > 0.0)) {
     return;
   }
-  const double span = _view_end - _view_start;
-  _move_view_to(clamp_view_start(fraction * _duration, _duration, span));
-  _draw();
-  _update_scrollbar();
+  _show_view(fraction * _duration, _view_end - _view_start);
 }
 
 void WaveformCanvas::xview_scroll(int count, ScrollUnit unit) {
@@ -281,19 +305,18 @@ void WaveformCanvas::xview_scroll(int count, ScrollUnit unit) {
   }
   const double span = _view_end - _view_start;
   const double step = (unit == ScrollUnit::Units ? UNIT_STEP : PAGE_STEP) * span;
-  _move_view_to(clamp_view_start(_view_start + count * step, _duration, span));
-  _draw();
-  _update_scrollbar();
+  _show_view(_view_start + count * step, span);
 }
 
 const std::vector<CanvasItem>& WaveformCanvas::items() const {
   return _items;
 }
 
-void WaveformCanvas::_move_view_to(double start) {
-  const double span = _view_end - _view_start;
-  _view_start = start;
-  _view_end = start + span;
+void WaveformCanvas::_show_view(double start, double span) {
+  _view_start = clamp_view_start(start, _duration, span);
+  _view_end = _view_start + span;
+  _draw();
+  _update_scrollbar();
 }
 
 void WaveformCanvas::_draw() {
@@ -301,6 +324,7 @@ void WaveformCanvas::_draw() {
   _static_layer_stale = true;
   update();
   _announce_times();
+  emit drawing_changed();
   const int w = width();
   const int h = height();
   if (w < 2 || h < 2) {
@@ -316,7 +340,9 @@ void WaveformCanvas::_draw() {
     return;
   }
   _draw_silences(w, h);
+  _draw_proposal_tint(w, h);
   _draw_waveform(w, h);
+  _draw_proposals(w);
   _redraw_marker();
   _redraw_cursor();
 }
@@ -350,6 +376,16 @@ void WaveformCanvas::_draw_waveform(int w, int h) {
   _items.insert(_items.end(), _columns.begin(), _columns.end());
 }
 
+void WaveformCanvas::_draw_proposal_tint(int w, int h) {
+  if (_current_proposal) {
+    append_proposal_tint(_items, _proposals[*_current_proposal], {_view_start, _view_end, w}, h);
+  }
+}
+
+void WaveformCanvas::_draw_proposals(int w) {
+  append_proposal_strip(_items, _proposals, _current_proposal, {_view_start, _view_end, w});
+}
+
 void WaveformCanvas::_redraw_marker() {
   _redraw_line(_marker_sec, MARKER, MARKER_TAG);
 }
@@ -374,13 +410,14 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
     update(line_strip(*line));
     _items.push_back(std::move(*line));
   }
+  emit drawing_changed();
 }
 
 void WaveformCanvas::_announce_times() {
   ShownTimes shown;
-  if (_data) {
+  if (_data || _peaks) {
     shown.axis = axis();
-    if (_duration > 0.0) {
+    if (_data && _duration > 0.0) {
       shown.marker = _marker_sec;
       shown.cursor = _cursor_sec;
     }
@@ -455,10 +492,7 @@ void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
   const double start =
       _zoom_pivot_fn ? _zoom_pivot_fn(new_span, _view_start, _view_end)
                      : pointer_anchored_start(_view_start, old_span, new_span, pointer_x, width());
-  _view_start = clamp_view_start(start, _duration, new_span);
-  _view_end = _view_start + new_span;
-  _draw();
-  _update_scrollbar();
+  _show_view(start, new_span);
 }
 
 void WaveformCanvas::_on_wheel_pan(int delta) {
@@ -542,9 +576,29 @@ int pointer_x(const QMouseEvent* event) {
 } // namespace
 
 void WaveformCanvas::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    emit pressed(pointer_x(event), event->modifiers());
+  if (event->button() != Qt::LeftButton) {
+    return;
   }
+  if (event->modifiers() == Qt::NoModifier) {
+    if (const auto index = proposal_at(pointer_x(event), event->position().toPoint().y())) {
+      emit proposal_pressed(*index);
+      return;
+    }
+  }
+  emit pressed(pointer_x(event), event->modifiers());
+}
+
+std::optional<std::size_t> WaveformCanvas::proposal_at(int x, int y) const {
+  if (y < 0 || y >= PROPOSAL_STRIP_HEIGHT) {
+    return std::nullopt;
+  }
+  for (std::size_t index = 0; index < _proposals.size(); ++index) {
+    const auto columns = proposal_columns(_proposals[index].start, _proposals[index].end, axis());
+    if (columns && x >= columns->x1 && x < columns->x2) {
+      return index;
+    }
+  }
+  return std::nullopt;
 }
 
 void WaveformCanvas::mouseMoveEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "detect/proposals.h"
 #include "media/sample_buffer.h"
 #include "ranges/range_lines.h"
 #include "waveform/canvas_item.h"
@@ -64,8 +65,9 @@ public:
   // gives no band. Rows count the regions of set_silences or set_silence_rows; a row beyond
   // them (after `clear`, before the bands are set again) changes nothing.
   void set_silence_rows(const std::vector<std::optional<Region>>& rows);
-  void insert_silence(std::size_t row, std::optional<Region> region);
-  void remove_silence(std::size_t row);
+  // A run of rows inserted at `row`, or `count` rows removed from it, in one repaint.
+  void insert_silences(std::size_t row, std::span<const std::optional<Region>> regions);
+  void remove_silences(std::size_t row, std::size_t count);
   void replace_silence(std::size_t row, std::optional<Region> region);
   // The band drawn over the others in SILENCE_SELECTED; no value draws none. A full repaint
   // when it changes; `clear` forgets it.
@@ -73,6 +75,13 @@ public:
   // The band of a range that the pointer is drawing, over the selected band and under the
   // columns; no value draws none. A full repaint when it changes; `clear` forgets it.
   void set_provisional_silence(std::optional<Region> region);
+  // The proposals' layer: a strip along the top with one rounded band per proposal, over the
+  // bands and the columns, under the marker and the red line. `current`, an index into
+  // proposals, gets a darker outline and its span a light tint over the whole height. A full
+  // repaint; `clear` forgets them.
+  void set_proposals(std::vector<Proposal> proposals, std::optional<std::size_t> current);
+  // The proposal whose band in the strip holds the point (x, y), an index into those set.
+  std::optional<std::size_t> proposal_at(int x, int y) const;
   void set_cursor(std::optional<double> seconds);
   void set_marker(std::optional<double> seconds);
   enum class ScrollUnit { Units, Pages };
@@ -85,12 +94,18 @@ signals:
   // x in widget pixels. During a drag the widget holds the mouse grab, so x may be negative or
   // beyond the width. hovered: the pointer moved over the widget with no button held.
   void pressed(int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // Left button pressed, with no modifier, on a proposal's band in the strip: sent instead of
+  // pressed. `index` is into the proposals set.
+  void proposal_pressed(std::size_t index);
   void dragged(int x);
   void released(int x);
   void hovered(int x);
   // What the area shows changed: the view window, the width, the loading preview, or a line.
   // Sent in the call that made the change, so a widget that follows it is never a step late.
   void times_shown(const ShownTimes& shown);
+  // The items changed, or are about to in the same call: a widget that draws over the same
+  // columns (the spectrogram) repaints from items() and axis().
+  void drawing_changed();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -106,6 +121,8 @@ private:
   void _draw();
   void _draw_silences(int w, int h);
   void _draw_waveform(int w, int h);
+  void _draw_proposal_tint(int w, int h);
+  void _draw_proposals(int w);
   void _redraw_marker();
   void _redraw_cursor();
   void _redraw_line(const std::optional<double>& seconds, const QColor& color, const QString& tag);
@@ -113,7 +130,9 @@ private:
   void _on_scroll(int delta, double pointer_x);
   void _on_wheel_pan(int delta);
   void _on_scrollbar_action(int action);
-  void _move_view_to(double start);
+  // The view from `start`, kept within the recording, over `span` seconds: drawn, and the
+  // scrollbar following.
+  void _show_view(double start, double span);
   void _show_scrollbar(double first, double last);
   void _rebuild_static_layer();
   void _announce_times();
@@ -129,6 +148,8 @@ private:
   std::optional<LoadingPreview> _loading;
   std::optional<Region> _selected_silence;
   std::optional<Region> _provisional_silence;
+  std::vector<Proposal> _proposals;
+  std::optional<std::size_t> _current_proposal; // an index into _proposals
   QScrollBar* _scrollbar = nullptr;
   std::function<double(double, double, double)> _zoom_pivot_fn;
 
@@ -136,7 +157,7 @@ private:
   // The waveform's columns as last computed, and what they were computed from and for: a
   // change of the bands alone redraws without scanning the samples again.
   std::vector<CanvasItem> _columns;
-  std::shared_ptr<const void> _columns_source; // the samples or the peaks
+  std::shared_ptr<const void> _columns_source;           // the samples or the peaks
   std::optional<std::pair<TimeAxis, int>> _columns_area; // the axis and the height
   // The fractions last handed to the scrollbar; they may exceed 1, which the bar cannot show.
   std::optional<std::pair<double, double>> _scrollbar_fractions;

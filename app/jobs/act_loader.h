@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/jobs/act_proposals.h"
+#include "app/jobs/act_spectrogram.h"
 #include "app/jobs/generation_job.h"
 #include "media/decode_plan.h"
 #include "media/peak_cache.h"
@@ -40,21 +42,29 @@ struct ActLoadEvents {
   std::function<void(std::shared_ptr<const BlockIndex> peaks)> peaks;
   DecodeEvents decode; // the recording's length, then the blocks as they are decoded
   std::function<void(std::shared_ptr<const SampleBuffer> samples)> loaded;
+  // The act's proposals: from the cache with its levels, else found once its samples are.
+  std::function<void(std::vector<Proposal> proposals)> proposals;
   // Why the load ends without samples, as the user reads it: "Mémoire insuffisante pour le
   // chargement de {file}" or "Chargement audio : {error}".
   std::function<void(const std::string& reason)> failed;
+  // The recording's spectrogram, from the peak cache before its samples decode, else computed
+  // once they are handed over.
+  SpectrogramFn spectrogram;
 };
 
 // The body of one act load: finds the act's recording (the first of RECORDING_EXTENSIONS that
 // exists in work_dir), logs "Chargement de la forme d'onde ({file})…", hands over its levels
 // when `cache` holds them, and decodes it in the pieces that `rule` allows. Once the samples
 // are handed over, their levels go to `cache` when it had none for the recording and the
-// recording has not changed meanwhile. A failure is reported once, through `failed`; nothing is
-// thrown. No recording: nothing happens. Once stop is raised, from any thread, its ffmpeg
-// processes are killed at once; no failure is reported and no samples are delivered after
-// that. Blocks until done.
+// recording has not changed meanwhile. The act's proposals come from `cache` too, else
+// `find_proposals` finds them in the samples once they are handed over (nothing is found
+// without it), and they join the levels in `cache`; then its spectrogram is computed, when the
+// cache gave none, and stored there beside them (run_act_spectrogram). A failure is reported
+// once, through `failed`; nothing is thrown. No recording: nothing happens. Once stop is raised,
+// from any thread, its ffmpeg processes are killed at once; no failure is reported and no
+// samples are delivered after that. Blocks until done.
 void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
                   const PieceRule& rule, const std::atomic<bool>& stop, const ActLoadEvents& events,
-                  const PeakCache* cache = nullptr);
+                  const PeakCache* cache = nullptr, const ProposalFinder& find_proposals = {});
 
 } // namespace silences

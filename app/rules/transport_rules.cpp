@@ -40,9 +40,9 @@ bool should_page(double pos, double view_start, double view_end) {
   return view_start <= pos && pos <= view_end && pos >= view_start + 0.95 * span;
 }
 
-ListenSpan listen_span(double start, double end, double duration) {
+ListenSpan listen_span(double start, double end, double duration, double margin) {
   const double last = std::max(duration, 0.0);
-  return {std::clamp(start - kListenMargin, 0.0, last), std::clamp(end + kListenMargin, 0.0, last)};
+  return {std::clamp(start - margin, 0.0, last), std::clamp(end + margin, 0.0, last)};
 }
 
 int next_tick_ms(double pos, std::optional<double> until) {

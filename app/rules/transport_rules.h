@@ -10,6 +10,8 @@ inline constexpr int kTickMs = 50;
 
 // How far before a range's start and after its end "Écouter la plage" plays, in seconds.
 inline constexpr double kListenMargin = 2.0;
+// The same for a proposal made current.
+inline constexpr double kProposalListenMargin = 1.0;
 
 // Offsets at or below this count as "no playback position" (a tolerance, not exactly 0).
 inline constexpr double kPositionEpsilon = 1e-9;
@@ -32,13 +34,13 @@ std::size_t first_sample_index(double offset);
 // Whether the view pages to pos: pos lies inside the view and at or past 95 % of its span.
 bool should_page(double pos, double view_start, double view_end);
 
-// The stretch that "Écouter la plage" plays for the range start..end: from kListenMargin
-// before its start to kListenMargin after its end, held within 0..duration.
+// The stretch that "Écouter la plage" plays for the range start..end: from `margin` before its
+// start to `margin` after its end, held within 0..duration.
 struct ListenSpan {
   double from = 0.0;
   double until = 0.0;
 };
-ListenSpan listen_span(double start, double end, double duration);
+ListenSpan listen_span(double start, double end, double duration, double margin = kListenMargin);
 
 // Milliseconds from the tick at pos to the next one: the period, or less so that a playback
 // that ends at `until` is stopped there rather than up to a period later; never negative.

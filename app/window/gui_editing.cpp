@@ -18,6 +18,7 @@ void App::_show_range_list() {
   _range_model = std::make_unique<RangeListModel>(_ranges);
   listbox->setModel(_range_model.get());
   _bands_feed = std::make_unique<RangeBandsFeed>(_ranges, *waveform);
+  _build_proposal_layer();
   _ranges_follower = std::make_unique<RangeListFollower>(_ranges, [this] { _on_ranges_changed(); });
   connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &App::_on_list_select);
@@ -59,18 +60,24 @@ void App::_add_timestamp() {
 }
 
 void App::_add_range(double start, double end) {
+  if (std::optional<RangeEdit> edit = _range_addition(start, end)) {
+    _change_ranges(std::move(*edit), RangeCommand::Add);
+  }
+}
+
+std::optional<RangeEdit> App::_range_addition(double start, double end) {
   if (_ranges_reading) {
-    return;
+    return std::nullopt;
   }
   const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
   if (overlaps.empty()) {
-    _change_ranges({{}, range_line_of(start, end)}, RangeCommand::Add);
-    return;
+    return RangeEdit{{}, range_line_of(start, end)};
   }
   const std::optional<OverlapChoice> choice = _ask_overlap_action(start, end, overlaps);
-  if (choice) {
-    _apply_overlap_resolution(start, end, overlaps, *choice);
+  if (!choice) {
+    return std::nullopt;
   }
+  return overlap_edit(_ranges, start, end, overlaps, *choice);
 }
 
 std::vector<OverlapRecord> App::_get_overlapping(double start_sec, double end_sec) const {
@@ -85,13 +92,7 @@ std::optional<OverlapChoice> App::_ask_overlap_action(double new_s, double new_e
 void App::_apply_overlap_resolution(double start_sec, double end_sec,
                                     const std::vector<OverlapRecord>& overlaps,
                                     OverlapChoice choice) {
-  const ListEdit resolution = overlap_resolution(start_sec, end_sec, overlaps, choice);
-  RangeEdit edit;
-  for (auto row = resolution.removals.rbegin(); row != resolution.removals.rend(); ++row) {
-    edit.removed.emplace_back(*row, _ranges.line(*row));
-  }
-  edit.appended = resolution.appended;
-  _change_ranges(std::move(edit), RangeCommand::Add);
+  _change_ranges(overlap_edit(_ranges, start_sec, end_sec, overlaps, choice), RangeCommand::Add);
 }
 
 void App::_remove_timestamp() {

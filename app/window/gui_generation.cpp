@@ -24,7 +24,7 @@ void App::_run_silence() {
   // ranges file between the two nor start a job of its own for the act.
   const ActLock lock = ActLock::take(WORK_DIR, act);
   if (!lock.held()) {
-    _log(error_line(act_busy_text(act)));
+    _log(error_line(act_busy_text(act, lock)));
     return;
   }
   switch (_save_ranges()) {
@@ -53,15 +53,17 @@ void App::_run_all_silences() {
     _log("$ Traitement de " + act + " ...");
     _queue_generation(
         act, GenerationScope::EveryAct,
-        [run](App& app, bool written) { app._end_every_act_job(*run, written); }, ActLock{});
+        [run](App& app, GenerationOutcome outcome) { app._end_every_act_job(*run, outcome); },
+        ActLock{});
   }
 }
 
-void App::_end_every_act_job(EveryActRun& run, bool written) {
+void App::_end_every_act_job(EveryActRun& run, GenerationOutcome outcome) {
   ++run.ended;
-  run.failed += written ? 0 : 1;
+  run.failed += outcome == GenerationOutcome::Failed ? 1 : 0;
+  run.kept += outcome == GenerationOutcome::Kept ? 1 : 0;
   if (run.ended == run.count) {
-    _log(every_act_summary(run.count, run.failed));
+    _log(every_act_summary(run.count, run.failed, run.kept));
   }
 }
 
@@ -74,25 +76,27 @@ void App::_queue_generation(const std::string& act, GenerationScope scope, JobEn
   const auto worker = [work_dir = WORK_DIR, act, job, scope, ended, lock, stop = _jobs_stop,
                        target = _self, log = _log_poster(), fill = _chosen_fill()] {
     // The window has gone while the job waited for its turn: it ends unreported.
-    const bool written = !stop->load() && run_generation_job(
-                                              work_dir, act, log,
-                                              [&](double fraction) {
-                                                _post_step(target, [=](App& app) {
-                                                  app._show_generation_progress(job, act, fraction);
-                                                });
-                                              },
-                                              scope, stop.get(), fill);
-    _post_step(target, [job, ended, written](App& app) {
+    const GenerationOutcome outcome =
+        stop->load() ? GenerationOutcome::Failed
+                     : run_generation_job(
+                           work_dir, act, log,
+                           [&](double fraction) {
+                             _post_step(target, [=](App& app) {
+                               app._show_generation_progress(job, act, fraction);
+                             });
+                           },
+                           scope, stop.get(), fill);
+    _post_step(target, [job, ended, outcome](App& app) {
       app._end_generation_progress(job);
       if (ended) {
-        ended(app, written);
+        ended(app, outcome);
       }
     });
   };
   if (const auto refused = _jobs->start(act, worker, _start_thread)) {
     _log(error_line(*refused));
     if (ended) {
-      ended(*this, false);
+      ended(*this, GenerationOutcome::Failed);
     }
   }
 }

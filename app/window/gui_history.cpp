@@ -13,16 +13,17 @@ void App::_change_ranges(RangeEdit edit, RangeCommand command) {
 void App::_on_ranges_changed() {
   _show_selected_band();
   _sync_preview();
-  setWindowModified(_ranges.changed());
+  setWindowModified(_ranges_changed());
+  _show_review();
 }
 
 bool App::_ranges_changed() const {
-  return _ranges.changed();
+  return _ranges.changed() || _review.rejections_changed();
 }
 
 void App::_mark_saved() {
   _ranges.mark_saved();
-  setWindowModified(false);
+  setWindowModified(_ranges_changed());
 }
 
 void App::_reset_range_history() {

@@ -51,6 +51,18 @@ void App::_build_shortcuts() {
   btn_play_range->setToolTip(
       QStringLiteral("Écouter la plage choisie, de 2 s avant à 2 s après (P)"));
   key(Qt::Key_Z, [this] { _zoom_to_range(); });
+  key(Qt::Key_V, [this] { btn_spectrogram->toggle(); });
+  btn_spectrogram->setToolTip(QStringLiteral("Afficher le spectrogramme sous la forme d'onde (V)"));
+  key(Qt::Key_N, [this] { _next_proposal(); });
+  auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_N), this);
+  previous->setAutoRepeat(false);
+  connect(previous, &QShortcut::activated, this, &App::_previous_proposal);
+  key(Qt::Key_Y, [this] { _accept_proposal(); });
+  btn_accept_proposal->setToolTip(QStringLiteral("Accepter la proposition (Y)"));
+  key(Qt::Key_X, [this] { _reject_proposal(); });
+  btn_reject_proposal->setToolTip(QStringLiteral("Rejeter la proposition (X)"));
+  btn_accept_all_proposals->setToolTip(
+      QStringLiteral("Ajouter toutes les propositions de l'acte comme plages"));
 
   // Échap ends a range drag without a change; it is live only then, so that it never takes the
   // key from the list's editor or a dialog.

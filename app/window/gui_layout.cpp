@@ -2,8 +2,12 @@
 #include "app/window/emoji_font.h"
 #include "app/window/equal_share_layout.h"
 #include "app/window/line_sized.h"
+#include "app/window/proposal_layer.h"
 #include "app/window/range_list_model.h"
+#include "app/window/waveform_area_memory.h"
+#include "app/window/waveform_stack.h"
 #include "waveform/courier_font.h"
+#include "waveform/spectrogram_view.h"
 #include "waveform/time_ruler.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
@@ -141,14 +145,21 @@ QWidget* App::_build_act_row(QWidget* parent) {
 }
 
 // The waveform with, from top to bottom, its transport row, its time ruler, the waveform
-// itself, its scroll row, its navigation row and its times row.
+// itself above the spectrogram, its scroll row, its navigation row and its times row.
 QWidget* App::_build_waveform_area(QWidget* parent) {
   auto* layout = new QVBoxLayout;
   QWidget* area = frame(parent, layout);
   layout->addWidget(_build_transport_row(area));
   layout->addSpacing(4);
   layout->addWidget(_build_time_ruler(area));
-  layout->addWidget(_build_waveform(area));
+  QWidget* wave = _build_waveform(area);
+  _waveform_stack = new WaveformStack(wave, _build_spectrogram(area), area);
+  layout->addWidget(_waveform_stack);
+  const WaveformAreaLayout remembered = remembered_waveform_area();
+  _waveform_stack->set_heights(remembered.heights);
+  connect(_waveform_stack, &WaveformStack::heights_changed, this, &remember_waveform_heights);
+  connect(btn_spectrogram, &QPushButton::toggled, this, &App::_show_spectrogram);
+  btn_spectrogram->setChecked(remembered.spectrogram_shown);
   // The ruler follows every change of what the waveform shows, in the call that makes it.
   connect(waveform, &WaveformCanvas::times_shown, time_ruler, &TimeRuler::show_times);
   layout->addWidget(_build_scroll_row(area));
@@ -159,7 +170,7 @@ QWidget* App::_build_waveform_area(QWidget* parent) {
   return area;
 }
 
-// Play/pause, stop and the muted preview.
+// Play/pause, stop, the muted preview, the review of the proposals and the spectrogram's switch.
 QWidget* App::_build_transport_row(QWidget* parent) {
   auto* layout = new QHBoxLayout;
   QWidget* row = frame(parent, layout);
@@ -175,10 +186,34 @@ QWidget* App::_build_transport_row(QWidget* parent) {
                        row, STYLE_EMOJI_BTN);
   btn_preview->setCheckable(true);
   layout->addWidget(btn_preview);
+  layout->addSpacing(4);
+  btn_proposals = button(QStringLiteral("Propositions"), "btn_proposals", row);
+  btn_proposals->setCheckable(true);
+  btn_proposals->setChecked(true);
+  layout->addWidget(btn_proposals);
+  layout->addSpacing(12);
+  btn_accept_proposal = button(QStringLiteral("Accepter"), "btn_accept_proposal", row);
+  btn_reject_proposal = button(QStringLiteral("Rejeter"), "btn_reject_proposal", row);
+  btn_accept_all_proposals =
+      button(QStringLiteral("Tout accepter"), "btn_accept_all_proposals", row);
+  for (QPushButton* review : {btn_accept_proposal, btn_reject_proposal, btn_accept_all_proposals}) {
+    review->setEnabled(false);
+    layout->addWidget(review);
+    layout->addSpacing(4);
+  }
+  layout->addSpacing(8);
+  btn_spectrogram = button(QStringLiteral("Spectrogramme"), "btn_spectrogram", row);
+  btn_spectrogram->setCheckable(true);
+  layout->addWidget(btn_spectrogram);
   layout->addStretch(1);
+  connect(btn_accept_proposal, &QPushButton::clicked, this, &App::_accept_proposal);
+  connect(btn_reject_proposal, &QPushButton::clicked, this, &App::_reject_proposal);
+  connect(btn_accept_all_proposals, &QPushButton::clicked, this, &App::_accept_all_proposals);
   connect(btn_play, &QPushButton::clicked, this, &App::_play_pause);
   connect(btn_stop, &QPushButton::clicked, this, &App::_stop_playback);
   connect(btn_preview, &QPushButton::toggled, this, &App::_on_preview_toggled);
+  connect(btn_proposals, &QPushButton::toggled, this,
+          [this](bool on) { _proposal_layer->set_visible(on); });
   return row;
 }
 
@@ -194,15 +229,27 @@ QWidget* App::_build_time_ruler(QWidget* parent) {
 QWidget* App::_build_waveform(QWidget* parent) {
   waveform = new WaveformCanvas(parent);
   waveform->setObjectName(QStringLiteral("waveform"));
-  waveform->setFixedHeight(130);
   waveform->set_zoom_pivot_fn([this](double new_span, double view_start, double view_end) {
     return _compute_zoom_start(new_span, view_start, view_end);
   });
   connect(waveform, &WaveformCanvas::pressed, this, &App::_on_waveform_click);
+  connect(waveform, &WaveformCanvas::proposal_pressed, this, &App::_on_proposal_pressed);
   connect(waveform, &WaveformCanvas::dragged, this, &App::_on_waveform_drag);
   connect(waveform, &WaveformCanvas::released, this, &App::_on_waveform_release);
   connect(waveform, &WaveformCanvas::hovered, this, &App::_on_waveform_hover);
   return waveform;
+}
+
+// The spectrogram, on the waveform's time axis, with the waveform's pointer handlers.
+QWidget* App::_build_spectrogram(QWidget* parent) {
+  spectrogram = new SpectrogramView(parent);
+  spectrogram->setObjectName(QStringLiteral("spectrogram"));
+  spectrogram->follow(waveform);
+  connect(spectrogram, &SpectrogramView::pressed, this, &App::_on_waveform_click);
+  connect(spectrogram, &SpectrogramView::dragged, this, &App::_on_waveform_drag);
+  connect(spectrogram, &SpectrogramView::released, this, &App::_on_waveform_release);
+  connect(spectrogram, &SpectrogramView::hovered, this, &App::_on_waveform_hover);
+  return spectrogram;
 }
 
 // The pan buttons on each side of the waveform's scrollbar.
@@ -279,6 +326,10 @@ QWidget* App::_build_range_list(QWidget* parent) {
   listbox->setFont(courier_font(10));
   listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   listbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // A short window takes rows from the list, down to one, rather than pushing it out of its
+  // frame: a widget is never made smaller than its minimum, and the scroll area's own (its
+  // scrollbar's arrows) would make the list overlap "Supprimer" and "Écouter la plage".
+  listbox->setMinimumHeight(listbox->fontMetrics().lineSpacing() + 2 * listbox->frameWidth());
   content_layout->addWidget(listbox);
   layout->addWidget(content, 1);
   auto* buttons_layout = new QHBoxLayout;

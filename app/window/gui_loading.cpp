@@ -1,11 +1,14 @@
 #include "app/gui.h"
 #include "app/jobs/act_loader.h"
 #include "app/jobs/background_thread.h"
+#include "app/window/proposal_layer.h"
 #include "app/window/range_bands_feed.h"
 #include "ranges/ranges_file.h"
 #include "ranges/ranges_reading.h"
+#include "ranges/review_file.h"
 #include "ranges/time_text.h"
 #include "waveform/loading_preview.h"
+#include "waveform/spectrogram_view.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
@@ -24,6 +27,7 @@ void App::_load_json() {
   _ranges.reset({}, false);
   _enable_range_commands(false);
   _reset_range_history();
+  _start_review();
   _stop_playback();
   _load_audio(act);
   _sync_silences();
@@ -37,6 +41,7 @@ void App::_on_ranges_read(const std::string& act, RangesReading reading) {
   _ranges.reset(std::move(reading.read.lines), std::move(reading.regions), read_whole);
   _enable_range_commands(true);
   _sync_silences();
+  _show_review();
 }
 
 void App::_enable_range_commands(bool on) {
@@ -53,6 +58,8 @@ void App::_load_audio(const std::string& act) {
   lbl_cursor_ts->setText(QString::fromLatin1(NO_MARKER_TEXT));
   btn_goto_cursor->setEnabled(false);
   waveform->clear();
+  _proposal_layer->set_proposals(std::nullopt);
+  spectrogram->clear();
   btn_play->setEnabled(false);
   btn_stop->setEnabled(false);
   lbl_current_ts->setText(QString::fromLatin1(NO_AUDIO_TEXT));
@@ -77,14 +84,18 @@ void App::_load_audio(const std::string& act) {
   // The loader's thread reads the ranges file first: a big one no longer holds up the window,
   // and its lines, in one reset, and its log line still come before anything of the recording.
   auto loader = [handle = _audio_load, work_dir = WORK_DIR, act, events = _audio_load_events(post),
-                 cache = _peak_cache, post, ranges_file = ranges_file_path(WORK_DIR, act)] {
+                 cache = _peak_cache, find_proposals = _find_proposals, post,
+                 ranges_file = ranges_file_path(WORK_DIR, act),
+                 review_file = review_file_path(WORK_DIR, act)] {
     auto reading = std::make_shared<RangesReading>(read_ranges_for_list(ranges_file));
     const std::optional<LogLine> read_error = _ranges_error_line(*reading);
     post([act, reading](App& app) { app._on_ranges_read(act, std::move(*reading)); });
     if (read_error) {
       events.log(*read_error);
     }
-    run_act_load(work_dir, act, default_piece_rule(), handle->stop, events, &cache);
+    auto rejections = std::make_shared<RejectionsRead>(read_review_file(review_file));
+    post([rejections](App& app) { app._on_rejections_read(std::move(*rejections)); });
+    run_act_load(work_dir, act, default_piece_rule(), handle->stop, events, &cache, find_proposals);
     post([](App& app) { app._on_audio_load_ended(); });
     handle->finish();
   };
@@ -96,6 +107,7 @@ void App::_load_audio(const std::string& act) {
       _log(*line);
     }
     _on_ranges_read(act, std::move(reading));
+    _on_rejections_read(read_review_file(review_file_path(WORK_DIR, act)));
     _log(error_line(*refused));
   }
 }
@@ -116,10 +128,16 @@ template <typename Post> ActLoadEvents App::_audio_load_events(const Post& post)
   events.decode.progress = [post](const DecodeProgress& progress) {
     post([progress](App& app) { app._on_audio_progress(progress); });
   };
+  events.spectrogram = [post](std::shared_ptr<const SpectrogramLevels> levels) {
+    post([levels = std::move(levels)](App& app) { app._on_spectrogram_computed(levels); });
+  };
   events.loaded = [post](std::shared_ptr<const SampleBuffer> samples) {
     post([samples = std::move(samples)](App& app) {
       app._on_audio_loaded(samples, static_cast<double>(samples->samples().size()) / SR);
     });
+  };
+  events.proposals = [post](std::vector<Proposal> proposals) {
+    post([proposals = std::move(proposals)](App& app) { app._on_proposals_found(proposals); });
   };
   events.failed = [post](const std::string& reason) {
     post([reason](App& app) { app._on_audio_failed(reason); });
@@ -181,6 +199,9 @@ void App::_on_audio_failed(const std::string& reason) {
 }
 
 void App::_on_audio_load_ended() {
+  // Held until now, after the samples too: the act's proposals are found meanwhile, and a
+  // new act or closing the window stops that as it stops the decode.
+  _audio_load.reset();
   _end_load_progress();
   if (_audio_ready()) {
     return;
@@ -190,6 +211,7 @@ void App::_on_audio_load_ended() {
   _audio_phase = AudioPhase::Failed;
   if (waveform->showing_peaks()) {
     waveform->clear();
+    spectrogram->clear();
     _sync_silences();
   }
 }
@@ -211,16 +233,17 @@ void App::_on_audio_loaded(std::shared_ptr<const SampleBuffer> samples, double d
   _audio_duration = duration;
   _play_offset = 0.0;
   _audio_phase = AudioPhase::Ready;
-  _audio_load.reset();
   btn_play->setEnabled(true);
   btn_stop->setEnabled(true);
   btn_goto_playback->setEnabled(true);
   lbl_current_ts->setText(QString::fromStdString(format_time(0.0)));
   waveform->load(_audio_data, _audio_duration);
+  spectrogram->set_samples(_audio_data);
 }
 
 void App::_sync_silences() {
   _bands_feed->show_all();
+  _proposal_layer->show_all();
   _sync_preview();
 }
 

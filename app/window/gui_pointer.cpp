@@ -2,6 +2,7 @@
 #include "app/rules/pointer_rules.h"
 #include "app/rules/zoom_pivot.h"
 #include "ranges/time_text.h"
+#include "waveform/spectrogram_view.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
@@ -92,10 +93,13 @@ void App::_on_waveform_hover(int x) {
   if (_audio_ready() && !_drag_mode) {
     decision = decide_press(x, _press_scene(false));
   }
-  if (decision && decision->mode == DragMode::RangeEdge) {
-    waveform->setCursor(Qt::SizeHorCursor);
-  } else {
-    waveform->unsetCursor();
+  // The spectrogram takes the same pointer, as a press on it does the same.
+  for (QWidget* area : {static_cast<QWidget*>(waveform), static_cast<QWidget*>(spectrogram)}) {
+    if (decision && decision->mode == DragMode::RangeEdge) {
+      area->setCursor(Qt::SizeHorCursor);
+    } else {
+      area->unsetCursor();
+    }
   }
 }
 

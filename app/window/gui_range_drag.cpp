@@ -32,7 +32,8 @@ void App::_finish_range_drag(DragMode mode, int x) {
   _cancel_drag_key->setEnabled(false);
   if (mode == DragMode::NewRange) {
     if (const std::optional<Region> range = released_new_range(drag, x)) {
-      _add_range(range->first, range->second);
+      const auto [start, end] = _quiet_region(*range, true, true);
+      _add_range(start, end);
     }
     waveform->set_provisional_silence(std::nullopt);
     return;
@@ -43,7 +44,9 @@ void App::_finish_range_drag(DragMode mode, int x) {
   const bool same_line = edged->row < _ranges.size() && _ranges.line(edged->row) == edged->line;
   if (const std::optional<Region> range = released_edge_range(drag, edged->region);
       range && same_line) {
-    _edit_range(static_cast<int>(edged->row), range_line_of(range->first, range->second));
+    const auto [start, end] = _quiet_region(*range, range->first != edged->region.first,
+                                            range->second != edged->region.second);
+    _edit_range(static_cast<int>(edged->row), range_line_of(start, end));
   }
   // Whatever came of it ("Annuler" included), the bands show the list again.
   _bands_feed->show_all();

@@ -27,7 +27,7 @@ App::SaveOutcome App::_save_ranges() {
   }
   const ActLock lock = ActLock::take(WORK_DIR, act);
   if (!lock.held()) {
-    _log(error_line(act_busy_text(act)));
+    _log(error_line(act_busy_text(act, lock)));
     return SaveOutcome::Failed;
   }
   // A file that was never fully read is kept aside whatever happened to it since.
@@ -57,18 +57,14 @@ App::SaveOutcome App::_write_ranges(const std::string& act, OldRangesFile old_fi
   if (result.kept) {
     _log("Ancien fichier conservé : ./json/" + utf8_of(result.kept->filename()));
   }
-  if (result.kept || !result.error) {
-    _ranges.mark_read_whole(); // from now on the file holds what the list holds
-  }
   if (!result.error) {
     _ranges_stamps[act] = result.stamp;
-    _mark_saved();
+    _save_review(act);
+    _mark_saved(); // from now on the file holds what the list holds
     _log({"✅ Pauses sauvegardées : ./json/" + utf8_of(result.path.filename()), LogTone::Ok});
     return SaveOutcome::Saved;
   }
-  if (result.kept) {
-    _ranges_stamps[act] = missing_file_stamp(); // the file is aside now; none stands there
-  }
+  // The file is as it was and the list still differs from it: nothing is marked saved.
   const std::filesystem::path shown = std::filesystem::path(result.path).make_preferred();
   QMessageBox::critical(this, QStringLiteral("Erreur"),
                         QStringLiteral("Impossible de sauvegarder :\n") +

@@ -50,8 +50,13 @@ bool App::_start_output() {
 }
 
 void App::_play_range() {
-  const std::optional<Region> range = _selected_region();
-  if (!_audio_ready() || !range) {
+  if (const std::optional<Region> range = _selected_region()) {
+    _listen(range->first, range->second, kListenMargin);
+  }
+}
+
+void App::_listen(double start, double end, double margin) {
+  if (!_audio_ready()) {
     return;
   }
   // Pressed again while it plays, it starts over and still goes back to the first place.
@@ -62,7 +67,7 @@ void App::_play_range() {
     _output->stop();
     _is_playing = false;
   }
-  const ListenSpan span = listen_span(range->first, range->second, _audio_duration);
+  const ListenSpan span = listen_span(start, end, _audio_duration, margin);
   _play_offset = span.from;
   _listen_until = span.until;
   if (!_start_output()) {

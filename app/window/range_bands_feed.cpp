@@ -2,6 +2,8 @@
 
 #include "waveform/waveform_canvas.h"
 
+#include <span>
+
 namespace silences {
 
 RangeBandsFeed::RangeBandsFeed(RangeList& list, WaveformCanvas& waveform)
@@ -23,14 +25,11 @@ void RangeBandsFeed::after_change(const RangeListChange& change) {
     show_all();
     break;
   case RangeListChange::Kind::Inserted:
-    for (std::size_t row = change.first; row < change.first + change.count; ++row) {
-      _waveform.insert_silence(row, _list.region(row));
-    }
+    _waveform.insert_silences(change.first,
+                              std::span(_list.regions()).subspan(change.first, change.count));
     break;
   case RangeListChange::Kind::Removed:
-    for (std::size_t n = 0; n < change.count; ++n) {
-      _waveform.remove_silence(change.first);
-    }
+    _waveform.remove_silences(change.first, change.count);
     break;
   case RangeListChange::Kind::Replaced:
     for (std::size_t row = change.first; row < change.first + change.count; ++row) {

@@ -6,8 +6,8 @@ namespace silences {
 
 class WaveformCanvas;
 
-// Keeps the waveform's grey bands in step with a range list: each row the list inserts,
-// removes or replaces changes that one band, and `show_all` hands over every row's band at
+// Keeps the waveform's grey bands in step with a range list: each change of the list changes
+// the bands of its rows in one repaint, and `show_all` hands over every row's band at
 // once (after an act's file was read, or after the waveform was cleared). UI thread only; the
 // list and the waveform must outlive the feed.
 class RangeBandsFeed final : private RangeListObserver {

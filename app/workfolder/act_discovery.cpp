@@ -2,6 +2,7 @@
 
 #include "media/recording_files.h"
 #include "ranges/files/path_text.h"
+#include "ranges/side_file.h"
 
 #ifdef _WIN32
 #include <QDirIterator>
@@ -53,6 +54,9 @@ std::vector<std::string> act_names(const std::vector<std::string>& file_names) {
     });
     for (const std::string& name : found) {
       std::string stem = name.substr(0, name.size() - ext.size() - 1);
+      if (is_side_file_act(folded(stem))) {
+        continue;
+      }
       if (std::find(acts.begin(), acts.end(), stem) == acts.end()) {
         acts.push_back(std::move(stem));
       }

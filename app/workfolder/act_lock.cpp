@@ -3,6 +3,8 @@
 #include "ranges/act_files.h"
 #include "ranges/files/hidden_file.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QString>
 #include <map>
@@ -26,6 +28,18 @@ struct Registry {
 Registry& registry() {
   static Registry* instance = new Registry; // never destroyed: detached jobs may still release
   return *instance;
+}
+
+// "poste {host}, depuis {HH:MM}" of the lock that `file` holds for another process.
+std::string holder_of(QLockFile& file, const QString& path) {
+  qint64 pid = 0;
+  QString host;
+  QString program;
+  file.getLockInfo(&pid, &host, &program);
+  const QFileInfo info(path);
+  const QDateTime taken = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+  return "poste " + host.toStdString() + ", depuis " +
+         taken.toLocalTime().toString(QStringLiteral("HH:mm")).toStdString();
 }
 
 } // namespace
@@ -53,18 +67,33 @@ std::filesystem::path ActLock::file_of(const std::filesystem::path& work_dir,
 
 ActLock ActLock::take(const std::filesystem::path& work_dir, const std::string& act) {
   const std::filesystem::path file = file_of(work_dir, act);
+  const QString path = QString::fromStdU16String(file.u16string());
   Registry& all = registry();
   std::lock_guard lock(all.mutex);
   Registry::Entry& entry = all.entries[file];
   if (entry.holds == 0) {
-    auto lock_file = std::make_unique<QLockFile>(QString::fromStdU16String(file.u16string()));
-    lock_file->setStaleLockTime(0); // stale only once its process has ended
-    if (lock_file->tryLock(0)) {
+    auto lock_file = std::make_unique<QLockFile>(path);
+    lock_file->setStaleLockTime(std::chrono::milliseconds(kStaleAfter));
+    bool taken = lock_file->tryLock(0);
+    if (!taken && lock_file->error() == QLockFile::LockFailedError) {
+      qint64 pid = 0;
+      QString host;
+      QString program;
+      if (!lock_file->getLockInfo(&pid, &host, &program)) {
+        // Nobody can be told to hold a lock that says nothing: it is stale.
+        lock_file->removeStaleLockFile();
+        taken = lock_file->tryLock(0);
+      }
+      if (!taken) {
+        ActLock refused;
+        refused.holder_ = holder_of(*lock_file, path);
+        all.entries.erase(file);
+        return refused;
+      }
+    }
+    if (taken) {
       hide_file(file);
       entry.file = std::move(lock_file);
-    } else if (lock_file->error() == QLockFile::LockFailedError) {
-      all.entries.erase(file);
-      return {};
     }
   }
   ++entry.holds;
@@ -73,8 +102,20 @@ ActLock ActLock::take(const std::filesystem::path& work_dir, const std::string& 
   return taken;
 }
 
-std::string act_busy_text(const std::string& act) {
-  return act + " est en cours de traitement dans une autre fenêtre.";
+void ActLock::refresh_held() {
+  Registry& all = registry();
+  std::lock_guard lock(all.mutex);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& [file, entry] : all.entries) {
+    if (entry.file) {
+      std::error_code ignored; // a lock file that cannot be touched stays as it is
+      std::filesystem::last_write_time(file, now, ignored);
+    }
+  }
+}
+
+std::string act_busy_text(const std::string& act, const ActLock& refused) {
+  return act + " est en cours de traitement dans une autre fenêtre (" + refused.holder() + ").";
 }
 
 } // namespace silences

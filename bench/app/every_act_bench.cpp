@@ -82,7 +82,7 @@ void BM_ThreeSingleGenerationsInARow(benchmark::State& state) {
   const fs::path dir = work_dir();
   for (auto _ : state) {
     for (const std::string& act : kActs) {
-      expect_written(run_generation_job(dir, act, kQuiet));
+      expect_written(run_generation_job(dir, act, kQuiet) == GenerationOutcome::Written);
     }
   }
 }
@@ -97,7 +97,8 @@ void BM_GenerateEveryAct(benchmark::State& state) {
     bool all_written = true;
     for (const std::string& act : kActs) {
       queue->start(act, [&, act] {
-        const bool written = run_generation_job(dir, act, kQuiet, {}, GenerationScope::EveryAct);
+        const bool written = run_generation_job(dir, act, kQuiet, {}, GenerationScope::EveryAct) ==
+                             GenerationOutcome::Written;
         // Notified under the lock: the waiting loop may end, and its locals go, right after.
         const std::lock_guard lock(mutex);
         ++done;

@@ -6,7 +6,7 @@
 // Then one-hour acts, MP3 (argument 0) and MP4 with AAC (argument 1), side by side: the bare
 // decode, the first opening with an empty peak cache, the opening again from the cache (from
 // the choice to the whole waveform on screen), and the peak memory while switching five times
-// between two one-hour acts.
+// between two one-hour acts; and the time from the whole waveform to the act's proposals.
 #include "app/gui.h"
 #include "media/peak_cache.h"
 #include "tests/app/app_probe.h"
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
@@ -174,14 +175,18 @@ struct HourActs {
   fs::path root;
 };
 
+void bare_decode(const fs::path& recording) {
+  QProcess ffmpeg;
+  ffmpeg.setStandardOutputFile(QProcess::nullDevice());
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-i", QString::fromStdU16String(recording.u16string()), "-f", "f32le", "-ac", "1",
+                "-ar", "22050", "-loglevel", "error", "-"});
+  ffmpeg.waitForFinished(-1);
+}
+
 void BareDecode(benchmark::State& state) {
-  const QString act = QString::fromStdU16String(hour_long(state.range(0)).u16string());
   for (auto _ : state) {
-    QProcess ffmpeg;
-    ffmpeg.setStandardOutputFile(QProcess::nullDevice());
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-i", act, "-f", "f32le", "-ac", "1", "-ar", "22050", "-loglevel", "error", "-"});
-    ffmpeg.waitForFinished(-1);
+    bare_decode(hour_long(static_cast<int>(state.range(0))));
   }
 }
 
@@ -273,6 +278,39 @@ void SwitchTwoHourActs(benchmark::State& state) {
   state.counters["peak_rss_MB"] = peak;
 }
 
+// The act's proposals on an empty cache: the time from its whole waveform to "Propositions :
+// {n}", against one bare decode of the same act timed in the same run (bare_decode_ratio).
+void ProposalsAfterWholeWaveform(benchmark::State& state) {
+  QElapsedTimer bare;
+  bare.start();
+  bare_decode(hour_long(static_cast<int>(state.range(0))));
+  const double bare_s = bare.nsecsElapsed() / 1e9;
+  double after = 0.0;
+  for (auto _ : state) {
+    const HourActs acts(static_cast<int>(state.range(0)));
+    auto app = std::make_unique<silences::App>(acts.work(), nullptr, acts.services());
+    app->show();
+    const auto* status = app->findChild<QLabel*>(QStringLiteral("proposals_status"));
+    if (!run_until([&] { return app->_audio_data != nullptr; })) {
+      state.SkipWithError("the act's audio did not arrive");
+      return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (!run_until([&] { return !status->isHidden(); })) {
+      state.SkipWithError("the proposals did not come");
+      return;
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    after += seconds;
+    run_until([&] { return !silences::AppProbe::loading(*app); });
+    app.reset();
+  }
+  state.counters["bare_decode_s"] = bare_s;
+  state.counters["bare_decode_ratio"] = after / state.iterations() / bare_s;
+}
+
 void BareFfmpegDecode(benchmark::State& state) {
   const QString act =
       QString::fromStdU16String((work_dir(state.range(0)) / "acte1.mp3").u16string());
@@ -360,5 +398,11 @@ BENCHMARK(BareDecode)->Apply(Kinds);
 BENCHMARK(FirstOpen)->Apply(Kinds);
 BENCHMARK(CacheReopen)->Apply(Kinds);
 BENCHMARK(SwitchTwoHourActs)->Apply(Kinds);
+BENCHMARK(ProposalsAfterWholeWaveform)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace

@@ -34,9 +34,8 @@ bool file_changed_since(const std::filesystem::path& file, const FileStamp& stam
   if (error || size != stamp.size) {
     return true;
   }
-  if (modification_time(file) == stamp.modified) {
-    return false;
-  }
+  // The content decides whatever the time says: on a disk that keeps times to the second or two
+  // (FAT, exFAT, ext3), or after a time put back, an edit of the same length keeps both.
   try {
     const std::string bytes = read_regular_file(file, max_bytes);
     return bytes.size() != stamp.size || fnv1a_64(bytes) != stamp.hash;

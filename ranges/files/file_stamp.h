@@ -28,10 +28,11 @@ inline FileStamp missing_file_stamp() {
 // The modification time of `file`; the zero time when the system cannot tell.
 std::filesystem::file_time_type modification_time(const std::filesystem::path& file);
 
-// Whether `file` is no longer what `stamp` says. A file of the same size and modification time
-// is taken as unchanged; otherwise its bytes are read (at most `max_bytes`) and compared by
-// hash, so that a file rewritten with the same content is not taken as changed. A file that
-// appeared, went away, or can no longer be read has changed. Blocks while it reads; any thread.
+// Whether `file` is no longer what `stamp` says. A file of another size has changed; one of the
+// same size is read (at most `max_bytes`) and compared by hash, whatever its modification time
+// says, so that an edit of the same length within the disk's time resolution is seen and a
+// file rewritten with the same content is not taken as changed. A file that appeared, went
+// away, or can no longer be read has changed. Blocks while it reads; any thread.
 bool file_changed_since(const std::filesystem::path& file, const FileStamp& stamp,
                         std::size_t max_bytes);
 

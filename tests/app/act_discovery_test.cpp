@@ -21,6 +21,8 @@ TEST(ActNames, OrderAndStems) {
       {{"acte.mp3", "acte1.final.mp3"}, {"acte", "acte1.final"}},
       // Names that do not match the pattern.
       {{"notes.txt", "acte1.wav", "act1.mp3", "xacte1.mp3", "acte1.mp3.bak", "acte1mp3"}, {}},
+      // Names whose ranges file would be another act's review file.
+      {{"acte1.mp3", "acte1.revue.mp3", "acte1.revue.mp4"}, {"acte1"}},
       // Code-point order: a digit before a letter.
       {{"acteb.mp3", "acte9.mp3"}, {"acte9", "acteb"}},
       {{"acte\xc3\xa9.mp3", "actez.mp3"}, {"actez", "acte\xc3\xa9"}},

@@ -1,6 +1,7 @@
 #include "app/jobs/act_loader.h"
 #include "fake_program.h"
 #include "media/ffmpeg_tool.h"
+#include "media/peak_cache.h"
 #include "recordings.h"
 #include "scoped_path.h"
 #include "temp_dir.h"
@@ -17,8 +18,13 @@ struct LoadRecord {
   std::vector<std::string> failures;
   std::optional<double> duration;
   std::shared_ptr<const SampleBuffer> samples;
+  // The spectrogram, and whether it came before the samples (from the cache).
+  std::shared_ptr<const SpectrogramLevels> spectrogram;
+  bool spectrogram_first = false;
+  std::shared_ptr<const BlockIndex> peaks; // from the cache, before the samples
 
-  LoadRecord(const std::filesystem::path& dir, const PieceRule& rule) {
+  LoadRecord(const std::filesystem::path& dir, const PieceRule& rule,
+             const PeakCache* cache = nullptr) {
     std::mutex mutex;
     ActLoadEvents events;
     events.log = [&](const LogLine& line) {
@@ -28,8 +34,13 @@ struct LoadRecord {
     events.decode.duration = [&](double seconds) { duration = seconds; };
     events.loaded = [&](std::shared_ptr<const SampleBuffer> s) { samples = std::move(s); };
     events.failed = [&](const std::string& reason) { failures.push_back(reason); };
+    events.peaks = [&](std::shared_ptr<const BlockIndex> p) { peaks = std::move(p); };
+    events.spectrogram = [&](std::shared_ptr<const SpectrogramLevels> levels) {
+      spectrogram_first = samples == nullptr;
+      spectrogram = std::move(levels);
+    };
     const std::atomic<bool> stop{false};
-    run_act_load(dir, "acte1", rule, stop, events);
+    run_act_load(dir, "acte1", rule, stop, events, cache);
   }
 };
 
@@ -44,6 +55,47 @@ TEST(ActLoader, LoadsTheMp3InPiecesAndAnnouncesItsLength) {
   EXPECT_TRUE(std::ranges::equal(load.samples->samples(),
                                  _load_audio_data(dir.path() / "acte1.mp3").samples()));
   EXPECT_TRUE(load.failures.empty());
+}
+
+// The first load computes the spectrogram after the samples and keeps it in the cache; the next
+// one has it from there before the samples, as it was; a changed recording computes it again.
+TEST(ActLoader, ComputesTheSpectrogramOnceAndThenFindsItInTheCache) {
+  test::TempDir dir;
+  const std::filesystem::path recording = dir.path() / "acte1.mp3";
+  test::make_lavfi_recording(recording, "sine=frequency=1000:duration=3");
+  const PeakCache cache(dir.path() / "peaks");
+  const LoadRecord first(dir.path(), {1, 30.0}, &cache);
+  ASSERT_TRUE(first.samples && first.spectrogram);
+  EXPECT_FALSE(first.spectrogram_first);
+  EXPECT_EQ(first.spectrogram->sample_count(), first.samples->samples().size());
+  const LoadRecord again(dir.path(), {1, 30.0}, &cache);
+  ASSERT_TRUE(again.spectrogram);
+  EXPECT_TRUE(again.spectrogram_first);
+  EXPECT_EQ(again.spectrogram->columns(), first.spectrogram->columns());
+
+  test::make_lavfi_recording(recording, "sine=frequency=1000:duration=2");
+  const LoadRecord changed(dir.path(), {1, 30.0}, &cache);
+  ASSERT_TRUE(changed.spectrogram);
+  EXPECT_FALSE(changed.spectrogram_first);
+  EXPECT_EQ(changed.spectrogram->sample_count(), changed.samples->samples().size());
+}
+
+// A recording replaced by another of the same size, its time put back: the cache's entry shows
+// meanwhile, and once the decode ends the entry holds the new recording's levels.
+TEST(ActLoader, ACacheEntryThatDiffersFromTheDecodeIsReplaced) {
+  test::TempDir dir;
+  const std::filesystem::path mp3 = dir.path() / "acte1.mp3";
+  test::make_lavfi_recording(mp3, "sine=frequency=440:duration=2");
+  const PeakCache cache(dir.path() / "cache");
+  const RecordingStamp stamp = *stamp_of(mp3);
+  const BlockIndex old_take(std::vector<float>(2 * SR, 0.5f)); // the recording that was there
+  ASSERT_TRUE(cache.write(stamp, old_take));
+  const LoadRecord load(dir.path(), {3, 2.0}, &cache);
+  ASSERT_TRUE(load.peaks && load.samples);
+  EXPECT_EQ(load.peaks->levels()[0].front().max, 0.5f);
+  const std::optional<PeakFile> healed = cache.read(stamp);
+  ASSERT_TRUE(healed);
+  EXPECT_EQ(peak_file_bytes(stamp, healed->levels), peak_file_bytes(stamp, load.samples->index()));
 }
 
 TEST(ActLoader, NoRecordingReportsNothing) {

@@ -2,6 +2,9 @@
 #include "temp_dir.h"
 
 #include <QProcess>
+#include <QSysInfo>
+#include <QTime>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -57,6 +60,59 @@ TEST(ActLock, SharedWithinAProcessRefusedToAnotherAndFreedWithIt) {
   live.end(true);
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_TRUE(ActLock::take(dir.path(), "acte1").held());
+}
+
+// Lock files that no live window refreshes: one from a window on another computer that
+// crashed, one whose process number another program has now, and one that says nothing.
+TEST(ActLock, ALockNotRefreshedForAMinuteOrUnreadableIsTakenOver) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    std::string content; // as QLockFile writes it: process, program, computer
+    bool fresh_refused;  // whether a fresh one is refused
+  } cases[] = {
+      {"another computer", "4242\neditor\nautre-poste\n", true},
+      {"a reused process number", "1\neditor\n" + QSysInfo::machineHostName().toStdString() + "\n",
+       false},
+      {"unreadable", "not a lock", false},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const fs::path file = ActLock::file_of(dir.path(), "acte1");
+    test::write_file(file, c.content);
+    const ActLock fresh = ActLock::take(dir.path(), "acte1");
+    if (c.fresh_refused) {
+      ASSERT_FALSE(fresh.held()) << c.name;
+      const QString since = QTime::currentTime().toString("HH:mm");
+      EXPECT_EQ(act_busy_text("acte1", fresh),
+                "acte1 est en cours de traitement dans une autre fenêtre (poste autre-poste, "
+                "depuis " +
+                    since.toStdString() + ").")
+          << c.name;
+      // Left for a minute and more: stale.
+      fs::last_write_time(file, fs::file_time_type::clock::now() - ActLock::kStaleAfter -
+                                    std::chrono::seconds(1));
+      EXPECT_TRUE(ActLock::take(dir.path(), "acte1").held()) << c.name;
+    } else if (!fresh.held()) {
+      // A live process of another program may keep the lock looking live until it is stale.
+      fs::last_write_time(file, fs::file_time_type::clock::now() - ActLock::kStaleAfter -
+                                    std::chrono::seconds(1));
+      EXPECT_TRUE(ActLock::take(dir.path(), "acte1").held()) << c.name;
+    }
+  }
+}
+
+// A lock held longer than a minute stays this window's while it refreshes it.
+TEST(ActLock, ARefreshedLockStaysHeld) {
+  namespace fs = std::filesystem;
+  test::TempDir dir;
+  const fs::path file = ActLock::file_of(dir.path(), "acte1");
+  const ActLock mine = ActLock::take(dir.path(), "acte1");
+  ASSERT_TRUE(mine.held());
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  ActLock::refresh_held();
+  Holder other(dir.path(), "acte1");
+  EXPECT_EQ(other.answer(), "busy");
 }
 
 } // namespace

@@ -22,6 +22,10 @@ public:
   // True while the act's audio loads.
   static bool loading(const App& app) { return app._audio_phase == App::AudioPhase::Loading; }
   static LogSink log_poster(const App& app) { return app._log_poster(); }
+  // The act's proposals, as its load finds them.
+  static void proposals_found(App& app, std::vector<Proposal> proposals) {
+    app._on_proposals_found(std::move(proposals));
+  }
 };
 
 } // namespace silences

@@ -7,8 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
-#include <QThread>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 
 namespace silences::test {
@@ -21,16 +24,24 @@ void expect_tone_muted_in_its_two_ranges(const SampleBuffer& copy) {
 }
 
 bool wait_until(const std::function<bool()>& done, int limit_ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limit_ms) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
+  return QTest::qWaitFor(done, limit_ms);
+}
+
+std::vector<float> floats_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<float> values(bytes.size() / sizeof(float));
+  if (!values.empty()) { // memcpy wants a destination, also for no byte
+    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
   }
-  return true;
+  return values;
+}
+
+std::vector<float> sounding(const std::vector<float>& samples) {
+  std::vector<float> values;
+  std::copy_if(samples.begin(), samples.end(), std::back_inserter(values),
+               [](float v) { return v != 0.0f; });
+  return values;
 }
 
 void drain_events() {

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QStringList>
@@ -28,6 +27,13 @@ void expect_tone_muted_in_its_two_ranges(const SampleBuffer& copy);
 
 // Runs the event loop until `done` holds; false when it still fails after a generous limit.
 bool wait_until(const std::function<bool()>& done, int limit_ms = 30000);
+
+// The float samples that the file device of the sound tests received; none while it holds none.
+std::vector<float> floats_of(const std::filesystem::path& file);
+
+// Samples without their zeros: the device may add silence before, after and between the
+// callbacks' samples (priming, an underrun on a busy machine).
+std::vector<float> sounding(const std::vector<float>& samples);
 
 // Runs the posted steps that are already queued.
 void drain_events();

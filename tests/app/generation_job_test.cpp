@@ -1,9 +1,13 @@
 #include "app/jobs/generation_job.h"
 #include "app_test_support.h"
+#include "media/conversion_tag.h"
 #include "media/ffmpeg_tool.h"
+#include "media/mp3_bit_rate.h"
+#include "media/recording_files.h"
 #include "ranges/ranges_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -19,7 +23,8 @@ struct GenerationJob : ::testing::Test {
   Lines log;
   std::vector<double> fractions; // the progress heard
 
-  bool run(const std::string& act = "acte1", GenerationScope scope = GenerationScope::OneAct) {
+  GenerationOutcome run(const std::string& act = "acte1",
+                        GenerationScope scope = GenerationScope::OneAct) {
     return run_generation_job(
         dir.path(), act, [this](const LogLine& line) { log.push_back(line); },
         [this](double fraction) { fractions.push_back(fraction); }, scope);
@@ -39,6 +44,12 @@ TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "acte1.mp3"));
   const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
   test::expect_tone_muted_in_its_two_ranges(copy);
+  // Made from the MP4's own audio, at its bit rate rounded up to an MP3 rate; from the
+  // conversion (a variable rate) it would have a variable rate too.
+  const std::optional<Mp3Encoding> encoding =
+      probe_mp3_encoding(dir.path() / "generated" / "acte1.mp3");
+  ASSERT_TRUE(encoding && encoding->constant_kbps);
+  EXPECT_GE(*encoding->constant_kbps, 64);
   // The conversion takes the first half of the progress, the render the second.
   EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
   EXPECT_TRUE(std::any_of(fractions.begin(), fractions.end(),
@@ -59,28 +70,74 @@ TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
 
 TEST_F(GenerationJob, MissingRangesFile) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
-  EXPECT_FALSE(run());
+  EXPECT_EQ(run(), GenerationOutcome::Failed);
   EXPECT_EQ(log, (Lines{{"❌ Erreur : acte1.json introuvable.", LogTone::Error}}));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "generated"));
 }
 
 TEST_F(GenerationJob, EveryActGivesAnActWithoutRangesAnUnmutedCopyAndNamesTheActOfAFailure) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
-  EXPECT_TRUE(run("acte1", GenerationScope::EveryAct));
+  EXPECT_EQ(run("acte1", GenerationScope::EveryAct), GenerationOutcome::Written);
   EXPECT_EQ(log, (Lines{{"✅ Fichier généré : ./generated/acte1.mp3", LogTone::Ok}}));
   const SampleBuffer copy = _load_audio_data(dir.path() / "generated" / "acte1.mp3");
   EXPECT_GT(test::rms(copy, 0.1, 0.9), 0.05);
 
+  // A copy is there now: without ranges to make it again, it is kept.
   log.clear();
-  EXPECT_FALSE(run("acte2", GenerationScope::EveryAct));
+  test::write_file(dir.path() / "generated" / "acte1.mp3", "earlier copy");
+  EXPECT_EQ(run("acte1", GenerationScope::EveryAct), GenerationOutcome::Kept);
+  EXPECT_EQ(log, (Lines{{"⚠ acte1 : pas de fichier de plages, la copie existante est gardée."}}));
+  EXPECT_EQ(test::read_file(dir.path() / "generated" / "acte1.mp3"), "earlier copy");
+
+  log.clear();
+  EXPECT_EQ(run("acte2", GenerationScope::EveryAct), GenerationOutcome::Failed);
   EXPECT_EQ(log,
             (Lines{{"❌ acte2 : Aucun fichier acte2.mp3 ou acte2.mp4 trouvé.", LogTone::Error}}));
+}
+
+// A new MP4 in place of the one converted (another take, shorter): the window shows it and the
+// generation converts it again; a user's own older MP3 is used, with a warning once.
+TEST_F(GenerationJob, AReplacedMp4IsTheActAndAnOwnMp3IsKept) {
+  const std::filesystem::path mp3 = dir.path() / "acte1.mp3";
+  const std::filesystem::path mp4 = dir.path() / "acte1.mp4";
+  test::make_lavfi_recording(mp4, "sine=frequency=440:duration=4");
+  write_ranges({{"0:01:000", "0:02:000"}});
+  ASSERT_EQ(run(), GenerationOutcome::Written);
+  EXPECT_EQ(read_conversion_tag(mp3), conversion_tag_of(mp4));
+  EXPECT_EQ(find_recording(dir.path(), "acte1"), mp3);
+
+  std::filesystem::remove(mp4);
+  test::make_lavfi_recording(mp4, "sine=frequency=880:duration=2");
+  EXPECT_EQ(find_recording(dir.path(), "acte1"), mp4); // the window decodes the new take
+  log.clear();
+  ASSERT_EQ(run(), GenerationOutcome::Written);
+  EXPECT_EQ(log, (Lines{{"Conversion refaite : acte1.mp4 a changé."},
+                        {"Converti : acte1.mp3"},
+                        {"✅ Fichier généré : ./generated/acte1.mp3", LogTone::Ok}}));
+  EXPECT_NEAR(_load_audio_data(dir.path() / "generated" / "acte1.mp3").duration(), 2.0, 0.1);
+  EXPECT_EQ(find_recording(dir.path(), "acte1"), mp3);
+
+  // The user's own MP3, older than the MP4: used as it is, the warning given once.
+  test::make_lavfi_recording(mp3, "sine=frequency=440:duration=3");
+  std::filesystem::last_write_time(mp3,
+                                   std::filesystem::last_write_time(mp4) - std::chrono::hours(1));
+  EXPECT_EQ(find_recording(dir.path(), "acte1"), mp3);
+  for (int round = 0; round < 2; ++round) {
+    log.clear();
+    ASSERT_EQ(run(), GenerationOutcome::Written);
+    const Lines warned = {{"⚠ acte1.mp4 est plus récent que acte1.mp3 : acte1.mp3 est utilisé."}};
+    Lines expected = round == 0 ? warned : Lines{};
+    expected.push_back({"✅ Fichier généré : ./generated/acte1.mp3", LogTone::Ok});
+    EXPECT_EQ(log, expected) << "round " << round;
+  }
 }
 
 TEST(EveryActSummary, CountsTheCopiesOrTheFailures) {
   EXPECT_EQ(every_act_summary(3, 0), (LogLine{"✅ 3 fichier(s) généré(s)", LogTone::Ok}));
   EXPECT_EQ(every_act_summary(3, 1), (LogLine{"❌ 1 échec(s) sur 3", LogTone::Error}));
   EXPECT_EQ(every_act_summary(1, 1), (LogLine{"❌ 1 échec(s) sur 1", LogTone::Error}));
+  EXPECT_EQ(every_act_summary(3, 0, 1),
+            (LogLine{"✅ 2 fichier(s) généré(s), 1 gardé(s)", LogTone::Ok}));
 }
 
 TEST_F(GenerationJob, UnreadableTimeTextWritesNoCopy) {

@@ -122,17 +122,6 @@ TEST_F(SoundDevice, DeviceAddedAfterAFailedStartIsFound) {
   output.stop();
 }
 
-// The float samples that the file device received.
-std::vector<float> floats_of(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-  std::vector<float> values(bytes.size() / sizeof(float));
-  if (!values.empty()) { // a file just created holds no sample yet
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-  }
-  return values;
-}
-
 // The same samples in the same order; else where the two first part.
 ::testing::AssertionResult same_samples(const std::vector<float>& got,
                                         const std::vector<float>& wanted) {
@@ -152,15 +141,6 @@ std::vector<float> floats_of(const std::filesystem::path& file) {
     failure << " instead of " << *in_wanted;
   }
   return failure;
-}
-
-// Samples without their zeros: the device may add silence before, after and between the
-// callbacks' samples (priming, an underrun on a busy machine).
-std::vector<float> sounding(const std::vector<float>& samples) {
-  std::vector<float> values;
-  std::copy_if(samples.begin(), samples.end(), std::back_inserter(values),
-               [](float v) { return v != 0.0f; });
-  return values;
 }
 
 // A window whose act is a tone that is never 0, with the range 0:00:300 to 0:00:450, playing
@@ -183,10 +163,11 @@ std::vector<float> play_tone_act(const std::filesystem::path& dir, const std::fi
     app->btn_preview->click();
   }
   app->btn_play->click();
-  EXPECT_TRUE(test::wait_until(
-      [&] { return std::filesystem::exists(out) && sounding(floats_of(out)).size() >= wanted; }));
+  EXPECT_TRUE(test::wait_until([&] {
+    return std::filesystem::exists(out) && test::sounding(test::floats_of(out)).size() >= wanted;
+  }));
   app->btn_stop->click();
-  return floats_of(out);
+  return test::floats_of(out);
 }
 
 TEST_F(SoundDevice, MutedPreviewGivesTheDeviceTheCopysSamplesOverTheRange) {
@@ -205,12 +186,12 @@ TEST_F(SoundDevice, MutedPreviewGivesTheDeviceTheCopysSamplesOverTheRange) {
   ASSERT_EQ(std::count(muted.begin(), muted.end(), 0.0f), last - first + 1);
 
   // Every sample that reached the device is the copy's, in order, and none over the range.
-  const std::vector<float> wanted = sounding(muted);
+  const std::vector<float> wanted = test::sounding(muted);
   EXPECT_TRUE(same_samples(
-      sounding(play_tone_act(home_.path() / "on", out, tone, true, wanted.size())), wanted));
+      test::sounding(play_tone_act(home_.path() / "on", out, tone, true, wanted.size())), wanted));
   std::filesystem::remove(out);
   EXPECT_TRUE(same_samples(
-      sounding(play_tone_act(home_.path() / "off", out, tone, false, tone.size())), tone))
+      test::sounding(play_tone_act(home_.path() / "off", out, tone, false, tone.size())), tone))
       << "with the preview off nothing is silent";
 }
 

@@ -1,6 +1,6 @@
 #include "app/playback/portaudio_output.h"
+#include "app_test_support.h"
 
-#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,22 +11,6 @@
 
 namespace silences {
 namespace {
-
-std::vector<float> floats_of(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-  std::vector<float> values(bytes.size() / sizeof(float));
-  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-  return values;
-}
-
-// The samples of a recording of the device, without the silence (zeros) around or between them.
-std::vector<float> sounding(const std::vector<float>& recorded) {
-  std::vector<float> values;
-  std::copy_if(recorded.begin(), recorded.end(), std::back_inserter(values),
-               [](float v) { return v != 0.0f; });
-  return values;
-}
 
 // The default ALSA device of this test's HOME writes what it plays to a file (see the test's
 // CMakeLists.txt), so the samples that reach the device can be read back.
@@ -59,10 +43,10 @@ TEST(PortAudioOutput, PlaysTheBufferFromTheFirstIndexToTheDevice) {
   // are what remains without the zeros: exactly the buffer from the first index on.
   const std::vector<float> wanted(samples.begin() + kFirst, samples.end());
   std::vector<float> played;
-  for (int i = 0; i < 300 && played.size() < wanted.size(); ++i) {
-    QThread::msleep(20);
-    played = sounding(floats_of(out));
-  }
+  test::wait_until([&] {
+    played = test::sounding(test::floats_of(out));
+    return played.size() >= wanted.size();
+  });
   output.stop();
   EXPECT_TRUE(watch.expired());
 #ifdef _WIN32
@@ -70,16 +54,21 @@ TEST(PortAudioOutput, PlaysTheBufferFromTheFirstIndexToTheDevice) {
   // device's rate), so the samples arrive converted: that they arrive is what can be checked.
   EXPECT_GE(played.size(), wanted.size() / 2);
 #else
-  EXPECT_EQ(sounding(floats_of(out)), wanted);
+  EXPECT_EQ(test::sounding(test::floats_of(out)), wanted);
 #endif
 }
 
+// A stop with nothing playing, and a start with nothing left to play, are harmless: neither
+// throws, and no sample reaches the device.
 TEST(PortAudioOutput, StopWithNothingPlayingAndAnEmptyRemainder) {
+  const std::filesystem::path out = std::filesystem::path(SILENCES_ALSA_HOME) / "OUT";
+  std::filesystem::remove(out);
   PortAudioOutput output;
-  output.stop();
+  EXPECT_NO_THROW(output.stop());
   auto buffer = std::make_shared<const SampleBuffer>(std::vector<float>(10, 0.1f));
-  output.start(buffer, 10); // nothing left to play
-  output.stop();
+  EXPECT_NO_THROW(output.start(buffer, 10));
+  EXPECT_NO_THROW(output.stop());
+  EXPECT_TRUE(test::sounding(test::floats_of(out)).empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app_probe.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
+#include "ranges/overlap.h"
 #include "ranges/ranges_file.h"
 #include "waveform/canvas_drawing.h"
 #include "waveform/waveform_canvas.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -300,6 +303,55 @@ TEST_F(WindowEditing, HandEditedFileSurvivesALoadAndASave) {
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   EXPECT_EQ(text, ranges_json_text(
                       {{"0:01:000", "0:02:000"}, {"0:5:0", "0:7:0"}, {"0:08:000", "0:09:000->x"}}));
+}
+
+// "Étendre" over 200 of 300 ranges, its undo and its redo: each is one change for the list's
+// view (not one per row), and the bands follow.
+TEST_F(WindowEditing, ExtendingOverManyRangesIsOneChangeForTheViews) {
+  open();
+  QStringList many;
+  for (int i = 0; i < 300; ++i) {
+    many << QString::fromStdString(range_line_of(i * 0.15, i * 0.15 + 0.1));
+  }
+  set_lines(many);
+  test::drain_events();
+  const std::size_t bands_before = bands();
+  const double start = 50 * 0.15 + 0.02;
+  const double end = 249 * 0.15 + 0.05;
+  const std::vector<OverlapRecord> overlaps = app_->_get_overlapping(start, end);
+  ASSERT_EQ(overlaps.size(), 200u);
+  QAbstractItemModel* model = app_->listbox->model();
+  const auto changes_told = [&](const std::function<void()>& step) {
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy removals(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy insertions(model, &QAbstractItemModel::rowsInserted);
+    step();
+    return resets.count() + removals.count() + insertions.count();
+  };
+  app_->listbox->scrollToBottom();
+  test::drain_events();
+  EXPECT_EQ(changes_told([&] {
+              app_->_apply_overlap_resolution(start, end, overlaps, OverlapChoice::Extend);
+            }),
+            1);
+  test::drain_events();
+  // The list keeps its place at its end, where the merged line is, rather than going to the top.
+  const QScrollBar* scroll = app_->listbox->verticalScrollBar();
+  EXPECT_GT(scroll->value(), 0);
+  EXPECT_EQ(scroll->value(), scroll->maximum());
+  EXPECT_EQ(model->rowCount(), 101);
+  EXPECT_EQ(lines().back(), QString::fromStdString(range_line_of(50 * 0.15, 249 * 0.15 + 0.1)));
+  test::drain_events();
+  const std::size_t bands_merged = bands();
+  EXPECT_LT(bands_merged, bands_before);
+  EXPECT_EQ(changes_told([&] { AppProbe::undo_stack(*app_).undo(); }), 1);
+  EXPECT_EQ(lines(), many);
+  test::drain_events();
+  EXPECT_EQ(bands(), bands_before);
+  EXPECT_EQ(changes_told([&] { AppProbe::undo_stack(*app_).redo(); }), 1);
+  EXPECT_EQ(model->rowCount(), 101);
+  test::drain_events();
+  EXPECT_EQ(bands(), bands_merged);
 }
 
 } // namespace

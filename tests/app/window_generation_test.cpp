@@ -239,17 +239,18 @@ TEST_F(WindowGeneration, GenerateAllActsRunsOneJobPerActAndEndsWithASummary) {
   EXPECT_GT(test::rms(third, 0.2, 1.8), 0.05);
   EXPECT_EQ(app_->findChild<QLabel*>("generation_progress"), nullptr);
 
-  // Once the bad file is mended, every act is written.
+  // Once the bad file is mended, every act with ranges is written; acte3, without any, keeps
+  // the copy it has now.
   dir_.write("json/acte2.json", "[]");
   log_lines_ = test::console_lines(*app_).size();
   app_->btn_generate_all->click();
   ASSERT_TRUE(test::wait_until(
-      [&] {
-        return !new_log().filter(QRegularExpression("fichier\\(s\\) généré\\(s\\)$")).isEmpty();
-      },
-      120000));
+      [&] { return !new_log().filter(QRegularExpression("gardé\\(s\\)$")).isEmpty(); }, 120000));
   test::drain_events();
-  EXPECT_EQ(new_log().back(), "✅ 3 fichier(s) généré(s)");
+  EXPECT_EQ(new_log().back(), "✅ 2 fichier(s) généré(s), 1 gardé(s)");
+  EXPECT_EQ(
+      new_log().filter("⚠ acte3 : pas de fichier de plages, la copie existante est gardée.").size(),
+      1);
 }
 
 // A save that cannot write the list: the job would render from the file on disk, without the

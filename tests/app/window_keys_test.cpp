@@ -4,6 +4,7 @@
 #include "app_test_support.h"
 #include "ranges/ranges_file.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,14 +19,12 @@ namespace silences {
 namespace {
 
 // A window over acte1, its audio handed over, on a fake output.
-class WindowKeys : public ::testing::Test {
+class WindowKeys : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
     dir_.write("acte1.mp3", "");
     dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"], ["0:03:000", "0:04:000"]])");
-    services_.output = output_;
-    app_ = test::open_window(dir_.path(), services_);
+    open_over_acts();
   }
 
   int saves_logged() const {
@@ -33,11 +32,6 @@ protected:
     return static_cast<int>(
         test::console_lines(*app_).filter("✅ Pauses sauvegardées : ./json/acte1.json").size());
   }
-
-  test::TempDir dir_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowKeys, ButtonsTakeNoFocusAndNameTheirKeys) {

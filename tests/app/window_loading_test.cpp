@@ -217,7 +217,7 @@ TEST_F(WindowLoading, AnActOpenedBeforeIsDrawnFromItsCacheWhileItDecodes) {
     work_files.push_back(entry.path().filename());
   }
   EXPECT_EQ(work_files, std::vector<std::filesystem::path>{"acte1.mp3"});
-  const std::size_t cached = cache.read(*stamp_of(recording))->sample_count();
+  const std::size_t cached = cache.read(*stamp_of(recording))->levels.sample_count();
 
   const auto path = fake_decoder("fill 88200\nsleep 30");
   auto app = open();

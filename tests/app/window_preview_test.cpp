@@ -1,6 +1,7 @@
 #include "app/gui.h"
 #include "app_test_support.h"
 #include "media/sample_muting.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QListView>
@@ -11,15 +12,12 @@ namespace silences {
 namespace {
 
 // A window over acte1 with two ranges, its audio handed over, on a fake output and clock.
-class WindowPreview : public ::testing::Test {
+class WindowPreview : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
     dir_.write("acte1.mp3", "");
     dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"], ["0:03:000", "0:04:000"]])");
-    services_.output = output_;
-    services_.clock = [] { return 100.0; }; // a playback stays where it started
-    app_ = test::open_window(dir_.path(), services_, 10.0);
+    open_over_acts(10.0); // the fake clock stands still: a playback stays where it started
   }
 
   // The spans that the output mutes now; no value when it mutes nothing.
@@ -36,11 +34,6 @@ protected:
     const auto* label = app_->findChild<QLabel*>("preview_status");
     return label != nullptr && label->isVisible() && label->text() == "Aperçu : plages muettes";
   }
-
-  test::TempDir dir_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowPreview, MutesTheRangesAsTheyAreEditedAndWhilePlaying) {

@@ -3,6 +3,7 @@
 #include "waveform/ruler_ticks.h"
 #include "waveform/time_ruler.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -15,20 +16,9 @@ namespace silences {
 namespace {
 
 // A window holding two minutes of samples, on a fake clock and a fake output.
-class WindowRuler : public ::testing::Test {
+class WindowRuler : public test::WindowTest {
 protected:
-  void SetUp() override {
-    test::qt_app();
-    AppServices services;
-    services.clock = [this] { return now_; };
-    services.output = output_;
-    app_ = std::make_unique<App>(dir_.path(), nullptr, services);
-    app_->resize(1000, app_->height());
-    app_->show();
-    app_->_on_audio_loaded(
-        std::make_shared<const SampleBuffer>(std::vector<float>(120 * SR, 0.25f)), 120.0);
-    test::drain_events();
-  }
+  void SetUp() override { open_with_samples(120.0); }
 
   void wheel(int delta) {
     QWheelEvent event(QPointF(500, 60), app_->waveform->mapToGlobal(QPointF(500, 60)), QPoint(),
@@ -46,11 +36,6 @@ protected:
   }
 
   QRgb ruler_pixel(int x, int y) const { return app_->time_ruler->grab().toImage().pixel(x, y); }
-
-  test::TempDir dir_;
-  double now_ = 1000.0;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowRuler, StandsBetweenTheTransportRowAndTheWaveform) {
@@ -113,6 +98,12 @@ TEST_F(WindowRuler, ShowsTheWholeActWhileItLoadsAndNothingOverThePlaceholder) {
   app_->waveform->show_loading(3600.0);
   expect_ruler_follows({0.0, 3600.0, app_->waveform->width()});
   EXPECT_EQ(app_->time_ruler->ticks().front().label, QStringLiteral("0:00:000"));
+
+  // An act opened before is drawn from its cached levels while it decodes: the ruler follows.
+  const auto peaks = std::make_shared<const BlockIndex>(
+      SampleBuffer(std::vector<float>(static_cast<std::size_t>(90 * SR))).index());
+  app_->waveform->show_peaks(peaks);
+  expect_ruler_follows({0.0, 90.0, app_->waveform->width()});
 }
 
 TEST_F(WindowRuler, MarksTheMarkerAndTheRedLineAlsoOutOfView) {

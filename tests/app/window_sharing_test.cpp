@@ -16,6 +16,8 @@
 
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -24,7 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QString kBusy = "❌ acte1 est en cours de traitement dans une autre fenêtre.";
+// The line of an act that another window on this computer holds, with the time of its lock.
+bool is_busy_line(const QString& line) {
+  static const QRegularExpression busy(
+      "^❌ acte1 est en cours de traitement dans une autre fenêtre \\(poste " +
+      QRegularExpression::escape(QSysInfo::machineHostName()) + ", depuis \\d\\d:\\d\\d\\)\\.$");
+  return busy.match(line).hasMatch();
+}
+
+bool is_busy_log(const QStringList& log) {
+  return log.size() == 1 && is_busy_line(log.front());
+}
 
 // A window_child process.
 class OtherWindow {
@@ -93,9 +105,9 @@ TEST_F(WindowSharing, AnActHeldByAnotherWindowIsNeitherSavedNorGenerated) {
     ASSERT_EQ(other.first_line(), "held");
     AppProbe::change_ranges(*app_, {{}, "0:00:300  ->  0:00:400"});
     app_->btn_save->click();
-    EXPECT_EQ(new_log(), QStringList{kBusy});
+    EXPECT_TRUE(is_busy_log(new_log()));
     app_->btn_generate->click();
-    EXPECT_EQ(new_log(), QStringList{kBusy});
+    EXPECT_TRUE(is_busy_log(new_log()));
     EXPECT_EQ(test::read_file(ranges()), ranges_bytes);
     EXPECT_EQ(test::read_file(copy()), "earlier copy");
     EXPECT_TRUE(app_->isWindowModified());
@@ -128,7 +140,8 @@ TEST_F(WindowSharing, TwoWindowsGeneratingOneActNeverBreakTheCopy) {
     if (lines.contains("✅ Fichier généré : ./generated/acte1.mp3")) {
       ++made;
     } else {
-      EXPECT_TRUE(lines.contains(kBusy)) << lines.join("\n").toStdString();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), is_busy_line))
+          << lines.join("\n").toStdString();
     }
   }
   EXPECT_GE(made, 1);
@@ -143,12 +156,14 @@ TEST_F(WindowSharing, LeftoversGoAtStartExceptThoseOfAnActHeldElsewhere) {
   // Temporary files of this program's naming, as killed work of other processes leaves them.
   const auto leftovers_of = [](const std::string& act) {
     const std::string json_tag = name_tag(act + ".json");
+    const std::string review_tag = name_tag(act + ".revue.json");
     return std::vector<std::string>{
-        "." + act + ".mp3.0000abcd.en-cours",           // a conversion
-        "generated/." + act + ".mp3.en-cours",          // a render, earlier naming
-        "générés/." + act + ".mp3.00001234.en-cours",   // a render
-        "json/.~" + json_tag + ".0000abcd00000001.tmp", // a save
-        "json/.~" + json_tag + ".00c0ffee.tmp",         // a save, earlier naming
+        "." + act + ".mp3.0000abcd.en-cours",             // a conversion
+        "generated/." + act + ".mp3.en-cours",            // a render, earlier naming
+        "générés/." + act + ".mp3.00001234.en-cours",     // a render
+        "json/.~" + json_tag + ".0000abcd00000001.tmp",   // a save
+        "json/.~" + json_tag + ".00c0ffee.tmp",           // a save, earlier naming
+        "json/.~" + review_tag + ".0000abcd00000002.tmp", // a save of the rejections
     };
   };
   for (const std::string act : {"acte1", "acte2"}) {
@@ -158,7 +173,8 @@ TEST_F(WindowSharing, LeftoversGoAtStartExceptThoseOfAnActHeldElsewhere) {
   }
   // Files of other names stay whatever happens.
   const std::vector<std::string> others = {".acte1.mp3.en-cours.txt", "json/notes.tmp",
-                                           "generated/.acte3.mp3.en-cours", "json/acte1.json"};
+                                           "generated/.acte3.mp3.en-cours", "json/acte1.json",
+                                           "json/acte1.revue.json"};
   for (const std::string& name : others) {
     dir_.write(name, "[]");
   }
@@ -166,7 +182,7 @@ TEST_F(WindowSharing, LeftoversGoAtStartExceptThoseOfAnActHeldElsewhere) {
   ASSERT_EQ(holder.first_line(), "held");
   app_ = test::open_window(dir(), services_);
   EXPECT_EQ(test::console_lines(*app_).value(0),
-            "Fichiers temporaires d'un travail interrompu supprimés : 5");
+            "Fichiers temporaires d'un travail interrompu supprimés : 6");
   for (const std::string& name : leftovers_of("acte1")) {
     EXPECT_FALSE(fs::exists(dir() / path_of_utf8(name))) << name;
   }

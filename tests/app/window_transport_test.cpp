@@ -3,6 +3,7 @@
 #include "app_test_support.h"
 #include "waveform/canvas_drawing.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QListView>
@@ -14,21 +15,9 @@ namespace silences {
 namespace {
 
 // The transport of a window holding a ten-second buffer, on a fake clock and a fake output.
-class Transport : public ::testing::Test {
+class Transport : public test::WindowTest {
 protected:
-  void SetUp() override {
-    test::qt_app();
-    AppServices services;
-    services.clock = [this] { return now_; };
-    services.output = output_;
-    app_ = std::make_unique<App>(dir_.path(), nullptr, services);
-    app_->resize(1000, app_->height());
-    app_->show();
-    std::vector<float> samples(10 * SR, 0.25f);
-    buffer_ = std::make_shared<const SampleBuffer>(std::move(samples));
-    app_->_on_audio_loaded(buffer_, 10.0);
-    test::drain_events();
-  }
+  void SetUp() override { open_with_samples(10.0); }
 
   void play() { app_->btn_play->click(); }
   void stop() { app_->btn_stop->click(); }
@@ -41,12 +30,6 @@ protected:
     }
     return std::nullopt;
   }
-
-  test::TempDir dir_;
-  double now_ = 1000.0;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  std::shared_ptr<const SampleBuffer> buffer_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(Transport, StartsAtTheMarkerOrAtZero) {

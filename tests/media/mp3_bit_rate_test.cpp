@@ -80,5 +80,24 @@ TEST(Mp3Encoding, CopyKeepsTheSourcesRateRoundedUpOrGoesVariable) {
   EXPECT_EQ(copy_quality_arguments(std::nullopt), (Args{"-q:a", "2"}));
 }
 
+TEST(StreamEncoding, ReadsTheFirstAudioStreamsRateAndBitRate) {
+  const struct {
+    const char* description;
+    std::optional<Mp3Encoding> encoding;
+  } cases[] = {
+      {"  Stream #0:0[0x1](und): Audio: aac (LC) (mp4a / 0x6134706D), 48000 Hz, stereo, fltp, "
+       "131 kb/s (default)\n",
+       Mp3Encoding{48000, 131}},
+      {"  Stream #0:0: Video: h264, 1920x1080, 2500 kb/s\n  Stream #0:1: Audio: aac, 44100 Hz, "
+       "mono, fltp, 69 kb/s\n",
+       Mp3Encoding{44100, 69}},
+      {"  Stream #0:0: Audio: aac, 44100 Hz, stereo, fltp\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stream_encoding_of(c.description), c.encoding) << c.description;
+  }
+}
+
 } // namespace
 } // namespace silences

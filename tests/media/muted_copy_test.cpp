@@ -1,4 +1,5 @@
 #include "fake_program.h"
+#include "media/conversion_tag.h"
 #include "media/ffmpeg_tool.h"
 #include "media/mp3_bit_rate.h"
 #include "media/muted_copy.h"
@@ -195,7 +196,8 @@ TEST_F(MutedCopyTest, ConversionCommandAsksForTheBestQualityAudioOnly) {
   EXPECT_EQ(test::lines_of(test::read_file(fakes() / "args.txt")),
             (std::vector<std::string>{
                 "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
-                utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "a", "-f", "mp3", "-truncate",
+                utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "a", "-metadata",
+                "converti_de=" + conversion_tag_of(work() / "acte1.mp4"), "-f", "mp3", "-truncate",
                 "0", utf8_of(PendingOutput::temporary_for(work() / "acte1.mp3"))}));
 }
 #endif

@@ -6,7 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace silences {
 namespace {
@@ -50,9 +55,48 @@ TEST_F(PeakCacheTest, GivesBackWhatWasWrittenForTheSameRecording) {
   EXPECT_FALSE(cache.read(stamp));
   ASSERT_TRUE(cache.write(stamp, index));
   EXPECT_EQ(cache.file_for(stamp).parent_path(), folder);
-  const std::optional<BlockIndex> back = cache.read(stamp);
+  const std::optional<PeakFile> back = cache.read(stamp);
   ASSERT_TRUE(back);
-  EXPECT_TRUE(same_levels(*back, index));
+  EXPECT_TRUE(same_levels(back->levels, index));
+  EXPECT_FALSE(back->proposals);
+
+  // The proposals, once known, join the levels in the same file; none is not unknown.
+  for (const std::string& proposals : {std::string("\x01\x02\x00proposals", 12), std::string()}) {
+    ASSERT_TRUE(cache.write(stamp, index, {.proposals = proposals}));
+    const std::optional<PeakFile> with = cache.read(stamp);
+    ASSERT_TRUE(with);
+    EXPECT_TRUE(same_levels(with->levels, index));
+    EXPECT_EQ(with->proposals, proposals);
+  }
+  EXPECT_FALSE(back->spectrogram);
+}
+
+// Columns that all differ, so that a column read back in another place shows.
+SpectrogramLevels spectrogram_of(std::size_t samples) {
+  std::vector<std::uint8_t> columns(SpectrogramLevels::column_count(samples) * SPECTROGRAM_ROWS);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    columns[i] = static_cast<std::uint8_t>(i * 7 + i / SPECTROGRAM_ROWS);
+  }
+  return *SpectrogramLevels::from_columns(samples, std::move(columns));
+}
+
+TEST_F(PeakCacheTest, KeepsTheSpectrogramBesideTheLevelsUnderTheSameChecks) {
+  const PeakCache cache(folder);
+  const SpectrogramLevels spectrogram = spectrogram_of(index.sample_count());
+  ASSERT_TRUE(cache.write(stamp, index, {.spectrogram = &spectrogram}));
+  const std::optional<PeakFile> back = cache.read(stamp);
+  ASSERT_TRUE(back && back->spectrogram);
+  EXPECT_TRUE(same_levels(back->levels, index));
+  EXPECT_EQ(back->spectrogram->columns(), spectrogram.columns());
+  EXPECT_EQ(back->spectrogram->level_range(), spectrogram.level_range());
+
+  RecordingStamp changed = stamp;
+  changed.modified_ns += 1;
+  EXPECT_FALSE(cache.read(changed));
+  // A spectrogram of another recording's length is not this one's: the file is ignored.
+  const SpectrogramLevels other = spectrogram_of(index.sample_count() + 10 * SR);
+  ASSERT_TRUE(cache.write(stamp, index, {.spectrogram = &other}));
+  EXPECT_FALSE(cache.read(stamp));
 }
 
 TEST_F(PeakCacheTest, StampIsTheRecordingsAbsolutePathSizeAndTime) {
@@ -96,6 +140,19 @@ TEST_F(PeakCacheTest, IgnoresAFileThatDoesNotMatchAndReplacesIt) {
          return with_checksum(b);
        },
        {}},
+      {"the previous format, without proposals",
+       [&](std::string b) {
+         b.erase(b.size() - 9, 1);
+         b[8] = static_cast<char>(PEAK_FORMAT_VERSION - 1);
+         return with_checksum(b);
+       },
+       {}},
+      {"proposals cut short",
+       [&](std::string b) {
+         b[b.size() - 9] = 1;
+         return with_checksum(b.insert(b.size() - 8, std::string("\x10\0\0\0\0\0\0\0abc", 11)));
+       },
+       {}},
       {"other magic",
        [&](std::string b) {
          b[0] = 'X';
@@ -122,7 +179,7 @@ TEST_F(PeakCacheTest, IgnoresAFileThatDoesNotMatchAndReplacesIt) {
     ASSERT_TRUE(cache.write(asked, other)) << c.name;
     const auto back = cache.read(asked);
     ASSERT_TRUE(back) << c.name;
-    EXPECT_TRUE(same_levels(*back, other)) << c.name;
+    EXPECT_TRUE(same_levels(back->levels, other)) << c.name;
   }
 }
 
@@ -156,6 +213,38 @@ TEST_F(PeakCacheTest, KeepsTheFolderUnderItsLimitLeastRecentlyUsedFirst) {
   EXPECT_FALSE(fs::exists(cache.file_for(b)));
   EXPECT_TRUE(fs::exists(cache.file_for(c)));
 }
+
+#ifndef _WIN32 // named pipes and links made without privileges
+// What stands at an entry's name and is not a file is replaced by the entry, never followed.
+TEST_F(PeakCacheTest, ANonFileAtAnEntrysNameIsReplacedNeverFollowed) {
+  const PeakCache cache(folder);
+  const fs::path outside = tmp.path() / "outside.bin";
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"folder",
+       [](const fs::path& at) {
+         fs::create_directory(at);
+         test::write_file(at / "inside", "x");
+       }},
+      {"named pipe", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+      {"link", [&](const fs::path& at) { fs::create_symlink(outside, at); }},
+  };
+  for (const auto& c : cases) {
+    test::write_file(outside, peak_file_bytes(stamp, index)); // a valid entry, out of reach
+    const fs::path entry = cache.file_for(stamp);
+    fs::create_directories(folder);
+    c.make(entry);
+    EXPECT_FALSE(cache.read(stamp)) << c.name;
+    EXPECT_TRUE(cache.write(stamp, levels_of(SR, 0.5f))) << c.name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry))) << c.name;
+    EXPECT_TRUE(cache.read(stamp)) << c.name;
+    EXPECT_EQ(test::read_file(outside), peak_file_bytes(stamp, index)) << c.name;
+    fs::remove_all(folder);
+  }
+}
+#endif
 
 TEST(BlockIndexTest, LevelsFromAFileMustFitTheSampleCount) {
   const BlockIndex index = levels_of(5000);

@@ -1,3 +1,4 @@
+#include "child_program.h"
 #include "fake_program.h"
 #include "media/ffmpeg_tool.h"
 #include "media/piece_decoding.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -22,6 +24,25 @@ namespace fs = std::filesystem;
 
 // Short recordings split into four pieces, as a long one is split into eight.
 constexpr PieceRule kFourPieces{4, 2.0};
+
+// Whether `done` comes to hold within a generous limit, asked again every few milliseconds.
+bool eventually(const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Whether the fake ffmpeg that writes its process id to `pid_file` is no longer running; one
+// killed before it wrote it has ended too.
+bool ended(const fs::path& pid_file) {
+  const std::string pid = fs::exists(pid_file) ? test::read_file(pid_file) : std::string();
+  return pid.empty() || !test::process_running(std::stol(pid));
+}
 
 class PieceDecoding : public ::testing::Test {
 protected:
@@ -151,7 +172,6 @@ TEST_F(FailingPiece, FailsOnceWithOnePiecesTextAndStopsTheOthers) {
   const fs::path file = tmp.path() / "acte1.mp3";
   const RecordingProbe probe = probe_recording(file, stop);
   ASSERT_EQ(plan_pieces(probe, kFourPieces, utf8_of(file)).size(), 4u);
-  const auto started = std::chrono::steady_clock::now();
   try {
     decode_recording(file, kFourPieces, stop, {});
     FAIL() << "a failing piece must fail the decode";
@@ -161,78 +181,52 @@ TEST_F(FailingPiece, FailsOnceWithOnePiecesTextAndStopsTheOthers) {
                 text == "piece 44.80 failed\n")
         << text;
   }
-  // The first piece would have slept for 30 s.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  // The first piece, which would have slept for 30 s, has been ended with the decode.
+  EXPECT_TRUE(ended(tmp.path() / "first.pid"));
 }
 
-// Pieces of the planned lengths whose edges disagree (zeros, then bytes 0x01) are thrown away
-// for one pass, which here gives the two floats 1.0 and -2.0.
+// Pieces of the planned lengths whose seams disagree are thrown away for one pass, which here
+// gives the two floats 1.0 and -2.0: MP3 pieces whose edges disagree (zeros, then bytes 0x01),
+// and MP4 pieces whose levels differ at the seams (samples of 0.75, then of 0.19).
 TEST_F(PieceDecoding, PiecesThatDisagreeAreDecodedAgainInOnePass) {
   const auto bytes = [](std::size_t samples) { return std::to_string(samples * 4); };
   const std::size_t piece = 15 * SR;
-  const std::string marker = utf8_of(tmp.path() / "first-pass-done");
-  test::write_fake_program(tmp.path(), "ffmpeg",
-                           test::fake_mp3_report() +
-                               "case -ss 44.80 *\n"
-                               "fill " +
-                               bytes(LEAD_SAMPLES + piece) +
-                               " \\001\n"
-                               "case -ss *\n"
-                               "fill " +
-                               bytes(LEAD_SAMPLES + piece + TAIL_SAMPLES) +
-                               " \\001\n"
-                               "case-new " +
-                               marker + "\nfill " + bytes(piece + TAIL_SAMPLES) +
-                               "\n"
-                               "case *\n"
-                               "out \\000\\000\\200\\077\\000\\000\\000\\300");
-  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
-  bool restarted = false;
-  DecodeEvents events;
-  events.progress = [&](const DecodeProgress& progress) {
-    restarted = restarted || progress.restart;
+  const fs::path marker = tmp.path() / "first-pass-done";
+  const struct {
+    const char* recording;
+    std::string report;
+    std::size_t tail;
+    const char* first_byte; // of the samples of the first pass, after "fill"
+    const char* later_byte; // of those of the pieces decoded again
+  } cases[] = {
+      {"acte1.mp3", test::fake_mp3_report(), TAIL_SAMPLES, " \\001", ""},
+      {"acte1.mp4",
+       "case -hide_banner*\n"
+       "err Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
+       "  Stream #0:0[0x1](und): Audio: aac (LC), 44100 Hz\\n\n"
+       "exit 1\n",
+       LEVEL_TAIL_SAMPLES, " \\076", " \\077"},
   };
-  const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, events);
-  ASSERT_TRUE(samples);
-  EXPECT_TRUE(restarted);
-  EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
-}
-
-// An MP4 whose pieces are of the planned lengths but whose seams differ in level (samples of
-// 0.75, then of 0.19) is decoded again in one pass; the MP3 test above holds for the counts.
-TEST_F(PieceDecoding, AacPiecesWhoseLevelsDisagreeAreDecodedAgainInOnePass) {
-  const auto bytes = [](std::size_t samples) { return std::to_string(samples * 4); };
-  const std::size_t piece = 15 * SR;
-  const std::string marker = utf8_of(tmp.path() / "first-pass-done");
-  test::write_fake_program(
-      tmp.path(), "ffmpeg",
-      "case -hide_banner*\n"
-      "err Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a':\\n  Duration: 00:01:00.00, start: 0\\n"
-      "  Stream #0:0[0x1](und): Audio: aac (LC), 44100 Hz\\n\n"
-      "exit 1\n"
-      "case -ss 44.80 *\n"
-      "fill " +
-          bytes(LEAD_SAMPLES + piece) +
-          " \\076\n"
-          "case -ss *\n"
-          "fill " +
-          bytes(LEAD_SAMPLES + piece + LEVEL_TAIL_SAMPLES) +
-          " \\076\n"
-          "case-new " +
-          marker + "\nfill " + bytes(piece + LEVEL_TAIL_SAMPLES) +
-          " \\077\n"
-          "case *\n"
-          "out \\000\\000\\200\\077\\000\\000\\000\\300");
-  test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
-  bool restarted = false;
-  DecodeEvents events;
-  events.progress = [&](const DecodeProgress& progress) {
-    restarted = restarted || progress.restart;
-  };
-  const auto samples = decode_recording(tmp.path() / "acte1.mp4", kFourPieces, stop, events);
-  ASSERT_TRUE(samples);
-  EXPECT_TRUE(restarted);
-  EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recording);
+    fs::remove(marker);
+    test::write_fake_program(
+        tmp.path(), "ffmpeg",
+        c.report + "case -ss 44.80 *\nfill " + bytes(LEAD_SAMPLES + piece) + c.first_byte +
+            "\ncase -ss *\nfill " + bytes(LEAD_SAMPLES + piece + c.tail) + c.first_byte +
+            "\ncase-new " + utf8_of(marker) + "\nfill " + bytes(piece + c.tail) + c.later_byte +
+            "\ncase *\nout \\000\\000\\200\\077\\000\\000\\000\\300");
+    test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
+    bool restarted = false;
+    DecodeEvents events;
+    events.progress = [&](const DecodeProgress& progress) {
+      restarted = restarted || progress.restart;
+    };
+    const auto samples = decode_recording(tmp.path() / c.recording, kFourPieces, stop, events);
+    ASSERT_TRUE(samples);
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
+  }
 }
 
 // One pass whose output is longer or shorter than the reported duration, or has none: the
@@ -309,17 +303,17 @@ TEST_F(PieceDecoding, ProgressReachesTheSamplesOfAPartialBlockWhileFfmpegStalls)
 }
 
 TEST_F(PieceDecoding, StopEndsTheDecodeWithoutAValue) {
-  test::write_fake_program(tmp.path(), "ffmpeg", "sleep 30");
+  const fs::path pid_file = tmp.path() / "decoder.pid";
+  test::write_fake_program(tmp.path(), "ffmpeg", "pid decoder.pid\nsleep 30");
   test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
-  std::thread raise([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::thread raise([&] {
+    eventually([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; });
     stop = true;
   });
-  const auto started = std::chrono::steady_clock::now();
   const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, {});
   raise.join();
   EXPECT_FALSE(samples);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_TRUE(ended(pid_file)) << "the decoder, which would have slept for 30 s, has ended";
 }
 
 } // namespace

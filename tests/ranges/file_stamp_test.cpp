@@ -35,6 +35,13 @@ TEST(RangesFileStamp, TellsAChangedFileFromOneLeftAsItWas) {
          fs::last_write_time(file, time + std::chrono::seconds(5));
        },
        true},
+      {"same size, other bytes, its time put back", true,
+       [&](const fs::path& file) {
+         const auto time = fs::last_write_time(file);
+         test::write_file(file, R"([["0:00:300", "0:00:400"]])");
+         fs::last_write_time(file, time); // touch -d, or a disk that keeps whole seconds
+       },
+       true},
       {"a range added", true,
        [](const fs::path& file) {
          test::write_file(file, R"([["0:00:100", "0:00:200"], ["0:00:300", "0:00:400"]])");

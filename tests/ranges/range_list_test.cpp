@@ -49,7 +49,7 @@ struct EditCase {
   const char* name;
   RangeEdit edit;
   Lines after;
-  // (kind, row) of each change told forwards.
+  // (kind, row) of each change told forwards; backwards, one change is told too.
   std::vector<std::pair<RangeListChange::Kind, std::size_t>> told;
 };
 
@@ -67,7 +67,11 @@ TEST(RangeList, EditsForwardsAndBackwards) {
       {"merge: remove two, append one",
        {{{0, kFile[0]}, {3, kFile[3]}}, "0:01:000  ->  0:04:000"},
        {kFile[1], kFile[2], "0:01:000  ->  0:04:000"},
-       {{Kind::Removed, 3}, {Kind::Removed, 0}, {Kind::Inserted, 2}}},
+       {{Kind::Reset, 0}}},
+      {"remove a run of rows",
+       {{{1, "garbage"}, {2, kFile[2]}}, {}},
+       {kFile[0], kFile[3]},
+       {{Kind::Removed, 1}}},
       {"replace in place",
        {{}, {}, RangeReplacement{2, kFile[2], "0:05:500  ->  0:06:000"}},
        {kFile[0], kFile[1], "0:05:500  ->  0:06:000", kFile[3]},
@@ -77,7 +81,7 @@ TEST(RangeList, EditsForwardsAndBackwards) {
         {},
         RangeReplacement{2, kFile[2], "0:01:000  ->  0:06:000"}},
        {kFile[1], "0:01:000  ->  0:06:000"},
-       {{Kind::Replaced, 2}, {Kind::Removed, 3}, {Kind::Removed, 0}}},
+       {{Kind::Reset, 0}}},
   };
   for (const auto& c : cases) {
     RangeList list(kFile);
@@ -96,6 +100,7 @@ TEST(RangeList, EditsForwardsAndBackwards) {
       EXPECT_EQ(list.region(row), region_of_line(list.line(row))) << c.name << " row " << row;
     }
     list.apply(c.edit, false);
+    EXPECT_EQ(recorder.changes.size(), c.told.size() + 1) << c.name;
     EXPECT_EQ(list.lines(), kFile) << c.name;
     EXPECT_EQ(list.regions(), RangeList(kFile).regions()) << c.name;
     EXPECT_FALSE(list.changed()) << c.name;

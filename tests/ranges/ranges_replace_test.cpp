@@ -127,10 +127,11 @@ TEST_F(ReplaceRangesFile, KeepingAsideTakesTheFirstFreeNumberedName) {
       ASSERT_TRUE(kept.has_value());
       EXPECT_EQ(*kept, json_ / kind.names[round]);
       EXPECT_EQ(test::read_file(*kept), bytes);
-      EXPECT_FALSE(std::filesystem::exists(file_));
+      EXPECT_EQ(test::read_file(file_), bytes); // a copy: the file stays until replaced
     }
   }
-  std::vector<std::string> all = other;
+  std::vector<std::string> all = {"acte1.json"};
+  all.insert(all.end(), other.begin(), other.end());
   all.insert(all.end(), unread.begin(), unread.end());
   EXPECT_EQ(test::names_in(json_), all);
 }

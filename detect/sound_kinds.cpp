@@ -1,0 +1,218 @@
+#include "detect/sound_kinds.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace silences {
+namespace {
+
+constexpr float kLoudFrameDb = 6;        // frames this far above the room say what a sound is
+constexpr float kTonalFrameShare = 0.4f; // of a frame's power in its strongest peak
+constexpr std::size_t kNotes = 3;        // a ring holds on this many pitches at most
+constexpr float kNoteHz = 45;            // how far apart two frames' peaks may be on one note
+constexpr float kToneShare = 0.85f;      // of the loud frames, tonal and on the ring's notes
+constexpr double kToneSeconds = 0.4;
+// A tone this pure and this long is a ring even when its level warbles, as a telephone's does:
+// a voice, a shout, never holds its power in a few notes for so long.
+constexpr float kPureToneShare = 0.95f;
+constexpr double kPureToneSeconds = 1.0;
+// A struck object: on a few notes too, but short, dying away, and hardly voiced or voiced at
+// one still pitch (a low resonance reads as a period).
+constexpr float kStruckShare = 0.5f;
+constexpr double kLongestStrikeSeconds = 0.5;
+constexpr float kStruckVoicing = 0.5f;
+constexpr float kStillPitch = 1.03f; // the pitch range of a resonance, which a voice exceeds
+constexpr float kSustainDb = 10;     // a held tone ends less than this under its first strike
+constexpr float kVoicedPeriodicity = 0.42f;
+constexpr float kPitchGlide = 0.1f; // the most a voice's pitch moves between frames, relative
+constexpr float kLowestPitch = 60;
+constexpr float kHighestPitch = 450;
+constexpr float kSpeechVoicedShare = 0.2f;
+constexpr double kSpeechVoicedSeconds = 0.12;
+constexpr double kLongestNoiseSeconds = 5;
+constexpr double kSyllableSeconds = 0.15;
+constexpr float kDipDb = 9;
+constexpr double kRepeatLength = 0.1; // relative
+constexpr float kRepeatLevelDb = 2;
+constexpr double kRepeatPace = 0.05; // relative
+constexpr double kRepeatGapSeconds = 1;
+// Beeps as long as this, alike, come back within the longer gap at any pace: an alarm's pairs.
+constexpr double kBeepSeconds = 0.3;
+constexpr double kBeepGapSeconds = 2;
+
+// A voice: periodic at a speaking pitch that glides from frame to frame, where the room's
+// chance periodicities and a struck object's resonances jump about.
+bool voiced_frame(const FrameFeatures& previous, const FrameFeatures& f) {
+  const auto periodic = [](const FrameFeatures& g) {
+    return g.voicing >= kVoicedPeriodicity && g.pitch_hz >= kLowestPitch &&
+           g.pitch_hz <= kHighestPitch;
+  };
+  return periodic(f) && periodic(previous) &&
+         std::abs(f.pitch_hz - previous.pitch_hz) <= kPitchGlide * f.pitch_hz;
+}
+
+// The share of a span's loud frames whose power sits in one peak on one of a few notes: a
+// ring's or an alarm's few fixed pitches hold it near 1, a voice's peaks wander over its
+// harmonics and formants, a noise has no peak.
+float note_share(std::span<const FrameFeatures> frames, std::span<const float> excess,
+                 FrameSpan span) {
+  std::vector<float> peaks;
+  std::size_t loud = 0;
+  for (std::size_t i = span.begin; i < span.end; ++i) {
+    if (excess[i] >= kLoudFrameDb) {
+      ++loud;
+      if (frames[i].peak_share >= kTonalFrameShare) {
+        peaks.push_back(frames[i].peak_hz);
+      }
+    }
+  }
+  if (loud == 0) {
+    return 0;
+  }
+  // Take the notes greedily: the peak with the most others near it, then the next.
+  std::size_t on_notes = 0;
+  for (std::size_t note = 0; note < kNotes && !peaks.empty(); ++note) {
+    std::size_t best = 0;
+    std::size_t best_count = 0;
+    for (std::size_t a = 0; a < peaks.size(); ++a) {
+      const auto count = static_cast<std::size_t>(std::count_if(
+          peaks.begin(), peaks.end(), [&](float p) { return std::abs(p - peaks[a]) <= kNoteHz; }));
+      if (count > best_count) {
+        best_count = count;
+        best = a;
+      }
+    }
+    const float centre = peaks[best];
+    on_notes += best_count;
+    std::erase_if(peaks, [&](float p) { return std::abs(p - centre) <= kNoteHz; });
+  }
+  return static_cast<float>(on_notes) / static_cast<float>(loud);
+}
+
+// Whether a sound keeps its level, as a held tone does, rather than dying away from its first
+// strike, as a struck object does: its second half against the loudest of its first quarter.
+bool sustained(std::span<const float> excess, FrameSpan span) {
+  const std::size_t quarter = span.begin + std::max<std::size_t>(1, span.length() / 4);
+  const float strike = *std::max_element(excess.begin() + static_cast<std::ptrdiff_t>(span.begin),
+                                         excess.begin() + static_cast<std::ptrdiff_t>(quarter));
+  std::vector<float> late(excess.begin() +
+                              static_cast<std::ptrdiff_t>(span.begin + span.length() / 2),
+                          excess.begin() + static_cast<std::ptrdiff_t>(span.end));
+  std::nth_element(late.begin(), late.begin() + static_cast<std::ptrdiff_t>(late.size() / 2),
+                   late.end());
+  return late[late.size() / 2] >= strike - kSustainDb;
+}
+
+// The times a sound's level falls well below its level on both sides within a syllable's
+// length, as a voice's does between syllables and a held tone's does not.
+int level_dips(std::span<const FrameFeatures> frames, FrameSpan span, const FrameGrid& grid) {
+  const auto reach = static_cast<std::size_t>(kSyllableSeconds * grid.rate / grid.hop);
+  int dips = 0;
+  bool in_dip = false;
+  for (std::size_t i = span.begin; i < span.end; ++i) {
+    float before = -1000;
+    float after = -1000;
+    for (std::size_t j = i > span.begin + reach ? i - reach : span.begin; j < i; ++j) {
+      before = std::max(before, frames[j].level_db);
+    }
+    for (std::size_t j = i + 1; j < std::min(span.end, i + reach + 1); ++j) {
+      after = std::max(after, frames[j].level_db);
+    }
+    const bool dip = frames[i].level_db <= std::min(before, after) - kDipDb;
+    dips += dip && !in_dip;
+    in_dip = dip;
+  }
+  return dips;
+}
+
+// Three or more sounds alike in length and level that come back at one pace, less than a
+// second apart, or beeps of some length that come back within two seconds at any pace (an
+// alarm clock's pairs), are a machine's: an alarm, a buzzer, a beeping, even when not clearly
+// tonal.
+void mark_machine_repeats(std::vector<Sound>& sounds, const FrameGrid& grid) {
+  const auto close = [](double a, double b, double relative) {
+    return std::abs(a - b) <= relative * std::max(a, b);
+  };
+  const auto alike = [&](const Sound& a, const Sound& b) {
+    return a.kind != SoundKind::Speech && b.kind != SoundKind::Speech &&
+           close(static_cast<double>(a.frames.length()), static_cast<double>(b.frames.length()),
+                 kRepeatLength) &&
+           std::abs(a.peak_excess_db - b.peak_excess_db) <= kRepeatLevelDb;
+  };
+  const auto frames_of = [&](double seconds) {
+    return static_cast<std::size_t>(seconds * grid.rate / grid.hop);
+  };
+  const std::size_t gap = frames_of(kRepeatGapSeconds);
+  const std::size_t beep = frames_of(kBeepSeconds);
+  const std::size_t beep_gap = frames_of(kBeepGapSeconds);
+  for (std::size_t i = 0; i + 2 < sounds.size(); ++i) {
+    const Sound& a = sounds[i];
+    const Sound& b = sounds[i + 1];
+    const Sound& c = sounds[i + 2];
+    const auto pace_ab = static_cast<double>(b.frames.begin - a.frames.begin);
+    const auto pace_bc = static_cast<double>(c.frames.begin - b.frames.begin);
+    const bool paced = close(pace_ab, pace_bc, kRepeatPace) &&
+                       b.frames.begin - a.frames.end <= gap && c.frames.begin - b.frames.end <= gap;
+    const bool beeps =
+        std::min({a.frames.length(), b.frames.length(), c.frames.length()}) >= beep &&
+        b.frames.begin - a.frames.end <= beep_gap && c.frames.begin - b.frames.end <= beep_gap;
+    if (alike(a, b) && alike(b, c) && (paced || beeps)) {
+      for (std::size_t j = i; j < i + 3; ++j) {
+        sounds[j].kind = SoundKind::Tone;
+      }
+    }
+  }
+}
+
+} // namespace
+
+std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
+                                   std::span<const FrameFeatures> frames,
+                                   std::span<const float> excess, const FrameGrid& grid) {
+  const double frame_seconds = static_cast<double>(grid.hop) / grid.rate;
+  std::vector<Sound> sounds;
+  sounds.reserve(spans.size());
+  for (const FrameSpan& span : spans) {
+    Sound sound{span};
+    std::vector<float> pitches;
+    for (std::size_t i = span.begin; i < span.end; ++i) {
+      sound.peak_excess_db = std::max(sound.peak_excess_db, excess[i]);
+      if (i > span.begin && voiced_frame(frames[i - 1], frames[i])) {
+        pitches.push_back(frames[i].pitch_hz);
+      }
+    }
+    const std::size_t voiced = pitches.size();
+    if (voiced >= 2) {
+      std::sort(pitches.begin(), pitches.end());
+      sound.pitch_range = pitches[voiced * 9 / 10] / pitches[voiced / 10];
+    }
+    const auto length = static_cast<double>(span.length());
+    const double seconds = length * frame_seconds;
+    sound.tonal_share = note_share(frames, excess, span);
+    sound.voiced_share = static_cast<float>(voiced / length);
+    sound.dips = level_dips(frames, span, grid);
+    const bool held = sustained(excess, span);
+    const bool steady = sound.dips == 0 || sound.pitch_range <= kStillPitch ||
+                        (sound.tonal_share >= kPureToneShare && seconds >= kPureToneSeconds);
+    if (sound.tonal_share >= kToneShare && steady && seconds >= kToneSeconds && held) {
+      sound.kind = SoundKind::Tone;
+    } else if (sound.tonal_share >= kStruckShare && sound.dips == 0 &&
+               seconds <= kLongestStrikeSeconds && !held &&
+               (sound.voiced_share < kStruckVoicing || sound.pitch_range <= kStillPitch)) {
+      sound.kind = SoundKind::Noise; // a struck object that rings down
+    } else if (sound.voiced_share >= kSpeechVoicedShare &&
+               static_cast<double>(voiced) * frame_seconds >= kSpeechVoicedSeconds) {
+      sound.kind = SoundKind::Speech;
+    } else if (seconds > kLongestNoiseSeconds) {
+      sound.kind = SoundKind::Long;
+    } else {
+      sound.kind = SoundKind::Noise;
+    }
+    sounds.push_back(sound);
+  }
+  mark_machine_repeats(sounds, grid);
+  return sounds;
+}
+
+} // namespace silences

@@ -1,0 +1,40 @@
+// The range list stays inside its frame at every window size: none of its rows shows below
+// it, behind "Supprimer" and "Écouter la plage".
+#include "app/gui.h"
+#include "app_test_support.h"
+
+#include <QListView>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace silences {
+namespace {
+
+TEST(WindowListFrame, TheListEndsAboveItsButtonsAtEverySize) {
+  test::qt_app();
+  test::TempDir dir;
+  dir.write("acte1.mp3", "");
+  QStringList lines;
+  for (int i = 0; i < 20; ++i) {
+    lines << QString("0:%1:000  ->  0:%1:500").arg(i + 10);
+  }
+  const std::unique_ptr<App> app = test::open_window(dir.path(), AppServices{});
+  test::set_list_lines(*app, lines);
+  for (const QSize size :
+       {QSize(1600, 645), QSize(1280, 600), QSize(900, 560), QSize(1920, 1080)}) {
+    app->resize(size);
+    test::drain_events();
+    const auto in_window = [&](const QWidget* widget) {
+      return QRect(widget->mapTo(app.get(), QPoint(0, 0)), widget->size());
+    };
+    const QRect list = in_window(app->listbox);
+    const QRect frame = in_window(app->listbox->parentWidget());
+    EXPECT_TRUE(frame.contains(list)) << size.width() << "×" << size.height();
+    EXPECT_LT(list.bottom(), in_window(app->btn_remove).top())
+        << size.width() << "×" << size.height();
+    EXPECT_LT(list.bottom(), in_window(app->btn_play_range).top());
+  }
+}
+
+} // namespace
+} // namespace silences
