@@ -65,7 +65,8 @@ unsigned room_tone_pieces() {
 std::optional<RoomTone> learn_recording_room_tone(const std::filesystem::path& recording,
                                                   double duration, unsigned pieces,
                                                   const std::atomic<bool>* stop) {
-  pieces = std::max(pieces, 1U);
+  // Without a length to cut, one piece decodes it all.
+  pieces = duration > 0 ? std::max(pieces, 1U) : 1U;
   const std::string ffmpeg = utf8_of(_find_ffmpeg());
   const std::string source = utf8_of(recording);
   const double length = duration / pieces;
