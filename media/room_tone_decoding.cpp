@@ -59,7 +59,7 @@ private:
 } // namespace
 
 unsigned room_tone_pieces() {
-  return std::clamp(std::thread::hardware_concurrency() / 2, 1U, 4U);
+  return std::clamp(std::thread::hardware_concurrency() / 2, 1U, 8U);
 }
 
 std::optional<RoomTone> learn_recording_room_tone(const std::filesystem::path& recording,

@@ -1,13 +1,16 @@
 // The room tone's fill: first how it sounds beside the room it imitates, on generated halls
 // (pink noise with a hum series, speech-like bursts, ranges over two of them); then a copy
 // with "Ambiance de la salle" against one with "Silence" of the same hour and 100 ranges, side
-// by side in each round. Wall times; the ratio of the medians is checked against 1.1.
+// by side in each round, and the learning of the room tone alone. Wall times; the ratio of the
+// medians is checked against 1.1.
 //
 //   media_room_tone_bench [rounds]      (3 rounds by default)
 #include "bench/media/wall_time.h"
+#include "media/duration_probe.h"
 #include "media/ffmpeg_tool.h"
 #include "media/muted_copy.h"
 #include "media/room_tone.h"
+#include "media/room_tone_decoding.h"
 #include "ranges/files/path_text.h"
 #include "ranges/time_text.h"
 #include "tests/media/hall_recording.h"
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
       const double start = (i + 0.25) * 36.0;
       ranges.push_back({format_time(start), format_time(start + 1.0)});
     }
-    std::vector<double> silence, room_tone;
+    std::vector<double> silence, room_tone, learning;
     for (int round = 0; round < rounds; ++round) {
       auto start = std::chrono::steady_clock::now();
       _apply_silence(work, mp3, ranges, RangeFill::Silence);
@@ -130,9 +133,14 @@ int main(int argc, char** argv) {
       start = std::chrono::steady_clock::now();
       _apply_silence(work, mp3, ranges, RangeFill::RoomTone);
       room_tone.push_back(seconds_since(start));
+      start = std::chrono::steady_clock::now();
+      learn_recording_room_tone(mp3, read_duration(mp3), room_tone_pieces());
+      learning.push_back(seconds_since(start));
       std::printf("one hour, 100 ranges, round %d: Silence %.2f s, Ambiance de la salle %.2f s "
-                  "(%.3f x)\n",
-                  round + 1, silence.back(), room_tone.back(), room_tone.back() / silence.back());
+                  "(%.3f x), the learning alone %.2f s in %u pieces\n",
+                  round + 1, silence.back(), room_tone.back(), room_tone.back() / silence.back(),
+                  learning.back(), room_tone_pieces());
+      std::fflush(stdout);
     }
     const double ratio = median(room_tone) / median(silence);
     std::printf("one hour, 100 ranges: median Silence %.2f s, Ambiance de la salle %.2f s, ratio "
