@@ -5,11 +5,13 @@
 #include "app/jobs/leftover_files.h"
 #include "app/playback/portaudio_output.h"
 #include "app/rules/transport_rules.h"
+#include "app/window/dialog_space_filter.h"
 #include "app/window/proposal_layer.h"
 #include "app/window/range_bands_feed.h"
 #include "app/window/range_commands.h"
 #include "app/window/range_list_model.h"
 #include "app/window/window_icon.h"
+#include "app/window/window_place.h"
 #include "app/workfolder/act_discovery.h"
 #include "app/workfolder/act_lock.h"
 #include "app/workfolder/work_folder.h"
@@ -64,6 +66,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
   auto* lock_refresh = new QTimer(this);
   connect(lock_refresh, &QTimer::timeout, this, [] { ActLock::refresh_held(); });
   lock_refresh->start(std::chrono::milliseconds(ActLock::kRefreshEvery));
+  qApp->installEventFilter(new DialogSpaceFilter(this));
 
   _build_ui();
   _show_range_list();
@@ -95,6 +98,11 @@ double App::_now() const {
 void App::_place_window() {
   if (QLayout* top = layout()) {
     top->activate();
+  }
+  // Where it was at its last close; else, on the first start or when that place is off every
+  // screen, as wide as the screen at its top left corner.
+  if (restore_window_place(*this)) {
+    return;
   }
   const QRect screen_area = screen()->geometry();
   resize(std::max(screen_area.width(), minimumWidth()),

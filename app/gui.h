@@ -46,7 +46,10 @@ class ProposalLayer;
 class ActLock;
 struct ActLoadEvents;
 struct DecodeProgress;
+struct ListEdit;
 struct OverlapRecord;
+struct RangeEdit;
+struct TypedRange;
 struct RangesReading;
 enum class GenerationOutcome;
 struct RejectionsRead;
@@ -341,11 +344,14 @@ private:
   void _show_review();
   // Writes the act's rejections when they changed, with its ranges.
   void _save_review(const std::string& act);
-  // The edit of the range list that adds start..end as "Ajouter" does: none when the overlap
-  // dialog was answered "Annuler".
-  std::optional<RangeEdit> _range_addition(double start, double end);
+  // The edit of the range list that adds `line` (of times `range`) as "Ajouter" does: none when
+  // the overlap dialog was answered "Annuler".
+  std::optional<RangeEdit> _range_addition(const Region& range, const std::string& line);
   // The quiet points of the edges given, unless Alt is held.
   Region _quiet_region(Region region, bool start_edge, bool end_edge) const;
+  // The line with the edges named moved to their quiet points (_quiet_region), each moved edge
+  // written from whole milliseconds, each other keeping its text.
+  std::string _quiet_line(const std::string& line, bool start_edge, bool end_edge) const;
 
   // "Choisir un dossier…", offered while the work folder holds no act: the folder chosen in a
   // folder dialog becomes the work folder at once and is remembered for the next start.
@@ -408,6 +414,27 @@ private:
   void _select_band_at(int x);
   void _start_range_drag(int x, const PressDecision& decision);
   void _finish_range_drag(DragMode mode, int x);
+  // Adds `line` (of times `range`) as "Ajouter" does, then selects it.
+  void _add_range_line(const Region& range, const std::string& line);
+  // A typed range, or no value once its reason has been logged.
+  std::optional<TypedRange> _read_typed_range(const std::string& text) const;
+  bool _editable_row(int row) const;
+  // The text committed in the list's editor: a text that does not read opens the editor again.
+  void _commit_typed_line(int row, const QString& text);
+  // Puts `line` (of times `range`) in the place of the line at `row`, through the overlap
+  // dialog when it overlaps other lines; false after "Annuler".
+  bool _replace_range(std::size_t row, const Region& range, const std::string& line);
+  // Alt(+Maj)(+Ctrl)+←/→: moves an edge of the selected line by step_ms, merged into one undo
+  // step with the nudges of the same edge just before.
+  void _nudge_edge(RangeEdge edge, int step_ms);
+  void _build_nudge_keys();
+  // Playback from pos: the red line goes there and the sound starts (again) from it.
+  void _play_from(double pos);
+  // A press on the time ruler: the red line goes there; while playing, playback goes on there.
+  void _on_ruler_press(int x);
+  // Maj+Espace: plays from the marker, the red line first put on it.
+  void _play_from_marker();
+  void _build_play_from_keys();
 
   // The current act's range lines. `listbox` and the waveform's bands show it and follow its
   // changes; `_load_json` refills it, and every other change goes through `_change_ranges`.
@@ -419,12 +446,14 @@ private:
   struct EdgedLine {
     std::size_t row = 0;
     std::string line;
-    Region region;
+    std::string held_text; // of the edge that is not dragged, kept as it is
   };
   std::optional<EdgedLine> _edged_line;
   // While "Écouter la plage" plays: where it stops, and where the red line goes back then.
   std::optional<double> _listen_until;
   double _listen_return = 0.0;
+  Region _listened_range;                   // the range it plays
+  std::pair<double, double> _listen_view{}; // the view when it began
   // Where the act's audio is: none before the first act; loading from the start of its load
   // until its samples arrive (ready) or the load ends without them (failed). The waveform shows
   // its placeholder while it loads, and for good when the load fails. While it loads or after

@@ -1,5 +1,6 @@
-// parse_time on any bytes, and format_time on any double: no crash, no undefined behaviour, and
-// every text that format_time writes reads back.
+// parse_time and read_typed_time on any bytes, and format_time on any double: no crash, no
+// undefined behaviour, every text that format_time writes reads back, and every typed time
+// comes back unchanged from its normalised text.
 #include "ranges/time_text.h"
 
 #include <cmath>
@@ -35,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_formatted(seconds);
   } catch (const std::runtime_error& error) {
     if (std::strlen(error.what()) == 0) {
+      std::abort();
+    }
+  }
+  if (const auto typed = silences::read_typed_time(text)) {
+    if (silences::read_typed_time(silences::format_milliseconds(*typed)) != typed) {
       std::abort();
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/block_index.h"
-#include "media/spectrogram_levels.h"
+#include "media/sonogram_levels.h"
 
 #include <cstdint>
 #include <filesystem>

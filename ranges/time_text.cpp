@@ -100,4 +100,100 @@ std::string format_time(double seconds) {
   return text;
 }
 
+std::string format_milliseconds(std::int64_t milliseconds) {
+  const std::int64_t ms = milliseconds > 0 ? milliseconds : 0;
+  const std::int64_t seconds = ms / 1000;
+  std::string text = std::to_string(seconds / 60);
+  const auto secs = static_cast<int>(seconds % 60);
+  const auto millis = static_cast<int>(ms % 1000);
+  text += ':';
+  text += static_cast<char>('0' + secs / 10);
+  text += static_cast<char>('0' + secs % 10);
+  text += ':';
+  text += static_cast<char>('0' + millis / 100);
+  text += static_cast<char>('0' + millis / 10 % 10);
+  text += static_cast<char>('0' + millis % 10);
+  return text;
+}
+
+std::int64_t nearest_millisecond(double seconds) {
+  // Well past any recording's length, and still far from the 64-bit limit.
+  constexpr double kLongest = 1e15;
+  if (!(seconds > 0)) {
+    return 0;
+  }
+  return std::llround(std::fmin(seconds, kLongest) * 1000.0);
+}
+
+namespace {
+
+// A field of ASCII digits, between `fewest` and `most` of them; no value otherwise.
+std::optional<std::int64_t> digits_field(std::string_view field, std::size_t fewest,
+                                         std::size_t most) {
+  if (field.size() < fewest || field.size() > most ||
+      field.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::int64_t value = 0;
+  for (const char digit : field) {
+    value = value * 10 + (digit - '0');
+  }
+  return value;
+}
+
+std::vector<std::string_view> split_at_colons(std::string_view text) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t colon = text.find(':', start);
+    fields.push_back(text.substr(start, colon - start));
+    if (colon == std::string_view::npos) {
+      return fields;
+    }
+    start = colon + 1;
+  }
+}
+
+} // namespace
+
+std::optional<std::int64_t> read_typed_time(std::string_view text) {
+  // The leading field may be long, but not so long that the sum leaves 64 bits; and a time
+  // longer than 10^12 s (some 30,000 years) is not a time in a recording.
+  constexpr std::size_t kLeadingDigits = 15;
+  constexpr std::int64_t kLongestSeconds = 1'000'000'000'000;
+  std::vector<std::string_view> fields;
+  std::optional<std::int64_t> millis;
+  if (const std::size_t point = text.find_first_of(".,"); point != std::string_view::npos) {
+    const std::string_view fraction = text.substr(point + 1);
+    millis = digits_field(fraction, 1, 3);
+    for (std::size_t i = fraction.size(); millis && i < 3; ++i) {
+      *millis *= 10;
+    }
+    fields = split_at_colons(text.substr(0, point));
+  } else {
+    fields = split_at_colons(text);
+    if (fields.size() < 3) {
+      return std::nullopt;
+    }
+    millis = digits_field(fields.back(), 1, 3);
+    fields.pop_back();
+  }
+  if (!millis || fields.size() < 2 || fields.size() > 3) {
+    return std::nullopt;
+  }
+  // The leading field is unbounded; every later one is a two-digit count below 60.
+  std::optional<std::int64_t> total = digits_field(fields.front(), 1, kLeadingDigits);
+  for (std::size_t i = 1; total && i < fields.size(); ++i) {
+    const std::optional<std::int64_t> field = digits_field(fields[i], 1, 2);
+    if (!field || *field >= 60) {
+      return std::nullopt;
+    }
+    *total = *total * 60 + *field;
+  }
+  if (!total || *total > kLongestSeconds) {
+    return std::nullopt;
+  }
+  return *total * 1000 + *millis;
+}
+
 } // namespace silences

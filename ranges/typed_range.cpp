@@ -2,21 +2,7 @@
 
 #include "ranges/time_text.h"
 
-#include <stdexcept>
-
 namespace silences {
-
-namespace {
-
-std::optional<double> time_of(const std::string& piece) {
-  try {
-    return parse_time(piece);
-  } catch (const std::runtime_error&) {
-    return std::nullopt;
-  }
-}
-
-} // namespace
 
 std::variant<TypedRange, std::string> read_typed_range(std::string_view text,
                                                        std::optional<double> act_duration) {
@@ -24,13 +10,13 @@ std::variant<TypedRange, std::string> read_typed_range(std::string_view text,
   if (!pieces) {
     return std::string("il faut un début et une fin séparés par une flèche ->");
   }
-  const std::optional<double> start = time_of(pieces->first);
+  const std::optional<std::int64_t> start = read_typed_time(pieces->first);
   if (!start) {
-    return "début illisible : « " + pieces->first + " »";
+    return std::string("début illisible : ") + kTypedTimeHint;
   }
-  const std::optional<double> end = time_of(pieces->second);
+  const std::optional<std::int64_t> end = read_typed_time(pieces->second);
   if (!end) {
-    return "fin illisible : « " + pieces->second + " »";
+    return std::string("fin illisible : ") + kTypedTimeHint;
   }
   if (*end < *start) {
     return std::string("la fin est avant le début");
@@ -41,13 +27,12 @@ std::variant<TypedRange, std::string> read_typed_range(std::string_view text,
   if (!act_duration) {
     return std::string("la durée de l'acte n'est pas connue");
   }
-  if (*start < 0.0) {
-    return std::string("avant le début de l'acte");
-  }
-  if (*end > *act_duration) {
+  std::string line = make_range_line(format_milliseconds(*start), format_milliseconds(*end));
+  const Region region = *region_of_line(line);
+  if (region.second > *act_duration) {
     return "au-delà de la fin de l'acte (" + format_time(*act_duration) + ")";
   }
-  return TypedRange{{*start, *end}, make_range_line(pieces->first, pieces->second)};
+  return TypedRange{region, std::move(line)};
 }
 
 } // namespace silences

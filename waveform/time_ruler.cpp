@@ -4,6 +4,7 @@
 #include "waveform/waveform_canvas.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <cmath>
@@ -28,6 +29,13 @@ TimeRuler::TimeRuler(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+}
+
+void TimeRuler::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && _shown.axis) {
+    emit pressed(static_cast<int>(std::floor(event->position().x())));
+  }
+  event->accept();
 }
 
 void TimeRuler::show_times(const ShownTimes& shown) {

@@ -27,8 +27,13 @@ public:
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+signals:
+  // A left-button press at column x (the waveform's columns), while times are shown.
+  void pressed(int x);
+
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
 private:
   void _paint_ticks(QPainter& painter) const;

@@ -483,15 +483,16 @@ void WaveformCanvas::_on_scrollbar_action(int action) {
   _scrollbar->setSliderPosition(_scrollbar->value());
 }
 
-void WaveformCanvas::_on_scroll(int delta, double pointer_x) {
+void WaveformCanvas::_on_scroll(int delta, double pointer_x, bool at_pointer) {
   if (!_data && !_peaks) {
     return;
   }
   const double old_span = _view_end - _view_start;
   const double new_span = zoomed_span(old_span, _duration, delta);
   const double start =
-      _zoom_pivot_fn ? _zoom_pivot_fn(new_span, _view_start, _view_end)
-                     : pointer_anchored_start(_view_start, old_span, new_span, pointer_x, width());
+      _zoom_pivot_fn && !at_pointer
+          ? _zoom_pivot_fn(new_span, _view_start, _view_end)
+          : pointer_anchored_start(_view_start, old_span, new_span, pointer_x, width());
   _show_view(start, new_span);
 }
 
@@ -562,7 +563,7 @@ void WaveformCanvas::wheelEvent(QWheelEvent* event) {
   } else if (delta.x() != 0 && delta.y() == 0) { // a sideways swipe or tilt of the wheel
     _on_wheel_pan(delta.x());
   } else {
-    _on_scroll(delta.y(), event->position().x());
+    _on_scroll(delta.y(), event->position().x(), event->modifiers().testFlag(Qt::ControlModifier));
   }
   event->accept();
 }

@@ -22,7 +22,9 @@ class QScrollBar;
 namespace silences {
 
 // The waveform area: samples of one recording over a view window, silence bands, marker and
-// playback cursor. The wheel zooms; a sideways wheel, or Shift with the wheel, pans.
+// playback cursor. The wheel zooms about the pivot that the window gives (set_zoom_pivot_fn),
+// Ctrl + wheel about the time under the pointer; a sideways wheel, or Shift with the wheel,
+// pans.
 class WaveformCanvas : public QWidget {
   Q_OBJECT
 public:
@@ -127,7 +129,9 @@ private:
   void _redraw_cursor();
   void _redraw_line(const std::optional<double>& seconds, const QColor& color, const QString& tag);
   void _update_scrollbar();
-  void _on_scroll(int delta, double pointer_x);
+  // One zoom step; at_pointer keeps the time under pointer_x where it is, else the pivot
+  // function chooses the new view's start.
+  void _on_scroll(int delta, double pointer_x, bool at_pointer);
   void _on_wheel_pan(int delta);
   void _on_scrollbar_action(int action);
   // The view from `start`, kept within the recording, over `span` seconds: drawn, and the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/jobs/act_proposals.h"
-#include "app/jobs/act_spectrogram.h"
+#include "app/jobs/act_sonogram.h"
 #include "app/jobs/generation_job.h"
 #include "media/decode_plan.h"
 #include "media/peak_cache.h"

@@ -1,6 +1,9 @@
 #include "app/rules/pointer_rules.h"
 
+#include "ranges/time_text.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace silences {
@@ -47,6 +50,23 @@ std::optional<PressDecision> decide_press(int x, const PressScene& scene) {
   // Maj + press makes a range where the user points: neither line is grabbed or moved.
   if (scene.range_key) {
     return PressDecision{DragMode::NewRange, false};
+  }
+  // An edge that a line covers is taken before the line: right after "Ajouter" both lines stand
+  // on the new range's edges, which can then still be dragged.
+  if (scene.selected) {
+    if (const std::optional<RangeEdge> edge = edge_in_reach(x, *scene.selected, view)) {
+      const double edge_time =
+          *edge == RangeEdge::Start ? scene.selected->first : scene.selected->second;
+      const auto covers = [&](double line) {
+        const std::optional<int> line_column = view.column_in_view(line);
+        const std::optional<int> edge_column = view.column_in_view(edge_time);
+        return line_column && edge_column && std::abs(*line_column - *edge_column) <= kCoveredEdge;
+      };
+      if ((!scene.playing && covers(scene.play_offset)) ||
+          (scene.marker && covers(*scene.marker))) {
+        return PressDecision{DragMode::RangeEdge, false, *edge};
+      }
+    }
   }
   if (!scene.playing && within_reach(x, scene.play_offset, view, kPlaybackReach)) {
     return PressDecision{DragMode::Playback, false};
@@ -107,20 +127,31 @@ Region RangeDrag::band() const {
   return std::minmax(held, moving);
 }
 
-std::optional<Region> released_new_range(const RangeDrag& drag, int x) {
-  const Region band = drag.band();
-  if (std::abs(x - drag.press_x) < kNewRangePixels || band.second - band.first < kShortestRange) {
+std::optional<std::string> released_new_line(const RangeDrag& drag, int x) {
+  const std::int64_t held = nearest_millisecond(drag.held);
+  const std::int64_t moving = nearest_millisecond(drag.moving);
+  const std::int64_t first = std::min(held, moving);
+  const std::int64_t last = std::max(held, moving);
+  if (std::abs(x - drag.press_x) < kNewRangePixels || first == last) {
     return std::nullopt;
   }
-  return band;
+  return make_range_line(format_milliseconds(first), format_milliseconds(last));
 }
 
-std::optional<Region> released_edge_range(const RangeDrag& drag, const Region& original) {
-  const Region band = drag.band();
-  if (band == original || band.second - band.first < kShortestRange) {
+std::optional<std::string> released_edge_line(const RangeDrag& drag, std::string_view held_text,
+                                              std::string_view line) {
+  const std::int64_t held = nearest_millisecond(drag.held);
+  const std::int64_t moved = nearest_millisecond(drag.moving);
+  if (moved == held) {
     return std::nullopt;
   }
-  return band;
+  const std::string moved_text = format_milliseconds(moved);
+  std::string reshaped = moved < held ? make_range_line(moved_text, held_text)
+                                      : make_range_line(held_text, moved_text);
+  if (reshaped == line) {
+    return std::nullopt;
+  }
+  return reshaped;
 }
 
 } // namespace silences

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace silences {
 
@@ -19,6 +21,9 @@ namespace silences {
 inline constexpr int kPlaybackReach = 10;
 inline constexpr int kMarkerReach = 8;
 inline constexpr int kEdgeReach = 6;
+// A line this close to an edge of the selected range (in pixels, ends included) covers it:
+// within the edge's reach a press then takes the edge rather than the line.
+inline constexpr int kCoveredEdge = 1;
 
 // A press on the red line that is released before this time and this travel (both strict)
 // copies the playback position into the marker.
@@ -28,10 +33,6 @@ inline constexpr int kQuickClickPixels = 4;
 // A Maj + press released less than this far from where it began (strict) is a click, which
 // adds no range.
 inline constexpr int kNewRangePixels = 3;
-
-// A range made or reshaped by the pointer is kept only when it spans at least this long, the
-// shortest span that "Ajouter" accepts.
-inline constexpr double kShortestRange = 0.001;
 
 // Marker and Playback move their line; NewRange draws a range from the pressed time (Maj +
 // press); RangeEdge moves one edge of the selected range.
@@ -59,10 +60,11 @@ struct PressScene {
 
 // The press rule for a loaded recording. No value when the view is empty or has no width, in
 // which case the press is ignored. With Maj held the press starts a new range, whatever lies
-// under it. Otherwise, while nothing plays, the red line at play_offset (0 included) wins
-// within its reach; then the marker within its reach; then an edge of the selected band
-// within its reach, the nearer one when both are (the end on a tie); otherwise the marker
-// moves to the pressed time.
+// under it. Otherwise an edge of the selected band within its reach that the marker or the
+// red line (while nothing plays) covers is taken; then, while nothing plays, the red line at
+// play_offset (0 included) wins within its reach; then the marker within its reach; then an edge of
+// the selected band within its reach, the nearer one when both are (the end on a tie); otherwise
+// the marker moves to the pressed time.
 std::optional<PressDecision> decide_press(int x, const PressScene& scene);
 
 // The quick-click rule for a release that ends a playback drag.
@@ -86,12 +88,16 @@ struct RangeDrag {
   Region band() const;
 };
 
-// The range that the release of a new-range drag at column x adds: none for a click (less
-// than kNewRangePixels of travel) or a span under kShortestRange.
-std::optional<Region> released_new_range(const RangeDrag& drag, int x);
+// The line that the release of a new-range drag at column x adds, each end the time of the
+// drag rounded to the nearest millisecond: none for a click (less than kNewRangePixels of
+// travel) or when both ends round to the same millisecond.
+std::optional<std::string> released_new_line(const RangeDrag& drag, int x);
 
-// The range that replaces `original` at the release of an edge drag: none when it is
-// unchanged or spans under kShortestRange, in which case the line stays as it was.
-std::optional<Region> released_edge_range(const RangeDrag& drag, const Region& original);
+// The line that takes the place of `line` at the release of an edge drag. The edge that was
+// not dragged keeps its text, `held_text` (of time drag.held); the dragged one is the time
+// under the pointer rounded to the nearest millisecond; either may come first. None when the
+// line would not change or when the two ends round to the same millisecond.
+std::optional<std::string> released_edge_line(const RangeDrag& drag, std::string_view held_text,
+                                              std::string_view line);
 
 } // namespace silences

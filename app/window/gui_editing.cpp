@@ -22,11 +22,12 @@ void App::_show_range_list() {
   _ranges_follower = std::make_unique<RangeListFollower>(_ranges, [this] { _on_ranges_changed(); });
   connect(listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &App::_on_list_select);
+  // A list read afresh (another act) has no selection, and the selection model says nothing.
+  connect(_range_model.get(), &QAbstractItemModel::modelReset, this,
+          [this] { _show_selected_band(); });
   // Carried out once the editor has closed, since the overlap dialog may open meanwhile.
-  connect(
-      _range_model.get(), &RangeListModel::edit_requested, this,
-      [this](int row, const QString& text) { _edit_range(row, text.toStdString()); },
-      Qt::QueuedConnection);
+  connect(_range_model.get(), &RangeListModel::edit_requested, this, &App::_commit_typed_line,
+          Qt::QueuedConnection);
 }
 
 std::optional<std::size_t> App::_selected_row() const {
@@ -60,24 +61,31 @@ void App::_add_timestamp() {
 }
 
 void App::_add_range(double start, double end) {
-  if (std::optional<RangeEdit> edit = _range_addition(start, end)) {
+  _add_range_line({start, end}, range_line_of(start, end));
+}
+
+void App::_add_range_line(const Region& range, const std::string& line) {
+  if (std::optional<RangeEdit> edit = _range_addition(range, line)) {
     _change_ranges(std::move(*edit), RangeCommand::Add);
+    // The new line, always the last, is the one that P, Z, F2, Suppr and the edge drags act on.
+    listbox->setCurrentIndex(listbox->model()->index(static_cast<int>(_ranges.size()) - 1, 0));
   }
 }
 
-std::optional<RangeEdit> App::_range_addition(double start, double end) {
+std::optional<RangeEdit> App::_range_addition(const Region& range, const std::string& line) {
   if (_ranges_reading) {
     return std::nullopt;
   }
-  const std::vector<OverlapRecord> overlaps = _get_overlapping(start, end);
+  const std::vector<OverlapRecord> overlaps = _get_overlapping(range.first, range.second);
   if (overlaps.empty()) {
-    return RangeEdit{{}, range_line_of(start, end)};
+    return RangeEdit{{}, line};
   }
-  const std::optional<OverlapChoice> choice = _ask_overlap_action(start, end, overlaps);
+  const std::optional<OverlapChoice> choice =
+      ask_overlap_choice(this, overlap_dialog_texts(_ranges, range, line, overlaps));
   if (!choice) {
     return std::nullopt;
   }
-  return overlap_edit(_ranges, start, end, overlaps, *choice);
+  return overlap_edit(_ranges, range, line, overlaps, *choice);
 }
 
 std::vector<OverlapRecord> App::_get_overlapping(double start_sec, double end_sec) const {
@@ -86,13 +94,16 @@ std::vector<OverlapRecord> App::_get_overlapping(double start_sec, double end_se
 
 std::optional<OverlapChoice> App::_ask_overlap_action(double new_s, double new_e,
                                                       const std::vector<OverlapRecord>& overlaps) {
-  return ask_overlap_choice(this, overlap_dialog_texts(new_s, new_e, overlaps));
+  return ask_overlap_choice(
+      this, overlap_dialog_texts(_ranges, {new_s, new_e}, range_line_of(new_s, new_e), overlaps));
 }
 
 void App::_apply_overlap_resolution(double start_sec, double end_sec,
                                     const std::vector<OverlapRecord>& overlaps,
                                     OverlapChoice choice) {
-  _change_ranges(overlap_edit(_ranges, start_sec, end_sec, overlaps, choice), RangeCommand::Add);
+  _change_ranges(overlap_edit(_ranges, {start_sec, end_sec}, range_line_of(start_sec, end_sec),
+                              overlaps, choice),
+                 RangeCommand::Add);
 }
 
 void App::_remove_timestamp() {

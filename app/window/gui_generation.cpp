@@ -3,6 +3,7 @@
 #include "app/jobs/generation_job.h"
 #include "app/workfolder/act_lock.h"
 #include "app/workfolder/fill_memory.h"
+#include "app/workfolder/work_folder.h"
 #include "media/muted_copy.h"
 
 #include <QComboBox>
@@ -145,10 +146,10 @@ void App::_open_generes() {
   const std::filesystem::path dir = shown_output_dir(WORK_DIR);
   std::error_code ec;
   std::filesystem::create_directory(dir, ec);
-  if (ec) {
-    return;
+  if (ec ||
+      !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(dir.u16string())))) {
+    _log(error_line("Impossible d'ouvrir le dossier : " + shown_folder(dir)));
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(dir.u16string())));
 }
 
 } // namespace silences

@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "app/window/unsaved_changes_box.h"
+#include "app/window/window_place.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,6 +36,7 @@ void App::_on_act_chosen(int index) {
 
 void App::closeEvent(QCloseEvent* event) {
   if (_settle_unsaved_changes()) {
+    remember_window_place(*this);
     event->accept();
   } else {
     event->ignore();

@@ -51,6 +51,8 @@ void App::_build_shortcuts() {
   btn_play_range->setToolTip(
       QStringLiteral("Écouter la plage choisie, de 2 s avant à 2 s après (P)"));
   key(Qt::Key_Z, [this] { _zoom_to_range(); });
+  _build_nudge_keys();
+  _build_play_from_keys();
   key(Qt::Key_V, [this] { btn_spectrogram->toggle(); });
   btn_spectrogram->setToolTip(QStringLiteral("Afficher le spectrogramme sous la forme d'onde (V)"));
   key(Qt::Key_N, [this] { _next_proposal(); });

@@ -7,7 +7,7 @@
 #include "app/window/waveform_area_memory.h"
 #include "app/window/waveform_stack.h"
 #include "waveform/courier_font.h"
-#include "waveform/spectrogram_view.h"
+#include "waveform/sonogram_view.h"
 #include "waveform/time_ruler.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
@@ -29,6 +29,11 @@ namespace {
 // The dynamic property that carries a button's named style; the style sheet selects on it.
 constexpr const char* kStyleProperty = "buttonStyle";
 
+// The preview's colour: the checked "🔇 Aperçu" and its status line are filled with it, a dark
+// grey of the silence bands' family under white text, so that a muted playback is seen at a
+// glance.
+constexpr const char* kPreviewColour = "#455a64";
+
 QString style_sheet() {
   QStringList quoted;
   for (const QString& family : emoji_font_families()) {
@@ -37,9 +42,11 @@ QString style_sheet() {
   return QStringLiteral(
              R"(QPushButton[buttonStyle="%1"] { font-family: %3; font-size: 13pt; padding: 5px 10px; }
 QPushButton[buttonStyle="%2"] { font-family: %3; font-size: 9pt; }
+QPushButton#btn_preview:checked { background-color: %4; color: white; border: 1px solid %4; border-radius: 3px; }
+QLabel#preview_status { background-color: %4; color: white; padding: 0px 6px; }
 )")
       .arg(QString::fromLatin1(App::STYLE_PLAY_BTN), QString::fromLatin1(App::STYLE_EMOJI_BTN),
-           quoted.join(QStringLiteral(", ")));
+           quoted.join(QStringLiteral(", ")), QString::fromLatin1(kPreviewColour));
 }
 
 // Installs the named button styles once for the whole application.
@@ -182,8 +189,9 @@ QWidget* App::_build_transport_row(QWidget* parent) {
   layout->addSpacing(4);
   layout->addWidget(btn_stop);
   layout->addSpacing(12);
+  // In the transport's style, so that its pictogram has the size of ▶'s and ⏹'s.
   btn_preview = button(with_pictogram(Pictogram::Muted, QStringLiteral("Aperçu")), "btn_preview",
-                       row, STYLE_EMOJI_BTN);
+                       row, STYLE_PLAY_BTN);
   btn_preview->setCheckable(true);
   layout->addWidget(btn_preview);
   layout->addSpacing(4);

@@ -8,7 +8,7 @@
 #include "ranges/review_file.h"
 #include "ranges/time_text.h"
 #include "waveform/loading_preview.h"
-#include "waveform/spectrogram_view.h"
+#include "waveform/sonogram_view.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>

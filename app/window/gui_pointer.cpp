@@ -2,7 +2,7 @@
 #include "app/rules/pointer_rules.h"
 #include "app/rules/zoom_pivot.h"
 #include "ranges/time_text.h"
-#include "waveform/spectrogram_view.h"
+#include "waveform/sonogram_view.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 

@@ -1,59 +1,65 @@
 #include "app/gui.h"
+#include "app/window/overlap_dialog.h"
 #include "app/window/range_commands.h"
+#include "app/window/range_list_model.h"
 #include "ranges/overlap.h"
-#include "ranges/time_text.h"
 #include "ranges/typed_range.h"
+
+#include <QListView>
 
 namespace silences {
 
-namespace {
-
-// The line of the range that a typed range becomes once the dialog's choice is applied. An
-// end taken from the typed range keeps its typed text; an end taken from an overlapped line
-// is its time text, as for "Ajouter".
-std::string resolved_line(const TypedRange& typed, const std::vector<OverlapRecord>& overlaps,
-                          OverlapChoice choice) {
-  if (choice == OverlapChoice::Replace) {
-    return typed.line;
-  }
-  const Region merged = merged_region(typed.region.first, typed.region.second, overlaps);
-  const auto pieces = split_range_line(typed.line);
-  const auto text = [](double merged_end, double typed_end, const std::string& typed_text) {
-    return merged_end == typed_end ? typed_text : format_time(merged_end);
-  };
-  return make_range_line(text(merged.first, typed.region.first, pieces->first),
-                         text(merged.second, typed.region.second, pieces->second));
-}
-
-} // namespace
-
-bool App::_edit_range(int row, const std::string& text) {
-  if (_ranges_reading || row < 0 || static_cast<std::size_t>(row) >= _ranges.size()) {
-    return false;
-  }
-  const auto at = static_cast<std::size_t>(row);
+std::optional<TypedRange> App::_read_typed_range(const std::string& text) const {
   const std::optional<double> duration =
       _audio_ready() ? std::optional<double>(_audio_duration) : std::nullopt;
   auto read = read_typed_range(text, duration);
   if (const std::string* reason = std::get_if<std::string>(&read)) {
     _log(error_line("Plage non valide : " + text + " (" + *reason + ")"));
+    return std::nullopt;
+  }
+  return std::get<TypedRange>(std::move(read));
+}
+
+bool App::_editable_row(int row) const {
+  return !_ranges_reading && row >= 0 && static_cast<std::size_t>(row) < _ranges.size();
+}
+
+bool App::_edit_range(int row, const std::string& text) {
+  if (!_editable_row(row)) {
     return false;
   }
-  const TypedRange& typed = std::get<TypedRange>(read);
-  if (typed.line == _ranges.line(at)) {
+  const std::optional<TypedRange> typed = _read_typed_range(text);
+  return typed && _replace_range(static_cast<std::size_t>(row), typed->region, typed->line);
+}
+
+void App::_commit_typed_line(int row, const QString& text) {
+  if (!_editable_row(row)) {
+    return;
+  }
+  const std::optional<TypedRange> typed = _read_typed_range(text.toStdString());
+  if (!typed) {
+    // The editor comes back with the text as typed, selected, so that nothing is lost.
+    static_cast<RangeListView*>(listbox)->edit_again(row, text);
+    return;
+  }
+  _replace_range(static_cast<std::size_t>(row), typed->region, typed->line);
+}
+
+bool App::_replace_range(std::size_t row, const Region& range, const std::string& line) {
+  if (line == _ranges.line(row)) {
     return true;
   }
   RangeEdit edit;
-  edit.replaced = RangeReplacement{at, _ranges.line(at), typed.line};
+  edit.replaced = RangeReplacement{row, _ranges.line(row), line};
   const std::vector<OverlapRecord> overlaps =
-      find_overlaps(_ranges, typed.region.first, typed.region.second, at);
+      find_overlaps(_ranges, range.first, range.second, row);
   if (!overlaps.empty()) {
     const std::optional<OverlapChoice> choice =
-        _ask_overlap_action(typed.region.first, typed.region.second, overlaps);
+        ask_overlap_choice(this, overlap_dialog_texts(_ranges, range, line, overlaps));
     if (!choice) {
       return false;
     }
-    edit.replaced->after = resolved_line(typed, overlaps, *choice);
+    edit.replaced->after = resolved_line(_ranges, range, line, overlaps, *choice);
     for (const OverlapRecord& record : overlaps) {
       edit.removed.emplace_back(record.index, _ranges.line(record.index));
     }

@@ -7,6 +7,7 @@
 #include "ranges/overlap.h"
 #include "ranges/ranges_file.h"
 #include "ranges/review_file.h"
+#include "ranges/time_text.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
@@ -22,6 +23,9 @@
 
 namespace silences {
 namespace {
+
+// A quiet point never makes a range shorter than a millisecond.
+constexpr double kShortestRange = 0.001;
 
 // One decision of the review; the window applies it both ways.
 class ReviewCommand : public QUndoCommand {
@@ -183,8 +187,9 @@ void App::_accept_proposal() {
     return;
   }
   const Proposal& proposal = _review.proposals()[*index];
-  const auto [start, end] = _quiet_region({proposal.start, proposal.end}, true, true);
-  std::optional<RangeEdit> edit = _range_addition(start, end);
+  const std::string line =
+      _quiet_line(rounded_range_line(proposal.start, proposal.end), true, true);
+  std::optional<RangeEdit> edit = _range_addition(*region_of_line(line), line);
   if (!edit) {
     return; // "Annuler" in the overlap dialog
   }
@@ -221,11 +226,13 @@ void App::_accept_all_proposals() {
   std::vector<RangeEdit> edits;
   for (const std::size_t index : shown) {
     const Proposal& proposal = _review.proposals()[index];
-    const auto [start, end] = _quiet_region({proposal.start, proposal.end}, true, true);
-    const std::vector<OverlapRecord> overlaps = find_overlaps(scratch, start, end);
+    const std::string line =
+        _quiet_line(rounded_range_line(proposal.start, proposal.end), true, true);
+    const Region range = *region_of_line(line);
+    const std::vector<OverlapRecord> overlaps = find_overlaps(scratch, range.first, range.second);
     RangeEdit edit = overlaps.empty()
-                         ? RangeEdit{{}, range_line_of(start, end)}
-                         : overlap_edit(scratch, start, end, overlaps, OverlapChoice::Extend);
+                         ? RangeEdit{{}, line}
+                         : overlap_edit(scratch, range, line, overlaps, OverlapChoice::Extend);
     scratch.apply(edit, true);
     edits.push_back(std::move(edit));
   }
@@ -281,6 +288,21 @@ void App::_show_review() {
   // here, in the same order, so the current one's rank is its place there.
   _proposal_layer->set_proposals(_review.unrejected());
   _proposal_layer->set_current(place.rank > 0 ? std::optional(place.rank - 1) : std::nullopt);
+}
+
+std::string App::_quiet_line(const std::string& line, bool start_edge, bool end_edge) const {
+  const std::optional<Region> region = region_of_line(line);
+  const auto texts = split_range_line(line);
+  if (!region || !texts) {
+    return line;
+  }
+  const Region quiet = _quiet_region(*region, start_edge, end_edge);
+  const auto text_of = [](double seconds) {
+    return format_milliseconds(nearest_millisecond(seconds));
+  };
+  // An edge that the quiet point did not move keeps its text to the millisecond.
+  return make_range_line(quiet.first == region->first ? texts->first : text_of(quiet.first),
+                         quiet.second == region->second ? texts->second : text_of(quiet.second));
 }
 
 Region App::_quiet_region(Region region, bool start_edge, bool end_edge) const {

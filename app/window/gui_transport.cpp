@@ -2,6 +2,7 @@
 #include "app/rules/transport_rules.h"
 #include "app/window/emoji_font.h"
 #include "ranges/time_text.h"
+#include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>
@@ -62,7 +63,9 @@ void App::_listen(double start, double end, double margin) {
   // Pressed again while it plays, it starts over and still goes back to the first place.
   if (!_listen_until) {
     _listen_return = _get_play_position().value_or(_play_offset);
+    _listen_view = waveform->get_view();
   }
+  _listened_range = {start, end};
   if (_is_playing) {
     _output->stop();
     _is_playing = false;
@@ -83,6 +86,18 @@ void App::_end_listening() {
   _tick_timer->stop();
   btn_play->setText(pictogram(Pictogram::Play));
   _set_playback_pos(_listen_return);
+  // The view paged along with the sound: it comes back to frame the range, as it did before
+  // when it did, else fitted to it.
+  const auto frames = [this](const std::pair<double, double>& view) {
+    return view.first <= _listened_range.first && _listened_range.second <= view.second;
+  };
+  if (!frames(waveform->get_view())) {
+    const auto [start, end] =
+        frames(_listen_view)
+            ? _listen_view
+            : range_fit_view(_listened_range.first, _listened_range.second, _audio_duration);
+    waveform->set_view(start, end);
+  }
 }
 
 void App::_tick() {

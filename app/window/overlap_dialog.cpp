@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,16 +66,37 @@ OverlapDialog::OverlapDialog(const OverlapDialogTexts& texts, QWidget* parent) :
     auto* button = new QPushButton(text, row);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
+    button->setDefault(stored == OverlapChoice::Extend); // Entrée
     buttons->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, stored] {
       choice_ = stored;
       done(stored ? QDialog::Accepted : QDialog::Rejected);
     });
   };
-  add_button("btn_extend", QStringLiteral("Étendre"), OverlapChoice::Extend);
-  add_button("btn_replace", QStringLiteral("Remplacer"), OverlapChoice::Replace);
-  add_button("btn_cancel", QStringLiteral("Annuler"), std::nullopt);
+  // Each answer's underlined letter, typed with or without Alt, presses it (see keyPressEvent).
+  add_button("btn_extend", QStringLiteral("&Étendre"), OverlapChoice::Extend);
+  add_button("btn_replace", QStringLiteral("&Remplacer"), OverlapChoice::Replace);
+  add_button("btn_cancel", QStringLiteral("&Annuler"), std::nullopt);
   layout->addWidget(row, 0, Qt::AlignHCenter);
+}
+
+void OverlapDialog::keyPressEvent(QKeyEvent* event) {
+  const char* pressed = nullptr;
+  if (!(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    const QString letter = event->text().toLower();
+    if (letter == QStringLiteral("é") || letter == QStringLiteral("e")) {
+      pressed = "btn_extend";
+    } else if (letter == QStringLiteral("r")) {
+      pressed = "btn_replace";
+    } else if (letter == QStringLiteral("a")) {
+      pressed = "btn_cancel";
+    }
+  }
+  if (pressed == nullptr) {
+    QDialog::keyPressEvent(event); // Entrée: the default answer; Échap: "Annuler"
+    return;
+  }
+  findChild<QPushButton*>(QString::fromLatin1(pressed))->click();
 }
 
 std::optional<OverlapChoice> ask_overlap_choice(QWidget* main_window,

@@ -1,6 +1,9 @@
 #include "app/window/range_list_model.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <optional>
 
 namespace silences {
 
@@ -83,7 +86,33 @@ void RangeListModel::after_change(const RangeListChange& change) {
   }
 }
 
-RangeListView::RangeListView(QWidget* parent) : QListView(parent) {
+// The editor of a line, which can open once on a text other than the line's own.
+class RangeListView::LineDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  // The text that the next editor opened on `row` holds; no value: the line's own.
+  void set_retyped(std::optional<std::pair<int, QString>> retyped) {
+    _retyped = std::move(retyped);
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* line_edit = qobject_cast<QLineEdit*>(editor);
+    if (line_edit == nullptr || !_retyped || _retyped->first != index.row()) {
+      QStyledItemDelegate::setEditorData(editor, index);
+      return;
+    }
+    line_edit->setText(_retyped->second);
+    line_edit->selectAll();
+  }
+
+private:
+  mutable std::optional<std::pair<int, QString>> _retyped;
+};
+
+RangeListView::RangeListView(QWidget* parent)
+    : QListView(parent), _delegate(new LineDelegate(this)) {
+  setItemDelegate(_delegate);
   setSelectionMode(QAbstractItemView::SingleSelection);
   // Every line has the font's height: the view never measures a million rows.
   setUniformItemSizes(true);
@@ -97,6 +126,15 @@ void RangeListView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QListView::keyPressEvent(event);
+}
+
+void RangeListView::edit_again(int row, const QString& text) {
+  const QModelIndex index = model()->index(row, 0);
+  setCurrentIndex(index);
+  // The editor takes its text as it opens, within edit().
+  _delegate->set_retyped(std::pair{row, text});
+  edit(index);
+  _delegate->set_retyped(std::nullopt);
 }
 
 void RangeListView::rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) {

@@ -43,6 +43,10 @@ class RangeListView : public QListView {
 public:
   explicit RangeListView(QWidget* parent = nullptr);
 
+  // Opens the editor on `row` again, holding `text` (what the user typed), all of it selected:
+  // a text that was refused is corrected, not typed anew.
+  void edit_again(int row, const QString& text);
+
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) override;
@@ -50,6 +54,10 @@ protected:
   // the whole list is not laid out again.
   void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
                    const QList<int>& roles = QList<int>()) override;
+
+private:
+  class LineDelegate;
+  LineDelegate* _delegate = nullptr;
 };
 
 } // namespace silences

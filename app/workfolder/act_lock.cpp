@@ -1,6 +1,7 @@
 #include "app/workfolder/act_lock.h"
 
 #include "ranges/act_files.h"
+#include "ranges/files/file_touch.h"
 #include "ranges/files/hidden_file.h"
 
 #include <QDateTime>
@@ -105,11 +106,9 @@ ActLock ActLock::take(const std::filesystem::path& work_dir, const std::string& 
 void ActLock::refresh_held() {
   Registry& all = registry();
   std::lock_guard lock(all.mutex);
-  const auto now = std::filesystem::file_time_type::clock::now();
   for (const auto& [file, entry] : all.entries) {
     if (entry.file) {
-      std::error_code ignored; // a lock file that cannot be touched stays as it is
-      std::filesystem::last_write_time(file, now, ignored);
+      touch_file(file); // a lock file that cannot be touched stays as it is
     }
   }
 }

@@ -1,4 +1,5 @@
 #include "app/workfolder/act_lock.h"
+#include "ranges/files/file_touch.h"
 #include "temp_dir.h"
 
 #include <QProcess>
@@ -90,13 +91,11 @@ TEST(ActLock, ALockNotRefreshedForAMinuteOrUnreadableIsTakenOver) {
                     since.toStdString() + ").")
           << c.name;
       // Left for a minute and more: stale.
-      fs::last_write_time(file, fs::file_time_type::clock::now() - ActLock::kStaleAfter -
-                                    std::chrono::seconds(1));
+      ASSERT_TRUE(touch_file(file, ActLock::kStaleAfter + std::chrono::seconds(1)));
       EXPECT_TRUE(ActLock::take(dir.path(), "acte1").held()) << c.name;
     } else if (!fresh.held()) {
       // A live process of another program may keep the lock looking live until it is stale.
-      fs::last_write_time(file, fs::file_time_type::clock::now() - ActLock::kStaleAfter -
-                                    std::chrono::seconds(1));
+      ASSERT_TRUE(touch_file(file, ActLock::kStaleAfter + std::chrono::seconds(1)));
       EXPECT_TRUE(ActLock::take(dir.path(), "acte1").held()) << c.name;
     }
   }
@@ -109,7 +108,7 @@ TEST(ActLock, ARefreshedLockStaysHeld) {
   const fs::path file = ActLock::file_of(dir.path(), "acte1");
   const ActLock mine = ActLock::take(dir.path(), "acte1");
   ASSERT_TRUE(mine.held());
-  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  ASSERT_TRUE(touch_file(file, std::chrono::minutes(5)));
   ActLock::refresh_held();
   Holder other(dir.path(), "acte1");
   EXPECT_EQ(other.answer(), "busy");

@@ -66,9 +66,10 @@ TEST(OverlapDialog, TitleTextsButtonsFixedSizeAndCentredOverTheWindow) {
     ASSERT_EQ(buttons.size(), 3);
     EXPECT_LT(buttons[0]->x(), buttons[1]->x());
     EXPECT_LT(buttons[1]->x(), buttons[2]->x());
-    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Étendre"));
-    EXPECT_EQ(buttons[1]->text(), QStringLiteral("Remplacer"));
-    EXPECT_EQ(buttons[2]->text(), QStringLiteral("Annuler"));
+    // Each with its letter underlined.
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("&Étendre"));
+    EXPECT_EQ(buttons[1]->text(), QStringLiteral("&Remplacer"));
+    EXPECT_EQ(buttons[2]->text(), QStringLiteral("&Annuler"));
     checked = true;
     dialog->close();
   });

@@ -173,35 +173,77 @@ TEST(PointerRules, RangesMadeAndReshapedByADrag) {
     const char* name;
     RangeDrag drag;
     int release_x;
-    std::optional<Region> added;
+    std::optional<std::string> added;
   } const new_ranges[] = {
-      {"dragged right", {2.0, 5.0, 200}, 500, Region{2.0, 5.0}},
-      {"dragged left", {5.0, 2.0, 500}, 200, Region{2.0, 5.0}},
-      {"3 px of travel is a drag", {2.0, 2.03, 200}, 203, Region{2.0, 2.03}},
+      {"dragged right", {2.0, 5.0, 200}, 500, "0:02:000  ->  0:05:000"},
+      {"dragged left", {5.0, 2.0, 500}, 200, "0:02:000  ->  0:05:000"},
+      {"3 px of travel is a drag", {2.0, 2.03, 200}, 203, "0:02:000  ->  0:02:030"},
       {"2 px of travel is a click", {2.0, 2.02, 200}, 202, std::nullopt},
       {"back near the press is a click", {2.0, 2.01, 200}, 198, std::nullopt},
       {"held at the start of the recording", {0.0, 0.0, 2}, -300, std::nullopt},
-      {"under a millisecond", {2.0, 2.0009, 200}, 260, std::nullopt},
+      {"rounded to the nearest millisecond",
+       {95.8286, 61.0009, 9000},
+       6000,
+       "1:01:001  ->  1:35:829"},
+      {"both round to one millisecond", {2.0, 2.0004, 200}, 260, std::nullopt},
   };
   for (const auto& c : new_ranges) {
-    EXPECT_EQ(released_new_range(c.drag, c.release_x), c.added) << c.name;
+    EXPECT_EQ(released_new_line(c.drag, c.release_x), c.added) << c.name;
   }
 
-  const Region original{3.0, 5.0};
+  // The line as a file holds it: 1:35:829 is read as a double just below 95.829.
+  const std::string line = "0:03:000  ->  1:35:829";
+  const double end = 95.829;
   struct {
     const char* name;
     RangeDrag drag;
-    std::optional<Region> replacement;
+    std::string held_text;
+    std::optional<std::string> replacement;
   } const edges[] = {
-      {"start dragged left", {5.0, 2.5, 300}, Region{2.5, 5.0}},
-      {"end dragged right", {3.0, 6.0, 500}, Region{3.0, 6.0}},
-      {"start dragged past the end swaps", {5.0, 7.0, 300}, Region{5.0, 7.0}},
-      {"end dragged past the start swaps", {3.0, 1.0, 500}, Region{1.0, 3.0}},
-      {"no motion leaves the line", {5.0, 3.0, 300}, std::nullopt},
-      {"dragged onto the other edge", {5.0, 5.0005, 300}, std::nullopt},
+      {"start dragged left", {end, 2.5004, 300}, "1:35:829", "0:02:500  ->  1:35:829"},
+      {"end dragged right", {3.0, 99.9996, 9583}, "0:03:000", "0:03:000  ->  1:40:000"},
+      {"start dragged past the end swaps", {end, 97.0, 300}, "1:35:829", "1:35:829  ->  1:37:000"},
+      {"end dragged past the start swaps", {3.0, 1.0, 9583}, "0:03:000", "0:01:000  ->  0:03:000"},
+      {"no motion leaves the line", {end, 3.0, 300}, "1:35:829", std::nullopt},
+      {"dragged onto the other edge", {end, 95.8293, 300}, "1:35:829", std::nullopt},
+      {"a hand-written text is kept", {75.0, 10.0, 300}, "0:75:000", "0:10:000  ->  0:75:000"},
   };
   for (const auto& c : edges) {
-    EXPECT_EQ(released_edge_range(c.drag, original), c.replacement) << c.name;
+    EXPECT_EQ(released_edge_line(c.drag, c.held_text, line), c.replacement) << c.name;
+  }
+}
+
+TEST(PointerRules, AnEdgeUnderTheMarkerOrTheRedLineIsTakenFirst) {
+  // The selected band 2 s to 5 s, as "Ajouter" leaves it with the marker and the red line on
+  // its edges; 100 px per second.
+  const Region band{2.0, 5.0};
+  struct {
+    const char* name;
+    int x;
+    bool playing;
+    double play_offset;
+    std::optional<double> marker;
+    DragMode mode;
+    RangeEdge edge;
+  } const cases[] = {
+      {"red line on the start", 203, false, 2.0, 5.0, DragMode::RangeEdge, RangeEdge::Start},
+      {"marker on the end", 497, false, 2.0, 5.0, DragMode::RangeEdge, RangeEdge::End},
+      {"marker 1 px beside the end", 500, false, 0.0, 5.015, DragMode::RangeEdge, RangeEdge::End},
+      {"marker 2 px beside the end", 500, false, 0.0, 5.025, DragMode::Marker, RangeEdge::Start},
+      {"beyond the edge's reach the line", 208, false, 2.0, std::nullopt, DragMode::Playback,
+       RangeEdge::Start},
+      {"a playing red line covers nothing", 200, true, 2.0, std::nullopt, DragMode::RangeEdge,
+       RangeEdge::Start},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto decision =
+        decide_press(c.x, PressScene{kView, c.playing, c.play_offset, c.marker, band, false});
+    ASSERT_TRUE(decision.has_value());
+    EXPECT_EQ(decision->mode, c.mode);
+    if (c.mode == DragMode::RangeEdge) {
+      EXPECT_EQ(decision->edge, c.edge);
+    }
   }
 }
 

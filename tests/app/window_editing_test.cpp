@@ -147,8 +147,8 @@ TEST_F(WindowEditing, EventsGoOnWhileTheDialogIsOpen) {
   });
   add(1.5, 3.0);
   EXPECT_TRUE(logged_while_open);
-  // The merged start comes from the stored line parsed again and loses a millisecond.
-  EXPECT_EQ(lines(), QStringList({"0:01:000  ->  0:03:000"}));
+  // The merged start keeps the stored line's text to the millisecond.
+  EXPECT_EQ(lines(), QStringList({"0:01:001  ->  0:03:000"}));
 }
 
 TEST_F(WindowEditing, SelectionEnablesRemove) {

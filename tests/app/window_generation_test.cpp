@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app/workfolder/work_folder.h"
 #include "app_test_support.h"
 #include "media/ffmpeg_tool.h"
 #include "modal_answer.h"
@@ -190,7 +191,7 @@ TEST_F(WindowGeneration, OpenGeneresShowsTheFolderThatHoldsTheCopies) {
   }
 }
 
-TEST_F(WindowGeneration, OpenGeneresIsSilentWhenTheFolderCannotBeMade) {
+TEST_F(WindowGeneration, OpenGeneresSaysSoWhenTheFolderCannotBeMade) {
   test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
   dir_.write("générés", "a file");
   open();
@@ -200,7 +201,8 @@ TEST_F(WindowGeneration, OpenGeneresIsSilentWhenTheFolderCannotBeMade) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   test::drain_events();
   EXPECT_TRUE(catcher.urls.isEmpty());
-  EXPECT_TRUE(new_log().isEmpty());
+  EXPECT_EQ(new_log(), QStringList(QString::fromStdString("❌ Impossible d'ouvrir le dossier : " +
+                                                          shown_folder(dir_.path() / "générés"))));
 }
 
 TEST_F(WindowGeneration, GenerateAllActsRunsOneJobPerActAndEndsWithASummary) {

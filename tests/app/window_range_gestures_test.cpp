@@ -4,6 +4,7 @@
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/overlap.h"
+#include "ranges/time_text.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QItemSelectionModel>
@@ -19,6 +20,12 @@ namespace silences {
 namespace {
 
 constexpr QPoint kRow{0, 60}; // the height at which the pointer crosses the waveform
+
+// The line of a range made or reshaped by the pointer: its ends rounded to the millisecond.
+std::string pointer_line(double start, double end) {
+  return make_range_line(format_milliseconds(nearest_millisecond(start)),
+                         format_milliseconds(nearest_millisecond(end)));
+}
 
 // A window over acte1 and its 60 s of (silent) audio, the whole act in view, driven by the
 // mouse as a user drives it.
@@ -97,7 +104,7 @@ TEST_F(WindowRangeGestures, ShiftDragBothWaysAddsOneUndoableRangeAndMovesNoLine)
     EXPECT_EQ(app_->_play_offset, 50.0);
     release(to, Qt::ShiftModifier);
 
-    EXPECT_EQ(lines(), QStringList(QString::fromStdString(range_line_of(time_at(a), time_at(b)))));
+    EXPECT_EQ(lines(), QStringList(QString::fromStdString(pointer_line(time_at(a), time_at(b)))));
     EXPECT_FALSE(band(WaveformCanvas::SILENCE_PROVISIONAL));
     EXPECT_TRUE(band(WaveformCanvas::SILENCE));
     EXPECT_EQ(app_->_marker_sec, 40.0);
@@ -136,8 +143,8 @@ TEST_F(WindowRangeGestures, ShiftDragOverARangeGoesThroughTheOverlapDialog) {
   const QString existing = "0:10:000  ->  0:20:000";
   const int from = column(15.0);
   const int to = column(25.0);
-  const std::string made = range_line_of(time_at(from), time_at(to));
-  const std::string merged = range_line_of(10.0, time_at(to));
+  const std::string made = pointer_line(time_at(from), time_at(to));
+  const std::string merged = pointer_line(10.0, time_at(to));
   struct {
     const char* button;
     QStringList expected;
@@ -250,7 +257,7 @@ TEST_F(WindowRangeGestures, AnEdgeDragReplacesTheLineAtItsRowAsOneStep) {
   const QStringList three = {"0:10:000  ->  0:20:000", "0:30:000  ->  0:40:000",
                              "0:50:000  ->  0:55:000"};
   const auto line = [](double start, double end) {
-    return QString::fromStdString(range_line_of(start, end));
+    return QString::fromStdString(pointer_line(start, end));
   };
   struct {
     const char* name;
@@ -307,7 +314,7 @@ TEST_F(WindowRangeGestures, AnEdgeDraggedOverAnotherRangeAsksTheOverlapDialog) {
   const QStringList three = {"0:10:000  ->  0:20:000", "0:30:000  ->  0:40:000",
                              "0:50:000  ->  0:55:000"};
   const int to = column(52.0);
-  const QString moved = QString::fromStdString(range_line_of(30.0, time_at(to)));
+  const QString moved = QString::fromStdString(pointer_line(30.0, time_at(to)));
   struct {
     const char* button;
     QStringList expected;

@@ -501,8 +501,9 @@ TEST_F(WindowReview, EdgesLandOnTheQuietPointsUnlessAltIsHeld) {
     ASSERT_EQ(lines().size(), 1);
     const Region drawn = region_of(0);
     if (alt) {
+      // The times under the pointer, to the nearest millisecond.
       EXPECT_EQ(lines()[0].toStdString(),
-                range_line_of(app_->_waveform_x_to_time(from), app_->_waveform_x_to_time(to)));
+                rounded_range_line(app_->_waveform_x_to_time(from), app_->_waveform_x_to_time(to)));
     } else {
       EXPECT_LT(drawn.first, 10.0);
       EXPECT_GT(drawn.second, 10.5);

@@ -4,6 +4,7 @@
 #include "app_test_support.h"
 #include "waveform/waveform_canvas.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <thread>
@@ -196,9 +199,17 @@ TEST_F(WindowStartup, ConsoleShowsItsFirstLinesWhileTheyFit) {
   auto app = open();
   app->show();
   test::drain_events();
-  const QScrollBar* bar = app->console->verticalScrollBar();
   EXPECT_EQ(test::console_lines(*app).size(), 4);
-  EXPECT_EQ(bar->value(), 0) << bar->maximum();
+  // The lines' own height, against the console's: the fonts differ from one system to another.
+  QTextDocument* text = app->console->document();
+  double height = 2 * text->documentMargin();
+  for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+    height += text->documentLayout()->blockBoundingRect(block).height();
+  }
+  if (height > app->console->viewport()->height()) {
+    GTEST_SKIP() << "four lines do not fit in the console with this system's fonts";
+  }
+  EXPECT_EQ(app->console->verticalScrollBar()->value(), 0);
 }
 
 // The last line is in view whether it came before the window showed (the start's own lines,

@@ -93,7 +93,7 @@ TEST_F(WindowTyping, AnInvalidTextLeavesTheLineAndLogsWhy) {
   } cases[] = {
       {"0:05:000  ->  0:03:000", "la fin est avant le début"},
       {"0:59:000  ->  1:00:500", "au-delà de la fin de l'acte (1:00:000)"},
-      {"0:0x:000  ->  0:03:000", "début illisible : « 0:0x:000 »"},
+      {"0:0x:000  ->  0:03:000", "début illisible : attendu m:ss:mmm, par exemple 0:12:250"},
       {"0:03:000", "il faut un début et une fin séparés par une flèche ->"},
   };
   for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace silences {
@@ -161,6 +162,75 @@ TEST(TimeTextRoundTrip, LosesAtMostOneMillisecond) {
   EXPECT_EQ(zero_minutes_zero_seconds, 0);
   EXPECT_EQ(zero_minutes_one_second, 326);
   EXPECT_EQ(first_losses, "0:01:001 0:01:003 0:01:005 ");
+}
+
+TEST(TypedTime, ReadsTheFormsAUserTypesAndRefusesTheRest) {
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> millis;
+  } cases[] = {
+      {"5:12:350", 312350},
+      {"5:12.350", 312350},
+      {"5:12,350", 312350},
+      {"5:12.35", 312350}, // a decimal fraction
+      {"5:12.3", 312300},
+      {"5:12:35", 312035}, // a count of milliseconds, as in the ranges file
+      {"0:5:0", 5000},
+      {"75:00:000", 4500000},
+      {"1:02:03:500", 3723500},
+      {"1:02:03.5", 3723500},
+      {"0:00:000", 0},
+      {"4:72:350", std::nullopt},  // seconds of 60 or more
+      {"5:11:1350", std::nullopt}, // four digits of milliseconds
+      {"5:11.1350", std::nullopt},
+      {"1:60:00:000", std::nullopt}, // minutes of 60 or more in the hour form
+      {"5:123:000", std::nullopt},
+      {"5:12", std::nullopt},
+      {"5.350", std::nullopt},
+      {"1:2:3:4:5", std::nullopt},
+      {"5:12:", std::nullopt},
+      {"5:12.", std::nullopt},
+      {":12:350", std::nullopt},
+      {"5:12.3,5", std::nullopt},
+      {"-5:12:350", std::nullopt},
+      {"+5:12:350", std::nullopt},
+      {"5 :12:350", std::nullopt},
+      {"5:1x:350", std::nullopt},
+      {"", std::nullopt},
+      {"99999999999999999999:00:000", std::nullopt}, // beyond any recording, never wrapped
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_typed_time(c.text), c.millis) << c.text;
+  }
+}
+
+TEST(MillisecondText, IsExactWhereTheDoubleWouldLoseOne) {
+  const struct {
+    std::int64_t millis;
+    const char* text;
+  } cases[] = {
+      {0, "0:00:000"},     {-5, "0:00:000"},       {1001, "0:01:001"},     {61001, "1:01:001"},
+      {95829, "1:35:829"}, {1104638, "18:24:638"}, {3600000, "60:00:000"}, {36000123, "600:00:123"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_milliseconds(c.millis), c.text) << c.millis;
+  }
+  // 1:01:001 is held as a double just below 61.001, which format_time truncates.
+  EXPECT_EQ(format_time(parse_time("1:01:001")), "1:01:000");
+  EXPECT_EQ(format_milliseconds(nearest_millisecond(parse_time("1:01:001"))), "1:01:001");
+}
+
+TEST(NearestMillisecond, RoundsThePointersTime) {
+  const struct {
+    double seconds;
+    std::int64_t millis;
+  } cases[] = {
+      {95.8294, 95829}, {95.8296, 95830},  {1.0016, 1002},  {0.0004, 0},
+      {-3.0, 0},        {std::nan(""), 0}, {61.001, 61001},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(nearest_millisecond(c.seconds), c.millis) << c.seconds;
+  }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "waveform/spectrogram_colours.h"
+#include "waveform/sonogram_colours.h"
 
 #include <algorithm>
 

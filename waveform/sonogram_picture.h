@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/spectrogram_levels.h"
-#include "waveform/spectrogram_transform.h"
+#include "media/sonogram_levels.h"
+#include "waveform/sonogram_transform.h"
 #include "waveform/time_axis.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "waveform/spectrogram_view.h"
+#include "waveform/sonogram_view.h"
 
-#include "waveform/spectrogram_colours.h"
-#include "waveform/spectrogram_picture.h"
-#include "waveform/spectrogram_transform.h"
+#include "waveform/sonogram_colours.h"
+#include "waveform/sonogram_picture.h"
+#include "waveform/sonogram_transform.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QCoreApplication>

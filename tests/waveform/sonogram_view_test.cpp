@@ -1,7 +1,7 @@
 #include "tests/waveform/canvas_probe.h"
-#include "waveform/spectrogram_colours.h"
-#include "waveform/spectrogram_transform.h"
-#include "waveform/spectrogram_view.h"
+#include "waveform/sonogram_colours.h"
+#include "waveform/sonogram_transform.h"
+#include "waveform/sonogram_view.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "app/gui.h"
 #include "app/window/waveform_area_memory.h"
 #include "app/window/waveform_stack.h"
-#include "waveform/spectrogram_view.h"
+#include "waveform/sonogram_view.h"
 
 namespace silences {
 

@@ -1,8 +1,8 @@
 #include "app/gui.h"
 #include "app_test_support.h"
 #include "ranges/time_text.h"
-#include "waveform/spectrogram_transform.h"
-#include "waveform/spectrogram_view.h"
+#include "waveform/sonogram_transform.h"
+#include "waveform/sonogram_view.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QLabel>

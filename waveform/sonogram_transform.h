@@ -1,7 +1,7 @@
 #pragma once
 
 #include "detect/real_fft.h"
-#include "media/spectrogram_levels.h"
+#include "media/sonogram_levels.h"
 
 #include <atomic>
 #include <cstddef>

@@ -8,8 +8,8 @@
 #include "media/piece_decoding.h"
 #include "ranges/files/path_text.h"
 #include "tests/support/qt_app.h"
-#include "waveform/spectrogram_transform.h"
-#include "waveform/spectrogram_view.h"
+#include "waveform/sonogram_transform.h"
+#include "waveform/sonogram_view.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QApplication>

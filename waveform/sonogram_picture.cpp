@@ -1,4 +1,4 @@
-#include "waveform/spectrogram_picture.h"
+#include "waveform/sonogram_picture.h"
 
 #include "media/sample_buffer.h"
 

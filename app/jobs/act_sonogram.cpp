@@ -1,7 +1,7 @@
-#include "app/jobs/act_spectrogram.h"
+#include "app/jobs/act_sonogram.h"
 
 #include "ranges/files/path_text.h"
-#include "waveform/spectrogram_transform.h"
+#include "waveform/sonogram_transform.h"
 
 #include <algorithm>
 #include <new>

@@ -2,7 +2,7 @@
 
 #include "app/log_line.h"
 #include "media/sample_buffer.h"
-#include "media/spectrogram_levels.h"
+#include "media/sonogram_levels.h"
 
 #include <atomic>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "media/sample_buffer.h"
-#include "media/spectrogram_levels.h"
-#include "waveform/spectrogram_colours.h"
-#include "waveform/spectrogram_picture.h"
-#include "waveform/spectrogram_transform.h"
+#include "media/sonogram_levels.h"
+#include "waveform/sonogram_colours.h"
+#include "waveform/sonogram_picture.h"
+#include "waveform/sonogram_transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "waveform/spectrogram_transform.h"
+#include "waveform/sonogram_transform.h"
 
 #include "media/sample_buffer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/sample_buffer.h"
-#include "media/spectrogram_levels.h"
+#include "media/sonogram_levels.h"
 #include "waveform/latest_task_thread.h"
 #include "waveform/time_axis.h"
 

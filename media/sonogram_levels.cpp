@@ -1,4 +1,4 @@
-#include "media/spectrogram_levels.h"
+#include "media/sonogram_levels.h"
 
 #include <algorithm>
 #include <cstring>
