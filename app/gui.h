@@ -60,6 +60,7 @@ enum class GenerationScope;
 enum class OldRangesFile;
 enum class OverlapChoice;
 enum class RangeCommand;
+enum class RangeFill;
 class RangeListFollower;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
@@ -220,6 +221,7 @@ public:
   QPushButton* btn_save = nullptr;
   QPushButton* btn_generate = nullptr;
   QPushButton* btn_generate_all = nullptr;
+  QComboBox* combo_fill = nullptr; // "Silence" or "Ambiance de la salle", for the copies
   QPushButton* btn_open_generes = nullptr;
   QPlainTextEdit* console = nullptr;
 
@@ -332,6 +334,9 @@ private:
   using JobEnded = std::function<void(App&, GenerationOutcome outcome)>;
   // `lock`, when the caller holds the act's, stays held until the job ends; an empty one
   // otherwise.
+  // The fill of the ranges chosen for the copies, and its selector, set to the one chosen last.
+  RangeFill _chosen_fill() const;
+  QComboBox* _build_fill_choice(QWidget* parent);
   void _queue_generation(const std::string& act, GenerationScope scope, JobEnded ended,
                          ActLock lock);
 

@@ -7,6 +7,7 @@
 #include "media/mp3_bit_rate.h"
 #include "media/pending_output.h"
 #include "media/recording_files.h"
+#include "media/room_tone_decoding.h"
 #include "media/sample_muting.h"
 #include "ranges/files/path_text.h"
 #include "ranges/files/system_message.h"
@@ -104,7 +105,7 @@ std::optional<Mp3Encoding> source_encoding(const fs::path& recording) {
 // on a thread of its own, and the default queue of 8 packets makes it wait.
 //
 // Gives what the encoder was fed: the decoder's every frame, at the recording's rate.
-DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges,
+DecodedLength render_muted(const fs::path& recording, WavStreamMuter muter,
                            const PendingOutput& output, double duration,
                            const RenderProgress& progress, const std::atomic<bool>* stop) {
   const std::string ffmpeg = utf8_of(_find_ffmpeg());
@@ -126,7 +127,6 @@ DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges
   // The pending output's file exists already: written into, not truncated (pending_output.h).
   encoder.insert(encoder.end(), {"-f", "mp3", "-truncate", "0", utf8_of(output.path())});
 
-  WavStreamMuter muter(std::move(ranges));
   std::optional<PercentSteps> steps;
   const PipedResults results = run_piped(
       decoder, encoder,
@@ -156,6 +156,28 @@ DecodedLength render_muted(const fs::path& recording, std::vector<Region> ranges
     throw std::runtime_error(incomplete(output.shown()));
   }
   return {muter.frames_seen(), muter.layout()->sample_rate};
+}
+
+// The muter of the copy: with the room tone's fill when it is chosen and the act has enough of
+// it, else with silence. The fill's seed names the act and its ranges.
+WavStreamMuter muter_for(const fs::path& mp3, const nlohmann::json& ranges,
+                         std::vector<Region> regions, double duration, RangeFill fill,
+                         const std::function<void(const std::string&)>& log,
+                         const std::atomic<bool>* stop) {
+  if (fill == RangeFill::RoomTone && !regions.empty()) {
+    if (const std::optional<RoomTone> tone =
+            learn_recording_room_tone(mp3, duration, room_tone_pieces(), stop)) {
+      const std::string act = utf8_of(mp3.stem());
+      const std::string pairs = ranges.dump();
+      const std::string_view parts[] = {act, pairs};
+      return WavStreamMuter(std::move(regions), *tone, fill_seed(parts));
+    }
+    if (log) {
+      log("Moins de 2 s d'ambiance de la salle dans " + utf8_of(mp3.filename()) +
+          " : les passages y sont mis en silence.");
+    }
+  }
+  return WavStreamMuter(std::move(regions));
 }
 
 // Whether the copy, decoded at the rate of the samples fed to the encoder, holds every one of
@@ -287,11 +309,19 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
 
 fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3,
                         const nlohmann::json& ranges) {
-  return _apply_silence(work_dir, mp3, ranges, {});
+  return _apply_silence(work_dir, mp3, ranges, RangeFill::Silence);
 }
 
 fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlohmann::json& ranges,
-                        const RenderProgress& progress, const std::atomic<bool>* stop) {
+                        RangeFill fill) {
+  const RenderProgress no_progress;
+  const std::atomic<bool>* no_stop = nullptr;
+  return _apply_silence(work_dir, mp3, ranges, no_progress, no_stop, fill);
+}
+
+fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlohmann::json& ranges,
+                        const RenderProgress& progress, const std::atomic<bool>* stop,
+                        RangeFill fill, const std::function<void(const std::string&)>& log) {
   const fs::path folder = _out_dir(work_dir);
   std::error_code error;
   fs::create_directory(folder, error);
@@ -305,7 +335,8 @@ fs::path _apply_silence(const fs::path& work_dir, const fs::path& mp3, const nlo
   PendingOutput pending(output, shown_copy(output));
   const double duration = read_duration(mp3, stop);
   const DecodedLength fed =
-      render_muted(mp3, std::move(regions), pending, duration, progress, stop);
+      render_muted(mp3, muter_for(mp3, ranges, std::move(regions), duration, fill, log, stop),
+                   pending, duration, progress, stop);
   pending.publish([&](const fs::path& written) { return holds_every_frame(written, fed, stop); });
   return output;
 }

@@ -19,6 +19,10 @@ std::filesystem::path shown_output_dir(const std::filesystem::path& work_dir);
 // "générés/acte1.mp3" elsewhere, so that it is never read as the recording itself.
 std::string shown_copy(const std::filesystem::path& copy);
 
+// What the copy puts in place of the ranges: digital silence, or noise shaped like the act's own
+// room tone (see room_tone.h), so that a cut is not heard as a hole in the hall's sound.
+enum class RangeFill { Silence, RoomTone };
+
 // Called from the rendering thread with the fraction of the recording done, 0 to 1.
 using RenderProgress = std::function<void(double fraction)>;
 
@@ -54,9 +58,20 @@ std::filesystem::path _resolve_mp3(const std::filesystem::path& work_dir, const 
 std::filesystem::path _apply_silence(const std::filesystem::path& work_dir,
                                      const std::filesystem::path& mp3,
                                      const nlohmann::json& ranges);
+//
+// With RangeFill::RoomTone the act's room tone is learned first (a decode in pieces side by
+// side) and each range is filled with it instead (RoomToneFill: crossfaded inside the range's
+// edges, untouched outside), the same act and ranges always giving the same copy. An act with
+// less than kMinRoomToneSeconds of room tone is muted as with RangeFill::Silence, and log, when
+// given, hears a line saying so.
+std::filesystem::path _apply_silence(const std::filesystem::path& work_dir,
+                                     const std::filesystem::path& mp3, const nlohmann::json& ranges,
+                                     RangeFill fill);
 std::filesystem::path _apply_silence(const std::filesystem::path& work_dir,
                                      const std::filesystem::path& mp3, const nlohmann::json& ranges,
                                      const RenderProgress& progress,
-                                     const std::atomic<bool>* stop = nullptr);
+                                     const std::atomic<bool>* stop = nullptr,
+                                     RangeFill fill = RangeFill::Silence,
+                                     const std::function<void(const std::string&)>& log = {});
 
 } // namespace silences

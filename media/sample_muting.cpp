@@ -1,5 +1,7 @@
 #include "media/sample_muting.h"
 
+#include "media/room_tone.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -145,9 +147,16 @@ void MuteGain::apply(std::span<float> samples, std::size_t channels, std::uint64
   }
 }
 
+WavStreamMuter::WavStreamMuter(std::vector<Region> ranges) : ranges_(std::move(ranges)) {}
+
+WavStreamMuter::WavStreamMuter(std::vector<Region> ranges, const RoomTone& tone, std::uint64_t seed)
+    : ranges_(std::move(ranges)), tone_(std::make_unique<RoomTone>(tone)), seed_(seed) {}
+
+WavStreamMuter::~WavStreamMuter() = default;
+
 std::size_t WavStreamMuter::mute(std::span<char> block) {
   std::size_t header_part = 0;
-  if (!gain_) {
+  if (!gain_ && !fill_) {
     const std::size_t seen = head_.size();
     head_.insert(head_.end(), block.begin(), block.end());
     layout_ = read_wav_header(head_);
@@ -158,7 +167,16 @@ std::size_t WavStreamMuter::mute(std::span<char> block) {
       throw std::runtime_error("En-tête WAV inattendu : des échantillons flottants de 32 bits "
                                "sont attendus.");
     }
-    gain_.emplace(muted_frames(ranges_, layout_->sample_rate), layout_->sample_rate);
+    if (tone_) {
+      if (tone_->rate != layout_->sample_rate || tone_->channels != layout_->channels) {
+        throw std::runtime_error("L'ambiance de la salle n'a pas la fréquence ou les canaux du "
+                                 "flux à remplir.");
+      }
+      fill_ = std::make_unique<RoomToneFill>(muted_frames(ranges_, layout_->sample_rate),
+                                             std::move(*tone_), seed_);
+    } else {
+      gain_.emplace(muted_frames(ranges_, layout_->sample_rate), layout_->sample_rate);
+    }
     head_ = {};
     // The header was incomplete without this block, so the samples begin inside it.
     header_part = layout_->header_bytes - seen;
@@ -171,7 +189,11 @@ std::size_t WavStreamMuter::mute(std::span<char> block) {
   }
   frame_.resize(frames * layout_->channels);
   std::memcpy(frame_.data(), block.data(), frames * frame_bytes);
-  gain_->apply(frame_, static_cast<std::size_t>(layout_->channels), frames_);
+  if (fill_) {
+    fill_->apply(frame_, frames_);
+  } else {
+    gain_->apply(frame_, static_cast<std::size_t>(layout_->channels), frames_);
+  }
   std::memcpy(block.data(), frame_.data(), frames * frame_bytes);
   frames_ += frames;
   return header_part + frames * frame_bytes;

@@ -5,11 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace silences {
+
+struct RoomTone;
+class RoomToneFill;
 
 // Frames first to last, both included. A frame holds one sample of every channel; frame i of a
 // recording at `rate` frames per second lies at the time i / rate, counted from its first frame.
@@ -68,7 +72,11 @@ double edge_ramp(std::uint64_t distance, std::uint64_t ramp_frames);
 // order from its first byte; a block may end anywhere, even inside a sample.
 class WavStreamMuter {
 public:
-  explicit WavStreamMuter(std::vector<Region> ranges) : ranges_(std::move(ranges)) {}
+  explicit WavStreamMuter(std::vector<Region> ranges);
+  // Fills the ranges with the room tone (RoomToneFill) instead of muting them. The tone must be
+  // learned at the stream's rate and channels: mute() throws std::runtime_error otherwise.
+  WavStreamMuter(std::vector<Region> ranges, const RoomTone& tone, std::uint64_t seed);
+  ~WavStreamMuter();
 
   // Mutes the block in place and returns how many of its leading bytes are done: all but the
   // start of a frame that the block cuts off. The caller hands the rest again, followed by
@@ -86,6 +94,9 @@ private:
   std::vector<char> head_; // the stream's first bytes, until the header is complete
   std::optional<WavLayout> layout_;
   std::optional<MuteGain> gain_;
+  std::unique_ptr<RoomTone> tone_;
+  std::uint64_t seed_ = 0;
+  std::unique_ptr<RoomToneFill> fill_;
   std::uint64_t frames_ = 0; // frames muted so far
   std::vector<float> frame_; // one block's whole frames, aligned for the gain
 };

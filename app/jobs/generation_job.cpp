@@ -26,7 +26,8 @@ bool has_copy(const std::filesystem::path& work_dir, const std::string& act) {
 
 GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
                                      const LogSink& log, const JobProgress& progress,
-                                     GenerationScope scope, const std::atomic<bool>* stop) {
+                                     GenerationScope scope, const std::atomic<bool>* stop,
+                                     RangeFill fill) {
   const bool every_act = scope == GenerationScope::EveryAct;
   const auto fail = [&](const std::string& message) {
     log(error_line((every_act ? act + " : " : std::string()) + message));
@@ -78,7 +79,8 @@ GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, cons
         std::filesystem::exists(mp4, no_mp4) && mp3_origin(mp3, mp4) == Mp3Origin::Conversion;
     const std::filesystem::path copy = _apply_silence(
         work_dir, converted ? mp4 : mp3, ranges,
-        [&](double fraction) { report(converting ? 0.5 + fraction / 2 : fraction); }, stop);
+        [&](double fraction) { report(converting ? 0.5 + fraction / 2 : fraction); }, stop, fill,
+        [&log](const std::string& line) { log({line}); });
     log({"✅ Fichier généré : ./" + utf8_of(copy.parent_path().filename()) + "/" +
              utf8_of(copy.filename()),
          LogTone::Ok});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/log_line.h"
+#include "media/muted_copy.h"
 
 #include <atomic>
 #include <filesystem>
@@ -30,11 +31,13 @@ enum class GenerationOutcome { Written, Kept, Failed };
 // temporary outputs that interrupted work on the act left. Every outcome is reported through
 // log; nothing is thrown. Blocks while ffmpeg runs. progress, when given, hears 0 once the
 // ranges file has been found, then the render's advance. Raising `stop` (from any thread)
-// kills ffmpeg at once; the job then ends without a copy, its temporary files removed.
+// kills ffmpeg at once; the job then ends without a copy, its temporary files removed. `fill`
+// says what the copy puts in the ranges; a fallback to silence is logged.
 GenerationOutcome run_generation_job(const std::filesystem::path& work_dir, const std::string& act,
                                      const LogSink& log, const JobProgress& progress = {},
                                      GenerationScope scope = GenerationScope::OneAct,
-                                     const std::atomic<bool>* stop = nullptr);
+                                     const std::atomic<bool>* stop = nullptr,
+                                     RangeFill fill = RangeFill::Silence);
 
 // The last line of "Générer tous les actes" once its `count` jobs have ended, `failures` of
 // them failed and `kept` of them kept an existing copy.

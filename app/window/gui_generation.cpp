@@ -2,6 +2,7 @@
 #include "app/jobs/act_job_queue.h"
 #include "app/jobs/generation_job.h"
 #include "app/workfolder/act_lock.h"
+#include "app/workfolder/fill_memory.h"
 #include "app/workfolder/work_folder.h"
 #include "media/muted_copy.h"
 
@@ -74,7 +75,7 @@ void App::_queue_generation(const std::string& act, GenerationScope scope, JobEn
   // it: both would write the same files.
   const std::uint64_t job = ++_job_number;
   const auto worker = [work_dir = WORK_DIR, act, job, scope, ended, lock, stop = _jobs_stop,
-                       target = _self, log = _log_poster()] {
+                       target = _self, log = _log_poster(), fill = _chosen_fill()] {
     // The window has gone while the job waited for its turn: it ends unreported.
     const GenerationOutcome outcome =
         stop->load() ? GenerationOutcome::Failed
@@ -85,7 +86,7 @@ void App::_queue_generation(const std::string& act, GenerationScope scope, JobEn
                                app._show_generation_progress(job, act, fraction);
                              });
                            },
-                           scope, stop.get());
+                           scope, stop.get(), fill);
     _post_step(target, [job, ended, outcome](App& app) {
       app._end_generation_progress(job);
       if (ended) {
@@ -99,6 +100,23 @@ void App::_queue_generation(const std::string& act, GenerationScope scope, JobEn
       ended(*this, GenerationOutcome::Failed);
     }
   }
+}
+
+QComboBox* App::_build_fill_choice(QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QStringLiteral("combo_fill"));
+  // In the order of RangeFill.
+  combo->addItems({QStringLiteral("Silence"), QStringLiteral("Ambiance de la salle")});
+  combo->setToolTip(QStringLiteral("Ce que le fichier généré met à la place des pauses"));
+  combo->setCurrentIndex(static_cast<int>(remembered_range_fill()));
+  connect(combo, &QComboBox::currentIndexChanged, this,
+          [this] { remember_range_fill(_chosen_fill()); });
+  return combo;
+}
+
+RangeFill App::_chosen_fill() const {
+  return combo_fill->currentIndex() == static_cast<int>(RangeFill::RoomTone) ? RangeFill::RoomTone
+                                                                             : RangeFill::Silence;
 }
 
 void App::_show_generation_progress(std::uint64_t job, const std::string& act, double fraction) {

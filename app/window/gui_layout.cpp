@@ -374,6 +374,7 @@ QWidget* App::_build_output_row(QWidget* parent) {
   btn_save = button(QStringLiteral("Sauvegarder les pauses"), "btn_save", row);
   btn_generate = button(QStringLiteral("Générer le fichier"), "btn_generate", row);
   btn_generate_all = button(QStringLiteral("Générer tous les actes"), "btn_generate_all", row);
+  combo_fill = _build_fill_choice(row);
   btn_open_generes = button(with_pictogram(Pictogram::Folder, QStringLiteral("Ouvrir générés")),
                             "btn_open_generes", row, STYLE_EMOJI_BTN);
   layout->addWidget(btn_save);
@@ -381,6 +382,8 @@ QWidget* App::_build_output_row(QWidget* parent) {
   layout->addWidget(btn_generate);
   layout->addSpacing(8);
   layout->addWidget(btn_generate_all);
+  layout->addSpacing(8);
+  layout->addWidget(combo_fill);
   layout->addSpacing(8);
   layout->addWidget(btn_open_generes);
   connect(btn_save, &QPushButton::clicked, this, &App::_save_json);

@@ -374,6 +374,50 @@ TEST_F(MutedCopyTest, AFolderThatRefusesWritingIsToldInTheUsersWords) {
 }
 
 #ifndef _WIN32 // a shell stand-in (wrap_ffmpeg)
+// A hall's hiss (-46 dBFS) with a loud tone from 1 s to 2 s, 44.1 kHz stereo.
+void make_hall(const fs::path& mp3, double seconds) {
+  const std::string voice = "0.01*(random(0)-0.5)+between(t\\,1\\,2)*0.3*sin(2*PI*440*t)";
+  test::make_lavfi_recording(mp3, "aevalsrc=exprs=" + voice + "|" + voice +
+                                      ":sample_rate=44100:duration=" + std::to_string(seconds));
+}
+
+TEST_F(MutedCopyTest, TheRoomToneFillsTheRangesAtTheRoomsLevelAndTooLittleOfItFallsBackToSilence) {
+  const fs::path mp3 = work() / "acte1.mp3";
+  wrap_ffmpeg(kEncoder, "tee '" + utf8_of(fakes() / "fed.wav") + "' | \"$REAL\" \"$@\"; exit $?");
+  ScopedPath first(fakes(), ScopedPath::Mode::First);
+  const json ranges = json::array({{"0:01:000", "0:02:000"}});
+  const auto fed_with = [&](RangeFill fill) {
+    log.clear();
+    const RenderProgress no_progress;
+    EXPECT_EQ(_apply_silence(work(), mp3, ranges, no_progress, nullptr, fill, logger()), copy());
+    return wav_samples(fakes() / "fed.wav");
+  };
+
+  make_hall(mp3, 6.0);
+  const std::vector<float> source = test::decode_native(mp3);
+  const std::vector<float> fed = fed_with(RangeFill::RoomTone);
+  ASSERT_EQ(fed.size(), source.size());
+  EXPECT_TRUE(log.empty());
+  const double room = test::rms(source, 3.0, 5.0, kRate, 2);
+  // Inside the range, past the crossfades: the room's level, not the tone's nor silence.
+  EXPECT_NEAR(decibels(test::rms(fed, 1.03, 1.97, kRate, 2), room), 0.0, 1.0);
+  for (std::size_t i = 0; i < fed.size(); ++i) {
+    const double t = double(i / 2) / kRate;
+    if (t < 1.0 || t > 2.0) {
+      ASSERT_EQ(fed[i], source[i]) << "sample " << i;
+    }
+  }
+  EXPECT_EQ(fed_with(RangeFill::RoomTone), fed) << "the same act and ranges, the same copy";
+  EXPECT_NE(fed_with(RangeFill::Silence), fed);
+
+  // 1 s of hiss before the tone and 0.5 s after it: too little to learn the room from.
+  make_hall(mp3, 2.5);
+  const std::vector<float> muted = fed_with(RangeFill::RoomTone);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("acte1.mp3"), std::string::npos) << log[0];
+  EXPECT_EQ(muted, fed_with(RangeFill::Silence));
+}
+
 TEST_F(MutedCopyTest, EverySampleInsideARangeIsZeroRampedOutsideAndEveryOtherUnchanged) {
   const fs::path mp3 = work() / "acte1.mp3";
   test::make_tone(mp3, 4.0);

@@ -1,0 +1,85 @@
+#include "app/gui.h"
+#include "app_test_support.h"
+#include "media/ffmpeg_tool.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace silences {
+namespace {
+
+// A hall's hiss with a loud tone from 1 s to 2 s, 44.1 kHz stereo.
+void make_hall(const std::filesystem::path& mp3, double seconds) {
+  const std::string voice = "0.01*(random(0)-0.5)+between(t\\,1\\,2)*0.3*sin(2*PI*440*t)";
+  test::make_lavfi_recording(mp3, "aevalsrc=exprs=" + voice + "|" + voice +
+                                      ":sample_rate=44100:duration=" + std::to_string(seconds));
+}
+
+class WindowFill : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::qt_app();
+    // The choice is remembered in settings of the test's own, never the user's.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromStdU16String(settings_.path().u16string()));
+  }
+
+  void open() {
+    services_.output = std::make_shared<test::FakeOutput>();
+    app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
+    ASSERT_TRUE(test::wait_until([&] { return app_->_audio_data != nullptr; }));
+    test::drain_events();
+  }
+
+  // Waits for the console's line that matches.
+  bool logged(const QString& pattern) {
+    return test::wait_until(
+        [&] { return !test::console_lines(*app_).filter(QRegularExpression(pattern)).isEmpty(); },
+        120000);
+  }
+
+  double range_level(const std::string& act) const {
+    return test::rms(_load_audio_data(dir_.path() / "generated" / (act + ".mp3")), 1.1, 1.9);
+  }
+
+  test::TempDir settings_;
+  test::TempDir dir_;
+  AppServices services_;
+  std::unique_ptr<App> app_;
+};
+
+TEST_F(WindowFill, TheChosenFillReachesEveryCopyAndIsRemembered) {
+  make_hall(dir_.path() / "acte1.mp3", 6.0);
+  make_hall(dir_.path() / "acte2.mp3", 2.5); // too little room tone
+  dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"]])");
+  dir_.write("json/acte2.json", R"([["0:01:000", "0:02:000"]])");
+  open();
+  ASSERT_EQ(app_->combo_fill->count(), 2);
+  EXPECT_EQ(app_->combo_fill->itemText(0), "Silence");
+  EXPECT_EQ(app_->combo_fill->itemText(1), "Ambiance de la salle");
+  EXPECT_EQ(app_->combo_fill->currentIndex(), 0);
+
+  app_->btn_generate->click();
+  ASSERT_TRUE(logged("^✅ Fichier généré : ./generated/acte1.mp3$"));
+  EXPECT_LT(range_level("acte1"), 1e-4) << "silence by default";
+
+  app_->combo_fill->setCurrentIndex(1);
+  app_->btn_generate_all->click();
+  ASSERT_TRUE(logged("fichier\\(s\\) généré\\(s\\)$"));
+  // The hiss's level (-57 dBFS) in place of the tone, not silence.
+  EXPECT_NEAR(range_level("acte1"), 0.01 / std::sqrt(12.0), 0.0007);
+  EXPECT_TRUE(logged("^Moins de 2 s d'ambiance de la salle dans acte2.mp3 : les passages y sont "
+                     "mis en silence.$"));
+  EXPECT_LT(range_level("acte2"), 1e-4);
+
+  app_.reset();
+  open();
+  EXPECT_EQ(app_->combo_fill->currentText(), "Ambiance de la salle");
+}
+
+} // namespace
+} // namespace silences
