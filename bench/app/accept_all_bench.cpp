@@ -3,6 +3,7 @@
 // beside one Y (accepting the current proposal, which then plays the next). Each run starts from
 // the same list: the step is undone (or redone) untimed.
 #include "app/gui.h"
+#include "bench/app/event_loop.h"
 #include "bench/media/wall_time.h"
 #include "tests/app/app_probe.h"
 
@@ -25,25 +26,13 @@
 
 namespace {
 
+using silences::bench::run_until;
+
 namespace fs = std::filesystem;
 using silences::App;
 using silences::AppProbe;
 
 constexpr double kActSeconds = 3600.0;
-
-// Runs the event loop until done holds; false after a minute.
-bool run_until(const std::function<bool()>& done) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done()) {
-    if (waited.elapsed() > 60'000) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 // A quiet output: the benchmark measures the window, not a sound device.
 struct NoOutput : silences::AudioOutput {

@@ -4,6 +4,7 @@
 // command's own share, the rest is the repaint that it asked for. Every command is undone (or
 // redone) untimed, so each run starts from the same list.
 #include "app/gui.h"
+#include "bench/app/event_loop.h"
 #include "bench/media/wall_time.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"
@@ -30,6 +31,8 @@
 
 namespace {
 
+using silences::bench::run_until;
+
 namespace fs = std::filesystem;
 using silences::App;
 
@@ -55,20 +58,6 @@ std::shared_ptr<const silences::SampleBuffer> act_samples() {
   static const auto samples = std::make_shared<const silences::SampleBuffer>(
       std::vector<float>(static_cast<std::size_t>(kActSeconds * silences::SR), 0.25f));
   return samples;
-}
-
-// Runs the event loop until done holds; false after a minute.
-bool run_until(const std::function<bool()>& done) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done()) {
-    if (waited.elapsed() > 60'000) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
 }
 
 // The window over the folder of `count` ranges, 1920 px wide, its act's audio loaded.

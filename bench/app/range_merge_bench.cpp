@@ -3,6 +3,7 @@
 // of that merge. Against it, in the same run, the same over 10 ranges of a list of 10. Every
 // command is undone (or redone) untimed, so each run starts from the same list.
 #include "app/gui.h"
+#include "bench/app/event_loop.h"
 #include "bench/media/wall_time.h"
 #include "ranges/overlap.h"
 #include "ranges/ranges_file.h"
@@ -25,6 +26,8 @@
 #include <stdexcept>
 
 namespace {
+
+using silences::bench::run_until;
 
 namespace fs = std::filesystem;
 using silences::App;
@@ -53,27 +56,16 @@ fs::path work_dir(int count) {
   return dir;
 }
 
-bool run_until(const std::function<bool()>& done) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done()) {
-    if (waited.elapsed() > 120'000) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
-
 // The window over the folder of `count` ranges, 1920 px wide, its act's audio loaded.
 std::unique_ptr<App> open_window(int count) {
   auto app = std::make_unique<App>(work_dir(count));
   app->resize(1920, 1000);
   app->show();
-  if (!run_until([&] {
-        return app->console->blockCount() >= 2 && app->listbox->model()->rowCount() == count;
-      })) {
+  if (!run_until(
+          [&] {
+            return app->console->blockCount() >= 2 && app->listbox->model()->rowCount() == count;
+          },
+          std::chrono::minutes(2))) {
     throw std::runtime_error("the ranges file did not load");
   }
   app->_on_audio_loaded(std::make_shared<const silences::SampleBuffer>(std::vector<float>(
