@@ -13,8 +13,9 @@ namespace silences {
 namespace {
 
 // The default ALSA device of this test's HOME writes what it plays to a file (see the test's
-// CMakeLists.txt), so the samples that reach the device can be read back.
-TEST(PortAudioOutput, PlaysTheBufferFromTheFirstIndexToTheDevice) {
+// CMakeLists.txt), so the samples that reach the device can be read back. One test, since the
+// tests of one program run side by side and there is one such file.
+TEST(PortAudioOutput, PlaysTheBufferFromTheFirstIndexToTheDeviceAndNothingElse) {
   const std::filesystem::path out = std::filesystem::path(SILENCES_ALSA_HOME) / "OUT";
 #ifndef _WIN32
   // (Under Wine, HOME reaches ALSA on the Linux side only: the Windows program does not see it.)
@@ -22,6 +23,18 @@ TEST(PortAudioOutput, PlaysTheBufferFromTheFirstIndexToTheDevice) {
   ASSERT_TRUE(home != nullptr && std::filesystem::path(home) == SILENCES_ALSA_HOME)
       << "run through ctest, which sets HOME to the folder of the file device";
 #endif
+  std::filesystem::remove(out);
+
+  // A stop with nothing playing, and a start with nothing left to play, are harmless: neither
+  // throws, and no sample reaches the device.
+  {
+    PortAudioOutput output;
+    EXPECT_NO_THROW(output.stop());
+    auto nothing_left = std::make_shared<const SampleBuffer>(std::vector<float>(10, 0.1f));
+    EXPECT_NO_THROW(output.start(nothing_left, 10));
+    EXPECT_NO_THROW(output.stop());
+    EXPECT_TRUE(test::sounding(test::floats_of(out)).empty());
+  }
   std::filesystem::remove(out);
 
   constexpr std::size_t kCount = SR / 2;
@@ -56,19 +69,6 @@ TEST(PortAudioOutput, PlaysTheBufferFromTheFirstIndexToTheDevice) {
 #else
   EXPECT_EQ(test::sounding(test::floats_of(out)), wanted);
 #endif
-}
-
-// A stop with nothing playing, and a start with nothing left to play, are harmless: neither
-// throws, and no sample reaches the device.
-TEST(PortAudioOutput, StopWithNothingPlayingAndAnEmptyRemainder) {
-  const std::filesystem::path out = std::filesystem::path(SILENCES_ALSA_HOME) / "OUT";
-  std::filesystem::remove(out);
-  PortAudioOutput output;
-  EXPECT_NO_THROW(output.stop());
-  auto buffer = std::make_shared<const SampleBuffer>(std::vector<float>(10, 0.1f));
-  EXPECT_NO_THROW(output.start(buffer, 10));
-  EXPECT_NO_THROW(output.stop());
-  EXPECT_TRUE(test::sounding(test::floats_of(out)).empty());
 }
 
 } // namespace
