@@ -11,15 +11,24 @@ namespace {
 constexpr const char* kKey = "fenetre";
 constexpr const char* kMaximisedKey = "fenetre_agrandie";
 
-// Whether the top left corner of `frame`, where its title bar is grabbed, lies on some screen.
-bool on_a_screen(const QRect& frame) {
+// The screen that holds the top left corner of `frame`, where its title bar is grabbed.
+const QScreen* screen_of(const QRect& frame) {
   const QRect grip(frame.topLeft(), QSize(std::min(frame.width(), 100), 30));
   for (const QScreen* screen : QGuiApplication::screens()) {
     if (screen->availableGeometry().intersects(grip)) {
-      return true;
+      return screen;
     }
   }
-  return false;
+  return nullptr;
+}
+
+// The frame made to fit inside `area`: a place kept on a larger screen, or with another
+// screen layout, comes back whole on this one.
+QRect fitted(QRect frame, const QRect& area) {
+  frame.setSize(frame.size().boundedTo(area.size()));
+  frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+  frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+  return frame;
 }
 
 } // namespace
@@ -35,10 +44,11 @@ void remember_window_place(const QWidget& window) {
 bool restore_window_place(QWidget& window) {
   const QSettings settings;
   const QRect saved = settings.value(QString::fromLatin1(kKey)).toRect();
-  if (!saved.isValid() || !on_a_screen(saved)) {
+  const QScreen* screen = saved.isValid() ? screen_of(saved) : nullptr;
+  if (screen == nullptr) {
     return false;
   }
-  window.setGeometry(saved);
+  window.setGeometry(fitted(saved, screen->availableGeometry()));
   if (settings.value(QString::fromLatin1(kMaximisedKey)).toBool()) {
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
   }

@@ -371,15 +371,23 @@ TEST_F(WindowEditingLoop, ThePreviewsStatusLineStaysWhileThePreviewIsOn) {
 }
 
 TEST_F(WindowEditingLoop, TheWindowComesBackWhereItWasClosed) {
-  app_->setGeometry(40, 50, 700, 650);
-  // Where the window is once the platform has placed it (a small screen may clip it).
+  const QRect area = app_->screen()->availableGeometry();
+  app_->setGeometry(area.left() + 40, area.top() + 50, area.width() / 2, area.height() / 2);
+  // Where the window is once the platform has placed it.
   const QRect placed = app_->geometry();
   ASSERT_TRUE(app_->close());
   auto again = test::open_window(dir_.path(), services_, 90.0);
   EXPECT_EQ(again->geometry(), placed);
-  // A place off every screen is not restored: the window starts at the screen's top left.
-  again->setGeometry(50000, 50000, 700, 650);
+  // A place larger than this screen (kept on a larger one) comes back inside it.
+  again->setGeometry(area.left() + 40, area.top() + 50, area.width() * 2, area.height() * 2);
   ASSERT_TRUE(again->close());
+  auto fitted = test::open_window(dir_.path(), services_, 90.0);
+  // (Its height cannot go under what its rows need, which a small test screen may not hold.)
+  EXPECT_LE(fitted->width(), area.width());
+  EXPECT_LT(fitted->x(), area.left() + 40 + area.width() / 2);
+  // A place off every screen is not restored: the window starts at the screen's top left.
+  fitted->setGeometry(50000, 50000, 700, 650);
+  ASSERT_TRUE(fitted->close());
   auto third = test::open_window(dir_.path(), services_, 90.0);
   EXPECT_EQ(third->pos(), third->screen()->geometry().topLeft());
 }
