@@ -79,17 +79,11 @@ double parse_time(std::string_view text) {
   return static_cast<double>(whole_minutes + seconds) + static_cast<double>(millis) / 1000.0;
 }
 
-std::string format_time(double seconds) {
-  constexpr double kLargest = 9223372036854774784.0; // the largest double below 2^63
-  const double x = seconds > 0 ? std::fmin(seconds, kLargest) : 0.0;
-  const double whole = std::floor(x);
-  const auto total = static_cast<std::int64_t>(whole); // exact: whole is an integer below 2^63
-  const std::int64_t minutes = total / 60;
-  const auto secs = static_cast<int>(total % 60);
-  // x - whole is exact; the product is rounded to a double, then truncated.
-  const auto millis = static_cast<int>((x - whole) * 1000.0);
+namespace {
 
-  std::string text = std::to_string(minutes);
+// "{minutes}:ss:mmm": the time text's layout, from its three fields.
+std::string clock_text(std::string minutes, int secs, int millis) {
+  std::string text = std::move(minutes);
   text += ':';
   text += static_cast<char>('0' + secs / 10);
   text += static_cast<char>('0' + secs % 10);
@@ -100,20 +94,26 @@ std::string format_time(double seconds) {
   return text;
 }
 
+} // namespace
+
+std::string format_time(double seconds) {
+  constexpr double kLargest = 9223372036854774784.0; // the largest double below 2^63
+  const double x = seconds > 0 ? std::fmin(seconds, kLargest) : 0.0;
+  const double whole = std::floor(x);
+  const auto total = static_cast<std::int64_t>(whole); // exact: whole is an integer below 2^63
+  const std::int64_t minutes = total / 60;
+  const auto secs = static_cast<int>(total % 60);
+  // x - whole is exact; the product is rounded to a double, then truncated.
+  const auto millis = static_cast<int>((x - whole) * 1000.0);
+
+  return clock_text(std::to_string(minutes), secs, millis);
+}
+
 std::string format_milliseconds(std::int64_t milliseconds) {
   const std::int64_t ms = milliseconds > 0 ? milliseconds : 0;
   const std::int64_t seconds = ms / 1000;
-  std::string text = std::to_string(seconds / 60);
-  const auto secs = static_cast<int>(seconds % 60);
-  const auto millis = static_cast<int>(ms % 1000);
-  text += ':';
-  text += static_cast<char>('0' + secs / 10);
-  text += static_cast<char>('0' + secs % 10);
-  text += ':';
-  text += static_cast<char>('0' + millis / 100);
-  text += static_cast<char>('0' + millis / 10 % 10);
-  text += static_cast<char>('0' + millis % 10);
-  return text;
+  return clock_text(std::to_string(seconds / 60), static_cast<int>(seconds % 60),
+                    static_cast<int>(ms % 1000));
 }
 
 std::int64_t nearest_millisecond(double seconds) {
