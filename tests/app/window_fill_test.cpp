@@ -1,11 +1,11 @@
 #include "app/gui.h"
 #include "app_test_support.h"
 #include "media/ffmpeg_tool.h"
+#include "window_test.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace silences {
@@ -18,22 +18,9 @@ void make_hall(const std::filesystem::path& mp3, double seconds) {
                                       ":sample_rate=44100:duration=" + std::to_string(seconds));
 }
 
-class WindowFill : public ::testing::Test {
+class WindowFill : public test::WindowTest {
 protected:
-  void SetUp() override {
-    test::qt_app();
-    // The choice is remembered in settings of the test's own, never the user's.
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QString::fromStdU16String(settings_.path().u16string()));
-  }
-
-  void open() {
-    services_.output = std::make_shared<test::FakeOutput>();
-    app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
-    ASSERT_TRUE(test::wait_until([&] { return app_->_audio_data != nullptr; }));
-    test::drain_events();
-  }
+  void SetUp() override { keep_settings_apart(); }
 
   // Waits for the console's line that matches.
   bool logged(const QString& pattern) {
@@ -45,11 +32,6 @@ protected:
   double range_level(const std::string& act) const {
     return test::rms(_load_audio_data(dir_.path() / "generated" / (act + ".mp3")), 1.1, 1.9);
   }
-
-  test::TempDir settings_;
-  test::TempDir dir_;
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowFill, TheChosenFillReachesEveryCopyAndIsRemembered) {
@@ -57,7 +39,7 @@ TEST_F(WindowFill, TheChosenFillReachesEveryCopyAndIsRemembered) {
   make_hall(dir_.path() / "acte2.mp3", 2.5); // too little room tone
   dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"]])");
   dir_.write("json/acte2.json", R"([["0:01:000", "0:02:000"]])");
-  open();
+  open_and_load();
   ASSERT_EQ(app_->combo_fill->count(), 2);
   EXPECT_EQ(app_->combo_fill->itemText(0), "Silence");
   EXPECT_EQ(app_->combo_fill->itemText(1), "Ambiance de la salle");
@@ -77,7 +59,7 @@ TEST_F(WindowFill, TheChosenFillReachesEveryCopyAndIsRemembered) {
   EXPECT_LT(range_level("acte2"), 1e-4);
 
   app_.reset();
-  open();
+  open_and_load();
   EXPECT_EQ(app_->combo_fill->currentText(), "Ambiance de la salle");
 }
 

@@ -1,9 +1,11 @@
 #include "window_test.h"
 
+#include "app/window/range_list_model.h"
 #include "waveform/waveform_canvas.h"
 
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QSettings>
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -22,6 +24,12 @@ void WindowTest::write_act(const std::string& name, const std::string& ranges_js
   if (!ranges_json.empty()) {
     dir_.write("json/" + name + ".json", ranges_json);
   }
+}
+
+void WindowTest::keep_settings_apart() {
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     QString::fromStdU16String(settings_.path().u16string()));
 }
 
 void WindowTest::open_with_samples(double seconds, float level) {
@@ -57,6 +65,15 @@ QStringList WindowTest::lines() const {
 void WindowTest::set_lines(const QStringList& lines) {
   set_list_lines(*app_, lines);
   app_->_sync_silences();
+}
+
+QStringList WindowTest::notes() const {
+  QStringList out;
+  const QAbstractItemModel* model = app_->listbox->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    out << model->index(row, 0).data(RangeListModel::NoteRole).toString();
+  }
+  return out;
 }
 
 int WindowTest::column(double t) const {

@@ -22,6 +22,9 @@ protected:
   // its ranges file holding `ranges_json` when that is given.
   void write_act(const std::string& name = "acte1", const std::string& ranges_json = {});
 
+  // Has the program keep its settings in a folder of the test's, never the user's.
+  void keep_settings_apart();
+
   // A shown window 1000 px wide over the folder, holding `seconds` of samples of `level`.
   void open_with_samples(double seconds, float level = 0.25f);
   // A shown window over the acts of the folder (see open_window): the first act's placeholder
@@ -37,6 +40,8 @@ protected:
   QStringList lines() const;
   // Puts `lines` in the range list (see set_list_lines) and draws their bands.
   void set_lines(const QStringList& lines);
+  // The notes of the range list's lines, top to bottom ("" for a line without one).
+  QStringList notes() const;
   // The waveform's column of a time in the current view.
   int column(double t) const;
   // The selected row of the range list; -1 unless exactly one is selected.
@@ -52,6 +57,7 @@ protected:
   bool log_has(const QString& start) const;
 
   TempDir dir_;
+  TempDir settings_; // see keep_settings_apart
   double now_ = 1000.0;
   std::shared_ptr<FakeOutput> output_ = std::make_shared<FakeOutput>();
   AppServices services_;
