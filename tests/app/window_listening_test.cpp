@@ -22,16 +22,6 @@ protected:
               R"([["0:10:000", "0:12:000"], ["0:01:000", "0:02:000"], ["0:57:000", "0:59:000"]])");
     open_over_acts();
   }
-
-  // The time that the red line's column stands for, or no value when it is not drawn.
-  std::optional<int> red_line_x() const {
-    for (const CanvasItem& item : app_->waveform->items()) {
-      if (item.tag == "cursor") {
-        return item.x1;
-      }
-    }
-    return std::nullopt;
-  }
 };
 
 TEST_F(WindowListening, PlaysTwoSecondsEachSideThenPutsTheRedLineBack) {

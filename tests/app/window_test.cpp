@@ -102,6 +102,15 @@ std::size_t WindowTest::bands() const {
   return n;
 }
 
+std::optional<int> WindowTest::red_line_x() const {
+  for (const CanvasItem& item : app_->waveform->items()) {
+    if (item.tag == "cursor") {
+      return item.x1;
+    }
+  }
+  return std::nullopt;
+}
+
 QStringList WindowTest::new_log() {
   drain_events();
   const QStringList all = console_lines(*app_);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace silences::test {
@@ -50,6 +51,8 @@ protected:
   QLineEdit* editor() const;
   // The number of range bands drawn on the waveform.
   std::size_t bands() const;
+  // The waveform's column of the red line (the playback position), or none when it is not drawn.
+  std::optional<int> red_line_x() const;
 
   // The console's lines logged since the last call; at the first, all of them.
   QStringList new_log();
