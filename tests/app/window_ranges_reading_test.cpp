@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QListView>
 #include <QPushButton>
-#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>

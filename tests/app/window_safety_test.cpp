@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QListView>
 #include <QPushButton>
-#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <system_error>
