@@ -22,6 +22,16 @@ class WindowFill : public test::WindowTest {
 protected:
   void SetUp() override { keep_settings_apart(); }
 
+  // acte1, a hall of `seconds`, and acte2, one with too little room tone, each with the range
+  // from 1 s to 2 s; the window opened once acte1's audio has arrived.
+  void open_over_halls(double seconds) {
+    make_hall(dir_.path() / "acte1.mp3", seconds);
+    make_hall(dir_.path() / "acte2.mp3", 2.5);
+    dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"]])");
+    dir_.write("json/acte2.json", R"([["0:01:000", "0:02:000"]])");
+    open_and_load();
+  }
+
   // Waits for the console's line that matches.
   bool logged(const QString& pattern) {
     return test::wait_until(
@@ -47,11 +57,7 @@ protected:
 };
 
 TEST_F(WindowFill, TheChosenFillReachesEveryCopyAndIsRemembered) {
-  make_hall(dir_.path() / "acte1.mp3", 6.0);
-  make_hall(dir_.path() / "acte2.mp3", 2.5); // too little room tone
-  dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"]])");
-  dir_.write("json/acte2.json", R"([["0:01:000", "0:02:000"]])");
-  open_and_load();
+  open_over_halls(6.0);
   ASSERT_EQ(app_->combo_fill->count(), 2);
   EXPECT_EQ(app_->combo_fill->itemText(0), "Silence");
   EXPECT_EQ(app_->combo_fill->itemText(1), "Ambiance de la salle");
@@ -76,11 +82,7 @@ TEST_F(WindowFill, TheChosenFillReachesEveryCopyAndIsRemembered) {
 }
 
 TEST_F(WindowFill, ThePreviewPlaysTheChosenFillAndChangesWithIt) {
-  make_hall(dir_.path() / "acte1.mp3", 8.0);
-  make_hall(dir_.path() / "acte2.mp3", 2.5); // too little room tone
-  dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"]])");
-  dir_.write("json/acte2.json", R"([["0:01:000", "0:02:000"]])");
-  open_and_load();
+  open_over_halls(8.0);
   const std::vector<FrameSpan> range{{SR, 2 * SR}};
   app_->combo_fill->setCurrentIndex(1);
   app_->btn_preview->click();
