@@ -196,7 +196,7 @@ TEST_F(MutedCopyTest, ConversionCommandAsksForTheBestQualityAudioOnly) {
   EXPECT_EQ(test::lines_of(test::read_file(fakes() / "args.txt")),
             (std::vector<std::string>{
                 "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
-                utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "a", "-metadata",
+                utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "0:a:0", "-metadata",
                 "converti_de=" + conversion_tag_of(work() / "acte1.mp4"), "-f", "mp3", "-truncate",
                 "0", utf8_of(PendingOutput::temporary_for(work() / "acte1.mp3"))}));
 }
