@@ -526,6 +526,7 @@ TEST_F(MutedCopyTest, CopyKeepsTheSourcesBitRateOrItsVariableQuality) {
       {{"-b:a", "96k"}, "stereo", 96},
       {{"-b:a", "192k"}, "stereo", 192},
       {{"-b:a", "64k"}, "mono", 64}, // the demo's kind of recording, at 22.05 kHz
+      {{"-b:a", "32k"}, "mono", 32}, // its summary frame is written at a higher rate
       {{"-q:a", "4"}, "stereo", std::nullopt},
   };
   for (const auto& c : cases) {
