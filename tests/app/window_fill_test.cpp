@@ -29,7 +29,8 @@ protected:
   }
 
   void open() {
-    services_.output = std::make_shared<test::FakeOutput>();
+    output_ = std::make_shared<test::FakeOutput>();
+    services_.output = output_;
     app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
     ASSERT_TRUE(test::wait_until([&] { return app_->_audio_data != nullptr; }));
     test::drain_events();
@@ -46,8 +47,21 @@ protected:
     return test::rms(_load_audio_data(dir_.path() / "generated" / (act + ".mp3")), 1.1, 1.9);
   }
 
+  // The samples that the output would play from the act's buffer, with what it was told last.
+  std::vector<float> played() const {
+    std::vector<float> samples(app_->_audio_data->samples().begin(),
+                               app_->_audio_data->samples().end());
+    if (const auto& fill = output_->filled.back()) {
+      fill->apply(samples, 0);
+    } else if (const auto& gain = output_->muted.back()) {
+      gain->apply(samples, 1, 0);
+    }
+    return samples;
+  }
+
   test::TempDir settings_;
   test::TempDir dir_;
+  std::shared_ptr<test::FakeOutput> output_;
   AppServices services_;
   std::unique_ptr<App> app_;
 };
@@ -79,6 +93,56 @@ TEST_F(WindowFill, TheChosenFillReachesEveryCopyAndIsRemembered) {
   app_.reset();
   open();
   EXPECT_EQ(app_->combo_fill->currentText(), "Ambiance de la salle");
+}
+
+TEST_F(WindowFill, ThePreviewPlaysTheChosenFillAndChangesWithIt) {
+  make_hall(dir_.path() / "acte1.mp3", 8.0);
+  make_hall(dir_.path() / "acte2.mp3", 2.5); // too little room tone
+  dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"]])");
+  dir_.write("json/acte2.json", R"([["0:01:000", "0:02:000"]])");
+  open();
+  const std::vector<FrameSpan> range{{SR, 2 * SR}};
+  app_->combo_fill->setCurrentIndex(1);
+  app_->btn_preview->click();
+  // The room tone is learned after the samples have arrived: until then, silence.
+  ASSERT_TRUE(test::wait_until([&] { return !output_->filled.empty() && output_->filled.back(); }));
+  EXPECT_EQ(output_->filled.back()->spans(), range);
+
+  const std::span<const float> samples = app_->_audio_data->samples();
+  const std::vector<float> original(samples.begin(), samples.end());
+  std::vector<float> heard = played();
+  const double room = test::rms(original, 3.0, 7.0);
+  EXPECT_NEAR(20 * std::log10(test::rms(heard, 1.05, 1.95) / room), 0.0, 1.5)
+      << "the room's level in place of the tone";
+  EXPECT_EQ(std::vector<float>(heard.begin(), heard.begin() + SR),
+            std::vector<float>(original.begin(), original.begin() + SR));
+  EXPECT_EQ(std::vector<float>(heard.begin() + 2 * SR + 1, heard.end()),
+            std::vector<float>(original.begin() + 2 * SR + 1, original.end()));
+
+  // "Silence" while previewing: today's gain at once, and the fill back with the choice.
+  app_->combo_fill->setCurrentIndex(0);
+  EXPECT_EQ(output_->filled.back(), nullptr);
+  ASSERT_NE(output_->muted.back(), nullptr);
+  EXPECT_EQ(output_->muted.back()->spans(), range);
+  EXPECT_LT(test::rms(played(), 1.0, 2.0), 1e-6);
+  app_->combo_fill->setCurrentIndex(1);
+  ASSERT_NE(output_->filled.back(), nullptr);
+  heard = played();
+  EXPECT_NEAR(20 * std::log10(test::rms(heard, 1.05, 1.95) / room), 0.0, 1.5);
+
+  // An act with too little of it is previewed in silence, and the console says so once.
+  const QString lacking = "Moins de 2 s d'ambiance de la salle dans acte2.mp3 : l'aperçu y met "
+                          "les passages en silence.";
+  app_->acte_combo->setCurrentIndex(1);
+  emit app_->acte_combo->activated(1);
+  ASSERT_TRUE(logged("^" + QRegularExpression::escape(lacking) + "$"));
+  EXPECT_EQ(output_->filled.back(), nullptr);
+  EXPECT_LT(test::rms(played(), 1.0, 2.0), 1e-6);
+  app_->btn_preview->click();
+  app_->btn_preview->click();
+  app_->combo_fill->setCurrentIndex(0);
+  app_->combo_fill->setCurrentIndex(1);
+  EXPECT_EQ(test::console_lines(*app_).filter(lacking).size(), 1);
 }
 
 } // namespace
