@@ -1,11 +1,11 @@
 #include "app/gui.h"
 #include "app_test_support.h"
 #include "media/ffmpeg_tool.h"
+#include "window_test.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace silences {
@@ -18,22 +18,18 @@ void make_hall(const std::filesystem::path& mp3, double seconds) {
                                       ":sample_rate=44100:duration=" + std::to_string(seconds));
 }
 
-class WindowFill : public ::testing::Test {
+class WindowFill : public test::WindowTest {
 protected:
-  void SetUp() override {
-    test::qt_app();
-    // The choice is remembered in settings of the test's own, never the user's.
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QString::fromStdU16String(settings_.path().u16string()));
-  }
+  void SetUp() override { keep_settings_apart(); }
 
-  void open() {
-    output_ = std::make_shared<test::FakeOutput>();
-    services_.output = output_;
-    app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
-    ASSERT_TRUE(test::wait_until([&] { return app_->_audio_data != nullptr; }));
-    test::drain_events();
+  // acte1, a hall of `seconds`, and acte2, one with too little room tone, each with the range
+  // from 1 s to 2 s; the window opened once acte1's audio has arrived.
+  void open_over_halls(double seconds) {
+    make_hall(dir_.path() / "acte1.mp3", seconds);
+    make_hall(dir_.path() / "acte2.mp3", 2.5);
+    dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"]])");
+    dir_.write("json/acte2.json", R"([["0:01:000", "0:02:000"]])");
+    open_and_load();
   }
 
   // Waits for the console's line that matches.
@@ -58,20 +54,10 @@ protected:
     }
     return samples;
   }
-
-  test::TempDir settings_;
-  test::TempDir dir_;
-  std::shared_ptr<test::FakeOutput> output_;
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowFill, TheChosenFillReachesEveryCopyAndIsRemembered) {
-  make_hall(dir_.path() / "acte1.mp3", 6.0);
-  make_hall(dir_.path() / "acte2.mp3", 2.5); // too little room tone
-  dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"]])");
-  dir_.write("json/acte2.json", R"([["0:01:000", "0:02:000"]])");
-  open();
+  open_over_halls(6.0);
   ASSERT_EQ(app_->combo_fill->count(), 2);
   EXPECT_EQ(app_->combo_fill->itemText(0), "Silence");
   EXPECT_EQ(app_->combo_fill->itemText(1), "Ambiance de la salle");
@@ -91,16 +77,12 @@ TEST_F(WindowFill, TheChosenFillReachesEveryCopyAndIsRemembered) {
   EXPECT_LT(range_level("acte2"), 1e-4);
 
   app_.reset();
-  open();
+  open_and_load();
   EXPECT_EQ(app_->combo_fill->currentText(), "Ambiance de la salle");
 }
 
 TEST_F(WindowFill, ThePreviewPlaysTheChosenFillAndChangesWithIt) {
-  make_hall(dir_.path() / "acte1.mp3", 8.0);
-  make_hall(dir_.path() / "acte2.mp3", 2.5); // too little room tone
-  dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"]])");
-  dir_.write("json/acte2.json", R"([["0:01:000", "0:02:000"]])");
-  open();
+  open_over_halls(8.0);
   const std::vector<FrameSpan> range{{SR, 2 * SR}};
   app_->combo_fill->setCurrentIndex(1);
   app_->btn_preview->click();
