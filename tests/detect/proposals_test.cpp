@@ -35,6 +35,15 @@ public:
       return level * noise() * std::min(1.0, t / 0.015) * std::exp(-t / 0.08);
     });
   }
+  // A struck object: a click that sets two modes ringing down at their own pitches.
+  Recording& struck(double at, double level) {
+    return lay(at, 0.4, [&](double t) {
+      const double click = t < 0.003 ? noise() * (1 - t / 0.003) : 0.0;
+      const double modes = std::sin(2 * std::numbers::pi * 1300 * t) * std::exp(-t / 0.06) +
+                           0.6 * std::sin(2 * std::numbers::pi * 2700 * t) * std::exp(-t / 0.04);
+      return level * (click + modes);
+    });
+  }
   // A held tone, as a telephone's ring.
   Recording& tone(double at, double seconds, double hz, double level) {
     return lay(at, seconds,
@@ -150,6 +159,11 @@ std::vector<Case> cases() {
     Recording r(4, rate);
     r.speech(0.5, 3, 0.3).cough(2.0, 0.6);
     add("a cough over a line", r, {{ProposalKind::Noise, 2.0, 2.3}});
+  }
+  {
+    Recording r(4, rate);
+    r.speech(0.5, 3, 0.3).struck(2.1, 0.4);
+    add("an object struck over a line", r, {{ProposalKind::Noise, 2.1, 2.35}});
   }
   {
     Recording r(4, rate, 0.0);
