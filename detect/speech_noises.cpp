@@ -99,7 +99,7 @@ std::optional<Partial> partial_near(const FrameFeatures& frame, float hz, float 
 FrameSpan ring_down(std::span<const FrameFeatures> frames, FrameSpan line, std::size_t start,
                     const Partial& partial, float tolerance, const FrameGrid& grid) {
   const auto frames_of = [&](double seconds) {
-    return static_cast<std::size_t>(seconds * grid.rate / grid.hop);
+    return static_cast<std::size_t>(std::lround(seconds * grid.rate / grid.hop));
   };
   const std::size_t onset = frames_of(kOnsetSeconds);
   if (start < onset) {
