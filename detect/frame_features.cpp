@@ -46,7 +46,7 @@ FrameAnalyser::FrameAnalyser(int rate)
                                                        kBandEdges[static_cast<std::size_t>(b) + 1]);
   }
   flux_bins_ = bins_between(100, 8000);
-  peak_bins_ = bins_between(300, 6000);
+  peak_bins_ = bins_between(300, 10000);
   voicing_bins_ = bins_between(150, 1500);
   partial_bins_ = bins_between(700, 5000);
   min_lag_ = static_cast<int>(std::floor(grid_.rate / kHighestPitch));

@@ -27,7 +27,7 @@ struct FrameFeatures {
   std::array<float, kBandCount> band_db{}; // power per band, dB
   float flux = 0;       // mean rise of the log spectrum since the previous frame, dB
   float flatness = 0;   // 0 for a pure tone, 1 for white noise
-  float peak_hz = 0;    // the strongest spectral peak between 300 Hz and 6 kHz
+  float peak_hz = 0;    // the strongest spectral peak between 300 Hz and 10 kHz
   float peak_share = 0; // the share of that band's power in the peak: near 1 for a pure tone
   float voicing = 0;    // 0..1: how periodic the frame is at a speaking pitch
   float pitch_hz = 0;   // that pitch, when voicing is high

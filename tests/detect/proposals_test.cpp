@@ -146,6 +146,12 @@ std::vector<Case> cases() {
     add("a ring with repeats is one ring", r, {{ProposalKind::Ring, 1.0, 4.2}});
   }
   {
+    Recording r(4, rate);
+    r.tone(1.0, 0.3, 8000, 0.05).tone(1.6, 0.3, 8000, 0.05).tone(2.6, 0.2, 8000, 0.05);
+    add("high beeps at an uneven pace, the last cut short, are one ring", r,
+        {{ProposalKind::Ring, 1.0, 2.8}});
+  }
+  {
     Recording r(7, rate);
     r.speech(0, 2, 0.3).speech(5, 2, 0.3);
     add("a pause between lines", r, {{ProposalKind::Pause, 2.0, 5.0}});
