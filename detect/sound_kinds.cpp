@@ -25,6 +25,8 @@ constexpr float kStruckVoicing = 0.5f;
 constexpr float kStillPitch = 1.03f; // the pitch range of a resonance, which a voice exceeds
 constexpr float kSustainDb = 10;     // a held tone ends less than this under its first strike
 constexpr float kVoicedPeriodicity = 0.42f;
+constexpr float kLowVoicePitch = 100;       // below this pitch, less periodicity is asked
+constexpr float kLowVoiceAllowance = 0.12f; // at the lowest pitch
 constexpr float kPitchGlide = 0.1f; // the most a voice's pitch moves between frames, relative
 constexpr float kLowestPitch = 60;
 constexpr float kHighestPitch = 450;
@@ -48,8 +50,11 @@ constexpr float kRepeatNoteShare = 0.75f;
 // chance periodicities and a struck object's resonances jump about.
 bool voiced_frame(const FrameFeatures& previous, const FrameFeatures& f) {
   const auto periodic = [](const FrameFeatures& g) {
-    return g.voicing >= kVoicedPeriodicity && g.pitch_hz >= kLowestPitch &&
-           g.pitch_hz <= kHighestPitch;
+    // A frame holds only three or four periods of a low voice, which then reads less periodic.
+    const float lowness =
+        std::clamp((kLowVoicePitch - g.pitch_hz) / (kLowVoicePitch - kLowestPitch), 0.0f, 1.0f);
+    return g.voicing >= kVoicedPeriodicity - lowness * kLowVoiceAllowance &&
+           g.pitch_hz >= kLowestPitch && g.pitch_hz <= kHighestPitch;
   };
   return periodic(f) && periodic(previous) &&
          std::abs(f.pitch_hz - previous.pitch_hz) <= kPitchGlide * f.pitch_hz;
