@@ -1,8 +1,9 @@
 #include "app/gui.h"
-#include "app/rules/transport_rules.h"
 #include "app/window/emoji_font.h"
 #include "app_test_support.h"
+#include "media/sample_time.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QListView>
@@ -14,33 +15,13 @@ namespace {
 
 // A window over acte1 and its 60 s of audio on a fake output, with a clock the test moves by
 // hand; the ticks are run by the test at the times it chooses.
-class WindowListening : public ::testing::Test {
+class WindowListening : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
-    dir_.write("json/acte1.json",
-               R"([["0:10:000", "0:12:000"], ["0:01:000", "0:02:000"], ["0:57:000", "0:59:000"]])");
-    services_.clock = [this] { return now_; };
-    services_.output = output_;
-    app_ = test::open_window(dir_.path(), services_);
+    write_act("acte1",
+              R"([["0:10:000", "0:12:000"], ["0:01:000", "0:02:000"], ["0:57:000", "0:59:000"]])");
+    open_over_acts();
   }
-
-  // The time that the red line's column stands for, or no value when it is not drawn.
-  std::optional<int> red_line_x() const {
-    for (const CanvasItem& item : app_->waveform->items()) {
-      if (item.tag == "cursor") {
-        return item.x1;
-      }
-    }
-    return std::nullopt;
-  }
-
-  double now_ = 100.0;
-  test::TempDir dir_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowListening, PlaysTwoSecondsEachSideThenPutsTheRedLineBack) {
@@ -64,7 +45,7 @@ TEST_F(WindowListening, PlaysTwoSecondsEachSideThenPutsTheRedLineBack) {
 
     app_->btn_play_range->click();
     ASSERT_TRUE(app_->_is_playing);
-    EXPECT_EQ(output_->starts.back().first, first_sample_index(c.from));
+    EXPECT_EQ(output_->starts.back().first, sample_at(c.from));
     now_ += c.until - c.from - 0.001;
     app_->_tick();
     EXPECT_TRUE(app_->_is_playing) << "a millisecond before the end";
@@ -86,7 +67,7 @@ TEST_F(WindowListening, WhilePlayingItGoesBackToTheLivePositionAndAPauseEndsIt) 
   now_ += 5.0; // playing at 35 s
   app_->btn_play_range->click();
   app_->btn_play_range->click(); // again: it starts over and still goes back to 35 s
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(8.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(8.0));
   now_ += 6.0;
   app_->_tick();
   EXPECT_FALSE(app_->_is_playing);

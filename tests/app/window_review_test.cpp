@@ -2,15 +2,16 @@
 // proposal, "Tout accepter", the rejections kept in json/{act}.revue.json, every act, and the
 // quiet points of the edges.
 #include "app/gui.h"
-#include "app/rules/transport_rules.h"
 #include "app_probe.h"
 #include "app_test_support.h"
+#include "media/sample_time.h"
 #include "modal_answer.h"
 #include "ranges/overlap.h"
 #include "ranges/range_lines.h"
 #include "ranges/ranges_file.h"
 #include "ranges/review_file.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,18 +37,11 @@ const std::vector<Proposal> kThreeProposals = {{5.0, 6.0, ProposalKind::Noise, 0
 
 // A window over acte1 (and acte2), the proposals above, on a fake output with a clock that the
 // test moves by hand.
-class WindowReview : public ::testing::Test {
+class WindowReview : public test::WindowTest {
 protected:
-  void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
-    services_.clock = [this] { return now_; };
-    services_.output = output_;
-  }
-
   void open(const std::string& ranges = "[]") {
-    dir_.write("json/acte1.json", ranges);
-    app_ = test::open_window(dir_.path(), services_);
+    write_act("acte1", ranges);
+    open_over_acts();
     ASSERT_TRUE(test::wait_for_ranges(*app_));
     AppProbe::proposals_found(*app_, proposals_);
     ASSERT_TRUE(wait_for_proposals());
@@ -65,18 +59,12 @@ protected:
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     test::type_key(app_.get(), key, modifiers);
   }
-  QStringList lines() const { return test::list_lines(*app_); }
   QStringList new_log(qsizetype from) const {
     test::drain_events();
     return test::console_lines(*app_).mid(from);
   }
 
   std::vector<Proposal> proposals_ = kThreeProposals;
-  double now_ = 100.0;
-  test::TempDir dir_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 // The overlap dialog's answer to a Y, when it opens.
@@ -233,10 +221,10 @@ TEST_F(WindowReview, AnAcceptIsAddedAsAjouterAddsSelectedAndTheNextOnePlays) {
   EXPECT_EQ(selected.front().row(), 0);
   EXPECT_EQ(current_start(), 20.0);
   EXPECT_TRUE(app_->_is_playing);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(19.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(19.0));
   app_->btn_reject_proposal->click();
   EXPECT_EQ(current_start(), 40.0);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(39.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(39.0));
   // A range that covers a proposal takes it from the strip: "Ajouter" over the last one.
   test::add_range(*app_, 39.99, 41.01);
   EXPECT_EQ(app_->_current_proposal(), std::nullopt);
@@ -265,7 +253,7 @@ TEST_F(WindowReview, TheCurrentProposalPlaysFromASecondBeforeToASecondAfterAndNG
   key(Qt::Key_N); // the first after the red line
   ASSERT_EQ(current_start(), 40.0);
   ASSERT_TRUE(app_->_is_playing);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(39.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(39.0));
   const auto [view_start, view_end] = app_->waveform->get_view();
   EXPECT_NEAR(view_start, 39.8, 1e-9) << "framed as Z frames a range";
   EXPECT_NEAR(view_end, 41.2, 1e-9);
@@ -281,12 +269,12 @@ TEST_F(WindowReview, TheCurrentProposalPlaysFromASecondBeforeToASecondAfterAndNG
   // N while one plays: the next plays at once, and the red line still goes back to 30 s.
   key(Qt::Key_N, Qt::ShiftModifier);
   ASSERT_EQ(current_start(), 20.0);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(19.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(19.0));
   now_ += 1.5;
   app_->_tick();
   key(Qt::Key_N);
   EXPECT_EQ(current_start(), 40.0);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(39.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(39.0));
   now_ += 3.0;
   app_->_tick();
   EXPECT_FALSE(app_->_is_playing);
@@ -341,7 +329,7 @@ TEST_F(WindowReview, RejectionsAreSavedWithTheRangesAndNeverShownAgain) {
   const test::TempDir cache;
   services_.peak_cache_dir = cache.path();
   app_.reset();
-  app_ = test::open_window(dir_.path(), services_);
+  open_over_acts();
   AppProbe::proposals_found(*app_, proposals_);
   ASSERT_TRUE(wait_for_proposals());
   EXPECT_EQ(status(), "Propositions : 2");
@@ -438,7 +426,7 @@ TEST_F(WindowReview, PastTheLastProposalNGoesToTheNextActThatHasSomeToReview) {
   EXPECT_EQ(current_start(), 5.0);
   EXPECT_EQ(status(), "Propositions : 1 / 3");
   EXPECT_TRUE(app_->_is_playing);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(4.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(4.0));
 
   // Past acte2's last one, acte1 was seen with none left: N stays on acte2.
   for (int proposal = 0; proposal < 3; ++proposal) {
