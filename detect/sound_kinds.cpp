@@ -39,6 +39,9 @@ constexpr double kRepeatLength = 0.1; // relative
 constexpr float kRepeatLevelDb = 2;
 constexpr double kRepeatPace = 0.05; // relative
 constexpr double kRepeatGapSeconds = 1;
+// Some of a repeat's loud frames are on a note: a machine's repeats have a tone, a hand's claps
+// at an even pace have none.
+constexpr float kRepeatToneShare = 0.3f;
 // Beeps as long as this, alike, come back within the longer gap at any pace: an alarm's pairs.
 constexpr double kBeepSeconds = 0.3;
 constexpr double kBeepGapSeconds = 2;
@@ -147,14 +150,15 @@ int level_dips(std::span<const FrameFeatures> frames, FrameSpan span, const Fram
 // Three or more sounds alike in length and level that come back at one pace, less than a
 // second apart, or beeps of some length that come back within two seconds at any pace (an
 // alarm clock's pairs), are a machine's: an alarm, a buzzer, a beeping, even when not clearly
-// tonal. So are three at one level on one fixed note less than a second apart, whatever their
-// lengths and pace.
+// tonal, as long as they have some tone. So are three at one level on one fixed note less
+// than a second apart, whatever their lengths and pace.
 void mark_machine_repeats(std::vector<Sound>& sounds, const FrameGrid& grid) {
   const auto close = [](double a, double b, double relative) {
     return std::abs(a - b) <= relative * std::max(a, b);
   };
   const auto alike = [&](const Sound& a, const Sound& b) {
     return a.kind != SoundKind::Speech && b.kind != SoundKind::Speech &&
+           std::min(a.tonal_share, b.tonal_share) >= kRepeatToneShare &&
            close(static_cast<double>(a.frames.length()), static_cast<double>(b.frames.length()),
                  kRepeatLength) &&
            std::abs(a.peak_excess_db - b.peak_excess_db) <= kRepeatLevelDb;

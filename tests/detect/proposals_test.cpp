@@ -157,6 +157,14 @@ std::vector<Case> cases() {
     add("a pause between lines", r, {{ProposalKind::Pause, 2.0, 5.0}});
   }
   {
+    Recording r(3, rate);
+    r.click(0.6, 0.5).click(1.0, 0.5).click(1.4, 0.5);
+    add("claps at an even pace are noises, not a ring", r,
+        {{ProposalKind::Noise, 0.6, 0.7},
+         {ProposalKind::Noise, 1.0, 1.1},
+         {ProposalKind::Noise, 1.4, 1.5}});
+  }
+  {
     Recording r(6, rate);
     r.speech(0.5, 1.5, 0.3).speech(2.5, 1.5, 0.9).speech(4.3, 1.5, 0.05);
     add("speech, loud or quiet, is not proposed", r, {});
