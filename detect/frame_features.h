@@ -14,7 +14,7 @@ inline constexpr int kBandCount = 4;
 
 // The strongest spectral peaks of a frame above a voice's first formant, where a struck
 // object's modes ring on at their fixed pitches while a voice's harmonics glide.
-inline constexpr int kPartialCount = 3;
+inline constexpr int kPartialCount = 5;
 
 struct Partial {
   float hz = 0; // 0 when the frame has fewer peaks

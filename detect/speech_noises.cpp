@@ -21,7 +21,7 @@ constexpr double kOnsetSeconds = 0.03; // it rises this fast
 constexpr float kOnsetDb = 10;         // by at least this much
 // The strike rises at once across the whole spectrum, as a voice's onsets inside a line don't.
 constexpr float kStrikeFluxDb = 7;
-constexpr double kRingDownSeconds = 0.12;
+constexpr double kRingDownSeconds = 0.15;
 constexpr float kRingDownDb = 8; // the least it falls over the ring-down
 constexpr float kHalfFallDb = 3; // in each half: a steady fall, not a held vowel that ends
 constexpr float kRiseToleranceDb = 1;
