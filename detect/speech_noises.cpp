@@ -10,7 +10,7 @@ namespace {
 constexpr float kVowelVoicing = 0.5f;    // frames this periodic are the line's vowels
 constexpr float kForeignVoicing = 0.35f; // a frame less periodic than this is not the voice
 constexpr float kVowelMarginDb = 6;      // and it is foreign only this close to the vowels' level
-constexpr double kShortestSeconds = 0.08;
+constexpr double kShortestSeconds = 0.06;
 constexpr float kNoiseFlatness =
     0.1; // a burst's mean flatness: a voice's harmonics are far from it
 constexpr double kBridgeSeconds = 0.02; // one voiced frame inside a burst does not end it
