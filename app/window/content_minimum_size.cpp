@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QObject>
 #include <QWidget>
+#include <algorithm>
 
 namespace silences {
 namespace {
@@ -28,7 +29,7 @@ private:
   void apply() {
     QSize needed = floor_;
     if (const QLayout* layout = window_->layout()) {
-      needed = needed.expandedTo(layout->totalMinimumSize());
+      needed.setHeight(std::max(needed.height(), layout->totalMinimumSize().height()));
     }
     if (window_->minimumSize() != needed) {
       window_->setMinimumSize(needed); // resizes a window that is smaller
