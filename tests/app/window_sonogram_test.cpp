@@ -80,6 +80,25 @@ TEST_F(WindowSpectrogram, TheGripUnderThemMakesTheLowerOneTallerAndIsRemembered)
   EXPECT_EQ(app_->spectrogram->height(), spectrogram - 20);
 }
 
+// A window too short for the spectrogram and the rows under it grows when it is shown: else
+// the spectrogram would be cut at the bottom, its low frequencies out of sight.
+TEST_F(WindowSpectrogram, ShownInAShortWindowIsWhollyInSight) {
+  app_->resize(app_->width(), 560);
+  test::drain_events();
+  app_->btn_spectrogram->click();
+  test::drain_events();
+  // The window's layout settles over a few turns of the event loop.
+  EXPECT_TRUE(test::wait_until([&] {
+    return app_->spectrogram->visibleRegion().boundingRect().size() == app_->spectrogram->size();
+  }));
+  const int grown = app_->height();
+  EXPECT_GT(grown, 560);
+
+  // Hidden again, it lets the window be made short again.
+  app_->btn_spectrogram->click();
+  EXPECT_TRUE(test::wait_until([&] { return app_->minimumHeight() < grown; }));
+}
+
 TEST_F(WindowSpectrogram, APressOnItSetsTheMarkerAsOnTheWaveform) {
   app_->btn_spectrogram->click();
   test::drain_events();
