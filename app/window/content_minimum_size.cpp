@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QObject>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -29,7 +30,14 @@ private:
   void apply() {
     QSize needed = floor_;
     if (const QLayout* layout = window_->layout()) {
-      needed.setHeight(std::max(needed.height(), layout->totalMinimumSize().height()));
+      int content = layout->totalMinimumSize().height();
+      // Never taller than the screen's room, title bar included: a window whose bottom row
+      // is out of reach is worse than a squeezed spectrogram.
+      if (const QScreen* screen = window_->screen()) {
+        const int frame = window_->frameGeometry().height() - window_->height();
+        content = std::min(content, screen->availableGeometry().height() - frame);
+      }
+      needed.setHeight(std::max(needed.height(), content));
     }
     if (window_->minimumSize() != needed) {
       window_->setMinimumSize(needed); // resizes a window that is smaller

@@ -7,8 +7,10 @@
 #include "window_test.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -81,16 +83,24 @@ TEST_F(WindowSpectrogram, TheGripUnderThemMakesTheLowerOneTallerAndIsRemembered)
 }
 
 // A window too short for the spectrogram and the rows under it grows when it is shown: else
-// the spectrogram would be cut at the bottom, its low frequencies out of sight.
+// the spectrogram would be cut at the bottom, its low frequencies out of sight. It grows no
+// taller than its screen, whose bottom rows would be out of reach.
 TEST_F(WindowSpectrogram, ShownInAShortWindowIsWhollyInSight) {
   app_->resize(app_->width(), 560);
   test::drain_events();
   app_->btn_spectrogram->click();
   test::drain_events();
-  // The window's layout settles over a few turns of the event loop.
+  const int room = app_->screen()->availableGeometry().height() -
+                   (app_->frameGeometry().height() - app_->height());
+  const auto needed = [&] { return app_->layout()->totalMinimumSize().height(); };
+  // The window's layout settles over a few turns of the event loop: the window as tall as its
+  // content needs, and the spectrogram whole, unless the screen is shorter than that.
   EXPECT_TRUE(test::wait_until([&] {
-    return app_->spectrogram->visibleRegion().boundingRect().size() == app_->spectrogram->size();
-  }));
+    const bool whole =
+        app_->spectrogram->visibleRegion().boundingRect().size() == app_->spectrogram->size();
+    return app_->height() == std::min(needed(), room) && (whole || needed() > room);
+  })) << app_->height()
+      << " for " << needed() << " needed, " << room << " on the screen";
   const int grown = app_->height();
   EXPECT_GT(grown, 560);
 
