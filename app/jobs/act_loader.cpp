@@ -74,7 +74,17 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
         }
       }
     }
-    std::optional<SampleBuffer> decoded = decode_recording(*file, rule, stop, events.decode);
+    std::optional<SampleBuffer> decoded;
+    std::shared_ptr<const SampleBuffer> samples;
+    // Started before the decode, so that it scans the samples as they are written; declared
+    // after them, so that its threads have ended before they go.
+    std::unique_ptr<ProposalScan> scan =
+        scanning && !proposals_bytes ? find_proposals(stop) : nullptr;
+    DecodeEvents decode_events = events.decode;
+    if (scan) {
+      decode_events.written = [&scan](const WrittenSamples& written) { scan->written(written); };
+    }
+    decoded = decode_recording(*file, rule, stop, decode_events);
     if (decoded && !stop) {
       // An entry whose levels differ from the decoded ones (a recording replaced by another of
       // the same size, its time put back) is not this recording's: its proposals and its
@@ -93,10 +103,14 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
       if (stamp && !levels) {
         levels = std::make_shared<const BlockIndex>(decoded->index());
       }
-      auto samples = std::make_shared<const SampleBuffer>(std::move(*decoded));
+      samples = std::make_shared<const SampleBuffer>(std::move(*decoded));
       events.loaded(samples);
       if (scanning && !proposals_cached) {
-        std::optional<std::vector<Proposal>> found = find_proposals(samples->samples(), stop);
+        if (!scan) { // the cache's entry was not this recording's
+          scan = find_proposals(stop);
+        }
+        std::optional<std::vector<Proposal>> found = scan->finish(samples->samples());
+        scan.reset();
         if (found && !stop) {
           proposals_bytes = proposal_bytes(*found);
           events.proposals(std::move(*found));
