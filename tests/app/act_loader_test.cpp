@@ -65,7 +65,7 @@ TEST(ActLoader, FindsTheProposalsOfTheWholeAsThePiecesDecode) {
   test::TempDir dir;
   test::make_lavfi_recording(dir.path() / "acte1.mp3",
                              "aevalsrc='0.004*(random(0)-0.5)+if(lt(mod(t,2.3),0.08),"
-                             "0.5*exp(-mod(t,2.3)*60)*sin(2*PI*400*t),0)':d=12");
+                             "0.5*exp(-mod(t,2.3)*60)*sin(2*PI*400*t),0)':d=40");
   const ProposalFinder segments_of_a_second = [](const std::atomic<bool>& stop) {
     return std::make_unique<SegmentScan>(stop, ScanThreads{2, 3}, 1.0);
   };
