@@ -1,5 +1,6 @@
 #include "app/jobs/act_proposals.h"
 
+#include "app/jobs/thread_priority.h"
 #include "detect/proposal_scanner.h"
 #include "media/sample_buffer.h"
 
@@ -26,7 +27,7 @@ SegmentScan::SegmentScan(const std::atomic<bool>& stop, ScanThreads threads, dou
     : stop_(stop), grid_(SR), segment_frames_(std::max<std::size_t>(
                                   1, static_cast<std::size_t>(segment_seconds * SR / grid_.hop))),
       once_whole_(std::max(threads.once_whole, 1u)) {
-  start_helpers(threads.while_decoding);
+  start_helpers(threads.while_decoding, true);
 }
 
 SegmentScan::~SegmentScan() {
@@ -77,10 +78,8 @@ std::optional<std::vector<Proposal>> SegmentScan::finish(std::span<const float> 
   whole_ = samples;
   segments_ = (grid_.frames_of(samples.size()) + segment_frames_ - 1) / segment_frames_;
   lock.unlock();
-  const std::size_t wanted = once_whole_ - 1;
-  if (wanted > helpers_.size()) {
-    start_helpers(static_cast<unsigned>(wanted - helpers_.size()));
-  }
+  // Those that ran beside the decode keep their low priority: the others come at the normal one.
+  start_helpers(once_whole_ - 1, false);
   changed_.notify_all();
   lock.lock();
   while (scan_one(lock)) {
@@ -181,10 +180,15 @@ bool SegmentScan::scan_one(std::unique_lock<std::mutex>& lock) {
   return true;
 }
 
-void SegmentScan::start_helpers(unsigned count) {
+void SegmentScan::start_helpers(unsigned count, bool in_the_background) {
   for (unsigned i = 0; i < count; ++i) {
     try {
-      helpers_.emplace_back([this] { help(); });
+      helpers_.emplace_back([this, in_the_background] {
+        if (in_the_background) {
+          run_in_the_background();
+        }
+        help();
+      });
     } catch (const std::system_error&) {
       break; // the threads that could start share the segments
     }

@@ -40,8 +40,8 @@ using ProposalFinder = std::function<std::unique_ptr<ProposalScan>(const std::at
 
 // How many threads a SegmentScan works on.
 struct ScanThreads {
-  unsigned while_decoding = 0; // beside the decode
-  unsigned once_whole = 1;     // once the samples are whole, the caller's own included
+  unsigned while_decoding = 0; // beside the decode, at the lowest priority
+  unsigned once_whole = 1;     // more once the samples are whole, the caller's own included
 };
 
 // The cores that a decode by `rule` leaves free (at least one), then every core.
@@ -49,11 +49,11 @@ ScanThreads scan_threads_beside(const PieceRule& rule);
 
 // propose_ranges(samples, SR), its costly part (the spectra of the frames) done in segments
 // of `segment_seconds` side by side: while the samples decode, each segment whose samples are
-// all written is taken in turn by the threads beside the decode; once they are whole, those
-// left by every thread, the caller's included; then the decisions run once over the joined
-// frames. Segments computed on samples that are then withdrawn are dropped. A stop ends it
-// within a segment's work. The helper threads have ended once finish returns or the scan is
-// destroyed, which must come before the samples go.
+// all written is taken in turn by the threads beside the decode, whose low priority leaves the
+// decode its cores; once they are whole, those left by every thread, the caller's included;
+// then the decisions run once over the joined frames. Segments computed on samples that are then
+// withdrawn are dropped. A stop ends it within a segment's work. The helper threads have ended once
+// finish returns or the scan is destroyed, which must come before the samples go.
 class SegmentScan final : public ProposalScan {
 public:
   SegmentScan(const std::atomic<bool>& stop, ScanThreads threads, double segment_seconds = 30.0);
@@ -73,7 +73,7 @@ private:
   std::optional<std::size_t> ready_segment() const;
   // Takes a ready segment and computes it, the lock released meanwhile; false when none is.
   bool scan_one(std::unique_lock<std::mutex>& lock);
-  void start_helpers(unsigned count);
+  void start_helpers(unsigned count, bool in_the_background);
   void help();
   void end_helpers();
 

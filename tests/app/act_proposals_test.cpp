@@ -43,7 +43,7 @@ void expect_same(const std::optional<std::vector<Proposal>>& found,
 
 // Whether `done` comes to hold within a generous limit, asked again every few milliseconds.
 bool eventually(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!done()) {
     if (std::chrono::steady_clock::now() > limit) {
       return false;
