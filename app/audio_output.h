@@ -8,6 +8,8 @@
 
 namespace silences {
 
+class SeekableRoomToneFill;
+
 // The sound output of the transport: it is only started, stopped and told what to mute, never
 // asked anything.
 class AudioOutput {
@@ -23,6 +25,12 @@ public:
   // the buffer, counted from its index 0), or left as they are when it is null: at once for a
   // playback in progress, and for the playbacks that follow until the next call.
   virtual void set_muted_spans(std::shared_ptr<const MuteGain> gain) = 0;
+  // From now on, the frames of `fill`'s spans (at SR of the buffer, counted from its index 0)
+  // leave the output filled with its room tone, in place of the muted spans' gain; with null,
+  // the gain applies again. At once for a playback in progress, and for the playbacks that
+  // follow until the next call. The output becomes the fill's one reader. An output that cannot
+  // fill keeps muting through the gain (this default).
+  virtual void set_filled_spans(std::shared_ptr<SeekableRoomToneFill> /*fill*/) {}
 };
 
 } // namespace silences

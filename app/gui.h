@@ -62,6 +62,7 @@ enum class OverlapChoice;
 enum class RangeCommand;
 enum class RangeFill;
 class RangeListFollower;
+struct RoomTone;
 
 // The editor's one window: act selector, waveform with its transport, range list and log
 // console. Every handler runs on the UI thread; `_log` may be called from any thread.
@@ -266,8 +267,12 @@ private:
   void _play_range();
   // The muted preview: while `btn_preview` is on, playback is silent over the ranges exactly
   // as the muted copy will be (the copy's MuteGain, at SR), at once and as the ranges change.
+  // With "Ambiance de la salle" chosen, the ranges are filled with the act's room tone instead,
+  // as the copy will fill them, once it is learned (silence until then, and for an act with
+  // too little of it).
   void _on_preview_toggled(bool on);
   void _sync_preview();
+  void _on_room_tone_learned(std::shared_ptr<const RoomTone> tone, const std::string& recording);
 
   // Pointer, marker and navigation.
   // The pointer over the waveform with no button held: the resize pointer over a grabbable edge.
@@ -531,6 +536,11 @@ private:
   std::map<std::uint64_t, QLabel*> _progress_labels; // status-bar lines of running jobs
   QLabel* _preview_status = nullptr;        // "Aperçu : plages muettes" while the preview is on
   WaveformStack* _waveform_stack = nullptr; // the waveform above the spectrogram
+  // The act's room tone for the preview's fill, from its load: null until it is learned, and
+  // when the act has too little of it; then `_room_tone_lacking` names its recording until the
+  // console has said so.
+  std::shared_ptr<const RoomTone> _room_tone;
+  std::optional<std::string> _room_tone_lacking;
 
   ProposalReview _review;
   bool _proposals_found = false;

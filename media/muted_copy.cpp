@@ -97,9 +97,9 @@ std::optional<Mp3Encoding> source_encoding(const fs::path& recording) {
 
 // One ffmpeg decodes the first audio stream to 32-bit float WAV at its own rate and channels,
 // the program mutes the ranges on their way (MuteGain: zero inside, short ramps outside), and
-// a second ffmpeg encodes them as MP3 of the source's quality, taking the tags (and a cover
-// picture) from the recording. The float samples carry the decoder's output exactly, so away from
-// the ranges the encoder receives what a plain re-encode would; the cost hardly depends on the
+// a second ffmpeg encodes them as MP3 of the source's quality, taking the tags (and an MP3's
+// cover picture) from the recording. The float samples carry the decoder's output exactly, so away
+// from the ranges the encoder receives what a plain re-encode would; the cost hardly depends on the
 // number of ranges. The encoder reads its pipe in packets of 256 KiB (the WAV reader's default of 4
 // KiB costs a tenth of its time), queued up to 64 deep (16 MiB): with two inputs ffmpeg reads each
 // on a thread of its own, and the default queue of 8 packets makes it wait.
@@ -115,12 +115,17 @@ DecodedLength render_muted(const fs::path& recording, WavStreamMuter muter,
       // the recording's first audio stream, without its tags, as float WAV on standard output
       "-i", source, "-map", "0:a:0", "-map_metadata", "-1", "-fflags", "+bitexact", "-c:a",
       "pcm_f32le", "-f", "wav", "-"};
-  std::vector<std::string> encoder{
-      ffmpeg, "-y", "-nostats", "-loglevel", "error",
-      // first input: the muted samples on standard input
-      "-thread_queue_size", "64", "-max_size", "262144", "-f", "wav", "-i", "-",
-      // second input: the recording, for its tags and cover picture
-      "-i", source, "-map", "0:a", "-map", "1:v?", "-c:v", "copy", "-map_metadata", "1"};
+  std::vector<std::string> encoder{ffmpeg, "-y", "-nostats", "-loglevel", "error",
+                                   // first input: the muted samples on standard input
+                                   "-thread_queue_size", "64", "-max_size", "262144", "-f", "wav",
+                                   "-i", "-",
+                                   // second input: the recording, for its tags
+                                   "-i", source, "-map", "0:a", "-map_metadata", "1"};
+  // An MP3's video stream is its cover picture, kept as it is; an MP4's is the film, which an
+  // MP3 cannot hold (ffmpeg refuses to write it and the copy fails).
+  if (recording.extension() == ".mp3") {
+    encoder.insert(encoder.end(), {"-map", "1:v?", "-c:v", "copy"});
+  }
   for (std::string& argument : copy_quality_arguments(source_encoding(recording))) {
     encoder.push_back(std::move(argument));
   }

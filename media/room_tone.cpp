@@ -1,14 +1,19 @@
 #include "media/room_tone.h"
 
+#include "media/tone_noise.h"
+
 #include <algorithm>
 #include <cmath>
-#include <kiss_fftr.h>
 #include <numbers>
 #include <stdexcept>
 #include <string_view>
 
 namespace silences {
 namespace {
+
+using tone_noise::NoiseFrames;
+using tone_noise::Random;
+using tone_noise::RealTransform;
 
 // Sixth-octave bands: narrow enough to keep a room's resonances, wide enough to average out the
 // noise of a few seconds of spectra. At the lowest bins a band is one bin wide.
@@ -41,42 +46,6 @@ std::vector<Band> bands_for(std::size_t size) {
 double to_db(double mean_square) {
   return 10.0 * std::log10(mean_square);
 }
-
-// The kissfft plan of one real transform, forward or inverse.
-class RealTransform {
-public:
-  RealTransform(std::size_t size, bool inverse)
-      : config_(kiss_fftr_alloc(static_cast<int>(size), inverse ? 1 : 0, nullptr, nullptr)) {
-    if (config_ == nullptr) {
-      throw std::bad_alloc();
-    }
-  }
-  ~RealTransform() { kiss_fftr_free(config_); }
-  RealTransform(const RealTransform&) = delete;
-  RealTransform& operator=(const RealTransform&) = delete;
-
-  void forward(const float* in, kiss_fft_cpx* out) const { kiss_fftr(config_, in, out); }
-  void inverse(const kiss_fft_cpx* in, float* out) const { kiss_fftri(config_, in, out); }
-
-private:
-  kiss_fftr_cfg config_;
-};
-
-// SplitMix64: small, fast, and the same numbers on every platform and standard library.
-class Random {
-public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  double phase() { return static_cast<double>(next() >> 11) * 0x1.0p-53 * 2.0 * std::numbers::pi; }
-
-private:
-  std::uint64_t state_;
-};
 
 } // namespace
 
@@ -316,12 +285,10 @@ namespace {
 // The endless noise of one span, frame after frame.
 class ToneNoise {
 public:
-  ToneNoise(const RoomTone& tone, const RealTransform& inverse, const std::vector<float>& window,
-            std::uint64_t seed)
-      : tone_(tone), inverse_(inverse), window_(window), random_(seed),
-        channels_(static_cast<std::size_t>(tone.channels)), size_(tone.transform_size()),
-        hop_(size_ / 2), sum_(size_ * channels_, 0.0f), spectrum_(size_ / 2 + 1), frame_(size_) {
-    add_frame(); // the first hop has both its frames' halves from here on
+  ToneNoise(NoiseFrames& frames, std::size_t channels, std::uint64_t seed)
+      : frames_(frames), random_(seed), channels_(channels), hop_(frames.size() / 2),
+        sum_(frames.size() * channels_, 0.0f) {
+    frames_.add(random_, sum_.data()); // the first hop has both its frames' halves from here on
     ready_ = hop_;
   }
 
@@ -358,54 +325,17 @@ private:
     std::copy(sum_.begin() + static_cast<std::ptrdiff_t>(hop_ * channels_), sum_.end(),
               sum_.begin());
     std::fill(sum_.begin() + static_cast<std::ptrdiff_t>(hop_ * channels_), sum_.end(), 0.0f);
-    add_frame();
+    frames_.add(random_, sum_.data());
     ready_ = 0;
   }
 
-  void add_frame() {
-    const std::size_t bins = size_ / 2 + 1;
-    const double shared = std::sqrt(tone_.correlation);
-    const double own = std::sqrt(1.0 - tone_.correlation);
-    common_.resize(bins);
-    for (std::size_t k = 0; k < bins; ++k) {
-      common_[k] = random_.phase();
-    }
-    const float norm = 1.0f / static_cast<float>(size_);
-    for (std::size_t c = 0; c < channels_; ++c) {
-      const std::vector<float>& magnitude = tone_.magnitude[c];
-      for (std::size_t k = 0; k < bins; ++k) {
-        const double mine = random_.phase();
-        double re = std::cos(mine);
-        double im = std::sin(mine);
-        if (channels_ > 1) {
-          re = shared * std::cos(common_[k]) + own * re;
-          im = shared * std::sin(common_[k]) + own * im;
-        }
-        spectrum_[k].r = static_cast<float>(magnitude[k] * re);
-        spectrum_[k].i = static_cast<float>(magnitude[k] * im);
-      }
-      spectrum_[0].i = 0;
-      spectrum_[bins - 1].i = 0;
-      inverse_.inverse(spectrum_.data(), frame_.data());
-      for (std::size_t n = 0; n < size_; ++n) {
-        sum_[n * channels_ + c] += frame_[n] * norm * window_[n];
-      }
-    }
-  }
-
-  const RoomTone& tone_;
-  const RealTransform& inverse_;
-  const std::vector<float>& window_;
+  NoiseFrames& frames_;
   Random random_;
   std::size_t channels_;
-  std::size_t size_;
   std::size_t hop_;
   std::vector<float> sum_; // two hops of overlapping frames, interleaved
   std::size_t ready_ = 0;  // frames of the first hop already taken
   std::uint64_t position_ = 0;
-  std::vector<kiss_fft_cpx> spectrum_;
-  std::vector<float> frame_;
-  std::vector<double> common_;
 };
 
 } // namespace
@@ -414,30 +344,19 @@ struct RoomToneFill::State {
   std::vector<FrameSpan> spans;
   RoomTone tone;
   std::uint64_t seed;
-  std::uint64_t crossfade;
-  RealTransform inverse;
-  std::vector<float> window; // square-root Hann: its squares at half a frame apart sum to 1
+  NoiseFrames frames;
   std::optional<ToneNoise> noise;
   std::size_t noise_span = 0; // the span whose noise `noise` is
   std::vector<float> made;
 
   State(std::vector<FrameSpan> s, RoomTone t, std::uint64_t seed_)
-      : spans(std::move(s)), tone(std::move(t)), seed(seed_),
-        crossfade(static_cast<std::uint64_t>(std::llround(kFillCrossfadeSeconds * tone.rate))),
-        inverse(tone.transform_size(), true), window(tone.transform_size()) {
-    const std::size_t size = window.size();
-    for (std::size_t n = 0; n < size; ++n) {
-      window[n] = static_cast<float>(
-          std::sqrt(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(n) /
-                                         static_cast<double>(size))));
-    }
-  }
+      : spans(std::move(s)), tone(std::move(t)), seed(seed_), frames(tone) {}
 
   // The noise of span i from its frame `offset` on.
   ToneNoise& noise_at(std::size_t i, std::uint64_t offset) {
     if (!noise || noise_span != i || noise->position() > offset) {
       const std::uint64_t span_seed = seed ^ (spans[i].first * 0x9e3779b97f4a7c15ULL);
-      noise.emplace(tone, inverse, window, span_seed);
+      noise.emplace(frames, static_cast<std::size_t>(tone.channels), span_seed);
       noise_span = i;
     }
     noise->skip(offset - noise->position());
@@ -465,26 +384,16 @@ void RoomToneFill::apply(std::span<float> samples, std::uint64_t first) {
   for (; span != s.spans.end() && span->first < end; ++span) {
     const std::uint64_t from = std::max(first, span->first);
     const std::uint64_t to = std::min(end, span->last + 1);
-    const std::uint64_t length = span->last - span->first + 1;
-    const std::uint64_t fade = std::min(s.crossfade, length / 2);
+    const std::uint64_t fade =
+        tone_noise::crossfade_frames(span->last - span->first + 1, s.tone.rate);
     const auto count = static_cast<std::size_t>(to - from);
     s.made.resize(count * channels);
     s.noise_at(static_cast<std::size_t>(span - s.spans.begin()), from - span->first)
         .take(s.made.data(), count);
     for (std::uint64_t frame = from; frame < to; ++frame) {
-      const std::uint64_t edge = std::min(frame - span->first, span->last - frame);
-      double keep = 0.0;
-      double fill = 1.0;
-      if (edge < fade) {
-        const double t = (static_cast<double>(edge) + 0.5) / static_cast<double>(fade);
-        keep = std::cos(0.5 * std::numbers::pi * t);
-        fill = std::sin(0.5 * std::numbers::pi * t);
-      }
-      float* at = samples.data() + (frame - first) * channels;
-      const float* noise = s.made.data() + (frame - from) * channels;
-      for (std::size_t c = 0; c < channels; ++c) {
-        at[c] = static_cast<float>(keep * at[c] + fill * noise[c]);
-      }
+      tone_noise::blend(samples.data() + (frame - first) * channels,
+                        s.made.data() + (frame - from) * channels, channels,
+                        std::min(frame - span->first, span->last - frame), fade);
     }
   }
 }

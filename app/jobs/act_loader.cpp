@@ -6,6 +6,7 @@
 #include "ranges/files/path_text.h"
 #include "ranges/files/utf8_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -21,6 +22,24 @@ bool same_levels(const BlockIndex& a, const BlockIndex& b) {
   const std::vector<BlockExtremes>& second = b.levels()[0];
   return a.sample_count() == b.sample_count() && first.size() == second.size() &&
          std::memcmp(first.data(), second.data(), first.size() * sizeof(BlockExtremes)) == 0;
+}
+
+// The room tone of the samples, fed to the learner a minute at a time so that a stop is heard
+// soon; null when they hold too little of it, or once stopped.
+std::shared_ptr<const RoomTone> learn_samples_room_tone(const SampleBuffer& samples,
+                                                        const std::atomic<bool>& stop) {
+  constexpr std::size_t kPiece = 60 * SR;
+  RoomToneLearner learner(SR, 1);
+  for (std::span<const float> rest = samples.samples(); !rest.empty();) {
+    if (stop) {
+      return nullptr;
+    }
+    const std::size_t n = std::min(rest.size(), kPiece);
+    learner.feed(rest.first(n));
+    rest = rest.subspan(n);
+  }
+  std::optional<RoomTone> tone = learner.tone();
+  return tone ? std::make_shared<const RoomTone>(std::move(*tone)) : nullptr;
 }
 
 } // namespace
@@ -105,6 +124,12 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
       }
       samples = std::make_shared<const SampleBuffer>(std::move(*decoded));
       events.loaded(samples);
+      if (events.room_tone) {
+        std::shared_ptr<const RoomTone> tone = learn_samples_room_tone(*samples, stop);
+        if (!stop) {
+          events.room_tone(std::move(tone), utf8_of(file->filename()));
+        }
+      }
       if (scanning && !proposals_cached) {
         if (!scan) { // the cache's entry was not this recording's
           scan = find_proposals(stop);

@@ -6,6 +6,7 @@
 #include "media/decode_plan.h"
 #include "media/peak_cache.h"
 #include "media/piece_decoding.h"
+#include "media/room_tone.h"
 #include "media/sample_buffer.h"
 
 #include <atomic>
@@ -42,6 +43,9 @@ struct ActLoadEvents {
   std::function<void(std::shared_ptr<const BlockIndex> peaks)> peaks;
   DecodeEvents decode; // the recording's length, then the blocks as they are decoded
   std::function<void(std::shared_ptr<const SampleBuffer> samples)> loaded;
+  // The room tone of the act's samples, learned once they are handed over, for the preview's
+  // fill; null when they hold too little of it. `recording` is the file's name.
+  std::function<void(std::shared_ptr<const RoomTone> tone, const std::string& recording)> room_tone;
   // The act's proposals: from the cache with its levels, else found once its samples are.
   std::function<void(std::vector<Proposal> proposals)> proposals;
   // Why the load ends without samples, as the user reads it: "Mémoire insuffisante pour le
@@ -56,10 +60,11 @@ struct ActLoadEvents {
 // exists in work_dir), logs "Chargement de la forme d'onde ({file})…", hands over its levels
 // when `cache` holds them, and decodes it in the pieces that `rule` allows. Once the samples
 // are handed over, their levels go to `cache` when it had none for the recording and the
-// recording has not changed meanwhile. The act's proposals come from `cache` too, else the
-// scan that `find_proposals` starts before the decode finds them in the samples as they are
-// written and once they are handed over (nothing is found without it), and they join the
-// levels in `cache`; then its spectrogram is computed, when the
+// recording has not changed meanwhile. Their room tone is learned next (when `room_tone` is
+// set). The act's proposals come from `cache` too, else the scan that `find_proposals` starts
+// before the decode finds them in the samples as they are written and once they are handed
+// over (nothing is found without it), and they join the levels in `cache`; then its
+// spectrogram is computed, when the
 // cache gave none, and stored there beside them (run_act_spectrogram). A failure is reported
 // once, through `failed`; nothing is thrown. No recording: nothing happens. Once stop is raised,
 // from any thread, its ffmpeg processes are killed at once; no failure is reported and no

@@ -1,6 +1,7 @@
 #include "app/playback/portaudio_output.h"
 
 #include "app/playback/sound_library_quiet.h"
+#include "media/seekable_room_tone_fill.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,14 +16,67 @@
 #include <vector>
 
 namespace silences {
+namespace {
 
-// What the callback reads: the buffer it owns a share of, the next sample to hand over and
-// the gain that mutes the spans (null: none). Only the audio thread advances `next` while the
-// stream runs.
+// An object that the UI thread hands to the audio callback, which reads the current one through
+// an atomic pointer after announcing which one it reads; the UI thread, which alone replaces
+// it, frees every other. So the callback neither locks nor allocates, and no more than two are
+// ever kept: the current one and the one that a callback may still be reading.
+template <typename T> class Handover {
+public:
+  // Audio thread: holds the current object, or null, while it lives.
+  class Reading {
+  public:
+    explicit Reading(Handover& from) : from_(from), object_(from.announce()) {}
+    ~Reading() { from_.reading_.store(nullptr); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    T* get() const { return object_; }
+
+  private:
+    Handover& from_;
+    T* object_;
+  };
+
+  // UI thread.
+  void set(std::shared_ptr<T> next) {
+    current_.store(next.get());
+    // A callback that announced its object before the store above may still read it; one that
+    // announces later finds the new one (every access is sequentially consistent).
+    T* const reading = reading_.load();
+    std::erase_if(kept_,
+                  [reading](const std::shared_ptr<T>& held) { return held.get() != reading; });
+    kept_.push_back(std::move(next));
+  }
+
+private:
+  T* announce() {
+    T* seen = current_.load();
+    for (;;) {
+      reading_.store(seen);
+      T* const now = current_.load();
+      if (now == seen) {
+        return seen;
+      }
+      seen = now;
+    }
+  }
+
+  std::atomic<T*> current_{nullptr};
+  std::atomic<T*> reading_{nullptr};
+  std::vector<std::shared_ptr<T>> kept_; // UI thread
+};
+
+} // namespace
+
+// What the callback reads: the buffer it owns a share of, the next sample to hand over, and
+// what it does to the ranges: fill them (first) or mute them, or neither when both are null.
+// Only the audio thread advances `next` while the stream runs.
 struct PortAudioOutput::Playback {
   std::shared_ptr<const SampleBuffer> buffer;
   std::size_t next = 0;
-  const std::atomic<const MuteGain*>* muted = nullptr;
+  Handover<const MuteGain>* muted = nullptr;
+  Handover<SeekableRoomToneFill>* filled = nullptr;
   PaStream* stream = nullptr;
 };
 
@@ -37,8 +91,11 @@ int play_callback(const void*, void* output, unsigned long frames, const PaStrea
   const std::size_t count = std::min<std::size_t>(frames, samples.size() - playback->next);
   auto* out = static_cast<float*>(output);
   std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(playback->next), count, out);
-  if (const MuteGain* gain = playback->muted->load()) {
-    gain->apply(std::span(out, count), 1, playback->next);
+  const std::span played(out, count);
+  if (const Handover<SeekableRoomToneFill>::Reading fill(*playback->filled); fill.get()) {
+    fill.get()->apply(played, playback->next);
+  } else if (const Handover<const MuteGain>::Reading gain(*playback->muted); gain.get()) {
+    gain.get()->apply(played, 1, playback->next);
   }
   std::fill(out + count, out + frames, 0.0f);
   playback->next += count;
@@ -64,29 +121,9 @@ struct PortAudioOutput::Control {
   bool initialised = false;
   std::unique_ptr<Playback> playback;
 
-  // The gain that the callback applies, and every gain that a stream now open may still be
-  // reading; once no stream is open only the current one is kept.
-  std::atomic<const MuteGain*> muted{nullptr};
-  std::atomic<bool> stream_open{false};
-  std::mutex kept_mutex;
-  std::vector<std::shared_ptr<const MuteGain>> kept;
-
-  // UI thread.
-  void set_muted(std::shared_ptr<const MuteGain> gain) {
-    const std::lock_guard lock(kept_mutex);
-    muted.store(gain.get());
-    // A stream that opens from now on reads the new gain only (sequentially consistent).
-    if (!stream_open.load()) {
-      kept.clear();
-    }
-    kept.push_back(std::move(gain));
-  }
-
-  // Control thread, once the stream is closed.
-  void drop_unused_gains() {
-    const std::lock_guard lock(kept_mutex);
-    std::erase_if(kept, [this](const auto& gain) { return gain.get() != muted.load(); });
-  }
+  // What the callback does to the ranges, set from the UI thread.
+  Handover<const MuteGain> muted;
+  Handover<SeekableRoomToneFill> filled;
 
   std::future<void> post(std::function<void()> job) {
     std::packaged_task<void()> task(std::move(job));
@@ -141,16 +178,15 @@ struct PortAudioOutput::Control {
       next->buffer = std::move(buffer);
       next->next = first;
       next->muted = &muted;
+      next->filled = &filled;
       check(Pa_OpenDefaultStream(&next->stream, 0, 1, paFloat32, SR, paFramesPerBufferUnspecified,
                                  play_callback, next.get()));
       if (abandoned) {
         Pa_CloseStream(next->stream);
         return;
       }
-      stream_open = true;
       if (const PaError error = Pa_StartStream(next->stream); error != paNoError) {
         Pa_CloseStream(next->stream);
-        stream_open = false;
         check(error);
       }
       playback = std::move(next);
@@ -168,8 +204,6 @@ struct PortAudioOutput::Control {
     Pa_AbortStream(playback->stream);
     Pa_CloseStream(playback->stream);
     playback.reset();
-    stream_open = false;
-    drop_unused_gains();
   }
 
   void terminate() {
@@ -236,7 +270,14 @@ void PortAudioOutput::set_muted_spans(std::shared_ptr<const MuteGain> gain) {
   if (!control_ && !gain) {
     return; // nothing has been muted nor played yet
   }
-  control().set_muted(std::move(gain));
+  control().muted.set(std::move(gain));
+}
+
+void PortAudioOutput::set_filled_spans(std::shared_ptr<SeekableRoomToneFill> fill) {
+  if (!control_ && !fill) {
+    return; // nothing has been filled nor played yet
+  }
+  control().filled.set(std::move(fill));
 }
 
 void PortAudioOutput::stop() {

@@ -14,9 +14,10 @@ namespace silences {
 // blocks on open never holds the caller longer, and until it answers every start fails at
 // once. PortAudio is initialised at the first start, so a machine without sound still opens
 // the window, and again after any start that failed, so that a device plugged in since is
-// found without a restart. start, stop and set_muted_spans are called from one thread, the UI
-// thread. The callback reads the muted spans through an atomic pointer, so it neither locks
-// nor allocates: every spans object that it may still read is kept until its stream closes.
+// found without a restart. start, stop, set_muted_spans and set_filled_spans are called from
+// one thread, the UI thread. The callback reads the muted or filled spans through atomic
+// pointers, so it neither locks nor allocates: an object that it may still read is kept until
+// it has read it, and then freed by the next call that replaces it.
 class PortAudioOutput : public AudioOutput {
 public:
   static constexpr std::chrono::milliseconds OPEN_TIMEOUT{2000};
@@ -31,6 +32,7 @@ public:
   void start(std::shared_ptr<const SampleBuffer> buffer, std::size_t first) override;
   void stop() override;
   void set_muted_spans(std::shared_ptr<const MuteGain> gain) override;
+  void set_filled_spans(std::shared_ptr<SeekableRoomToneFill> fill) override;
 
   struct Playback; // one open stream and what its callback reads; defined in the source
   struct Control;  // the control thread's queue and the PortAudio state that it alone touches

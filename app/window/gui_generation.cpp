@@ -109,8 +109,10 @@ QComboBox* App::_build_fill_choice(QWidget* parent) {
   combo->addItems({QStringLiteral("Silence"), QStringLiteral("Ambiance de la salle")});
   combo->setToolTip(QStringLiteral("Ce que le fichier généré met à la place des pauses"));
   combo->setCurrentIndex(static_cast<int>(remembered_range_fill()));
-  connect(combo, &QComboBox::currentIndexChanged, this,
-          [this] { remember_range_fill(_chosen_fill()); });
+  connect(combo, &QComboBox::currentIndexChanged, this, [this] {
+    remember_range_fill(_chosen_fill());
+    _sync_preview();
+  });
   return combo;
 }
 

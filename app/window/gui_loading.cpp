@@ -69,6 +69,8 @@ void App::_load_audio(const std::string& act) {
   lbl_current_ts->setText(QString::fromLatin1(NO_AUDIO_TEXT));
   _audio_phase = AudioPhase::Loading;
   _end_load_progress();
+  _room_tone.reset();
+  _room_tone_lacking.reset();
 
   // The older load is no longer wanted: its ffmpeg processes end now, and its memory goes
   // with its thread.
@@ -140,6 +142,11 @@ template <typename Post> ActLoadEvents App::_audio_load_events(const Post& post)
   events.loaded = [post](std::shared_ptr<const SampleBuffer> samples) {
     post([samples = std::move(samples)](App& app) {
       app._on_audio_loaded(samples, static_cast<double>(samples->samples().size()) / SR);
+    });
+  };
+  events.room_tone = [post](std::shared_ptr<const RoomTone> tone, const std::string& recording) {
+    post([tone = std::move(tone), recording](App& app) {
+      app._on_room_tone_learned(tone, recording);
     });
   };
   events.proposals = [post](std::vector<Proposal> proposals) {

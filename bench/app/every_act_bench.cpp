@@ -7,8 +7,7 @@
 //   every_act_bench [--benchmark_repetitions=N]
 #include "app/jobs/act_job_queue.h"
 #include "app/jobs/generation_job.h"
-#include "media/ffmpeg_tool.h"
-#include "ranges/files/path_text.h"
+#include "bench/support/long_recording.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"
 
@@ -32,31 +31,7 @@ fs::path work_dir() {
   const fs::path dir = fs::temp_directory_path() / "every_act_bench";
   fs::create_directories(dir);
   const fs::path first = dir / "acte1.mp3";
-  if (!fs::exists(first)) {
-    const fs::path partial = dir / "partial.mp3";
-    _run_ffmpeg({utf8_of(_find_ffmpeg()),
-                 "-y",
-                 "-loglevel",
-                 "error",
-                 "-f",
-                 "lavfi",
-                 "-i",
-                 "sine=frequency=440:sample_rate=44100:duration=3600",
-                 "-f",
-                 "lavfi",
-                 "-i",
-                 "anoisesrc=a=0.05:sample_rate=44100:d=3600",
-                 "-filter_complex",
-                 "amix",
-                 "-ac",
-                 "2",
-                 "-b:a",
-                 "128k",
-                 "-f",
-                 "mp3",
-                 utf8_of(partial)});
-    fs::rename(partial, first);
-  }
+  bench::make_long_recording(first, 3600.0, {"white", 0.05}, bench::Tone::A440);
   std::vector<std::pair<std::string, std::string>> ranges;
   for (int i = 0; i < 100; ++i) {
     ranges.emplace_back(format_time(i * 36.0 + 5.0), format_time(i * 36.0 + 6.0));

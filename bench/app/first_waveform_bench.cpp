@@ -8,6 +8,7 @@
 // the choice to the whole waveform on screen), and the peak memory while switching five times
 // between two one-hour acts; and the time from the whole waveform to the act's proposals.
 #include "app/gui.h"
+#include "bench/support/long_recording.h"
 #include "media/peak_cache.h"
 #include "tests/app/app_probe.h"
 #include "waveform/waveform_canvas.h"
@@ -42,18 +43,8 @@ const fs::path& work_dir(int hours) {
   const auto path = fs::temp_directory_path() / ("first_waveform_bench_" + std::to_string(hours));
   fs::create_directories(path);
   const auto act = path / "acte1.mp3";
-  if (!fs::exists(act)) {
-    const QString seconds = QString::number(hours * 3600);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
-                  "sine=frequency=440:sample_rate=44100:duration=" + seconds, "-f", "lavfi", "-i",
-                  "anoisesrc=a=0.05:sample_rate=44100:d=" + seconds, "-filter_complex", "amix",
-                  "-ac", "2", "-b:a", "128k", QString::fromStdU16String(act.u16string())});
-    if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
-      throw std::runtime_error("could not make the long act");
-    }
-  }
+  silences::bench::make_long_recording(act, hours * 3600.0, {"white", 0.05},
+                                       silences::bench::Tone::A440);
   for (const char* other : {"acte2.mp3", "acte3.mp3", "acte4.mp3"}) {
     if (!fs::exists(path / other)) {
       fs::create_hard_link(act, path / other);
@@ -115,34 +106,8 @@ const fs::path& hour_long(int kind) {
   const fs::path dir = fs::temp_directory_path() / "peak_cache_bench";
   fs::create_directories(dir);
   const fs::path file = dir / (kind == 0 ? "long.mp3" : "long.mp4");
-  if (!fs::exists(file)) {
-    QStringList args{"-v",
-                     "error",
-                     "-y",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "sine=frequency=440:sample_rate=44100:duration=3600",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "anoisesrc=a=0.05:sample_rate=44100:d=3600",
-                     "-filter_complex",
-                     "amix",
-                     "-ac",
-                     "2"};
-    if (kind == 1) {
-      args << "-c:a"
-           << "aac";
-    }
-    args << "-b:a"
-         << "128k" << QString::fromStdU16String(file.u16string());
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), args);
-    if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
-      throw std::runtime_error("could not make the one-hour act");
-    }
-  }
+  silences::bench::make_long_recording(file, 3600.0, {"white", 0.05}, silences::bench::Tone::A440,
+                                       kind == 1 ? "aac" : "");
   return files.emplace(kind, file).first->second;
 }
 

@@ -6,6 +6,7 @@
 //
 //   media_copy_check_bench [rounds]      (5 rounds by default)
 #include "bench/media/wall_time.h"
+#include "bench/support/long_recording.h"
 #include "media/duration_probe.h"
 #include "media/ffmpeg_tool.h"
 #include "ranges/files/path_text.h"
@@ -28,11 +29,7 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::read_symlink("/proc/self/exe").parent_path();
     const fs::path mp3 = dir / "copy_check_ten_minutes.mp3";
     const std::string ffmpeg = utf8_of(_find_ffmpeg());
-    if (!fs::exists(mp3)) {
-      _run_ffmpeg({ffmpeg, "-y", "-loglevel", "error", "-f", "lavfi", "-i",
-                   "anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=600", "-ac", "2",
-                   "-b:a", "128k", "-f", "mp3", utf8_of(mp3)});
-    }
+    bench::make_long_recording(mp3, 600.0, {"pink", 0.3}, bench::Tone::None);
     std::vector<double> packets, decoded, encode;
     for (int round = 0; round < rounds; ++round) {
       auto start = std::chrono::steady_clock::now();

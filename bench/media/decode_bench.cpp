@@ -6,6 +6,7 @@
 //   media_decode_bench --decode FILE     one measurement: _load_audio_data
 //   media_decode_bench --null FILE       one measurement: ffmpeg alone, output discarded
 #include "bench/media/wall_time.h"
+#include "bench/support/long_recording.h"
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
 #include "ranges/files/path_text.h"
@@ -99,16 +100,7 @@ int main(int argc, char** argv) {
     const int rounds = argc == 2 ? std::max(1, std::atoi(argv[1])) : 3;
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path mp3 = self.parent_path() / "one_hour.mp3";
-    if (!fs::exists(mp3)) {
-      std::printf("Generating %s (one hour, 44.1 kHz stereo, 128 kb/s)...\n", utf8_of(mp3).c_str());
-      const fs::path partial = self.parent_path() / "one_hour.partial.mp3";
-      _run_ffmpeg({utf8_of(_find_ffmpeg()), "-y", "-loglevel", "error", "-f", "lavfi", "-i",
-                   "anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=3600", "-f",
-                   "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3600",
-                   "-filter_complex", "amix=inputs=2", "-ac", "2", "-b:a", "128k",
-                   utf8_of(partial)});
-      fs::rename(partial, mp3);
-    }
+    bench::make_long_recording(mp3, 3600.0, {"pink", 0.3}, bench::Tone::A440);
 
     std::vector<double> decode_wall, null_wall, decode_rss, null_rss, decode_cpu, null_cpu;
     for (int round = 0; round < rounds; ++round) {

@@ -5,6 +5,7 @@
 //
 //   media_muted_copy_bench [rounds]      (3 rounds by default)
 #include "bench/media/wall_time.h"
+#include "bench/support/long_recording.h"
 #include "media/child_process.h"
 #include "media/ffmpeg_tool.h"
 #include "media/muted_copy.h"
@@ -30,34 +31,7 @@ using silences::bench::seconds_since;
 // Pink noise over a tone, 44.1 kHz stereo at 128 kb/s, like a stage recording's level.
 fs::path recording(const fs::path& dir, const std::string& name, int seconds) {
   const fs::path mp3 = dir / name;
-  if (!fs::exists(mp3)) {
-    std::printf("Generating %s (%d s, 44.1 kHz stereo, 128 kb/s)...\n", utf8_of(mp3).c_str(),
-                seconds);
-    const fs::path partial = dir / ("partial." + name);
-    const std::string length = std::to_string(seconds);
-    _run_ffmpeg({utf8_of(_find_ffmpeg()),
-                 "-y",
-                 "-loglevel",
-                 "error",
-                 "-f",
-                 "lavfi",
-                 "-i",
-                 "anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=" + length,
-                 "-f",
-                 "lavfi",
-                 "-i",
-                 "sine=frequency=440:sample_rate=44100:duration=" + length,
-                 "-filter_complex",
-                 "amix=inputs=2",
-                 "-ac",
-                 "2",
-                 "-b:a",
-                 "128k",
-                 "-f",
-                 "mp3",
-                 utf8_of(partial)});
-    fs::rename(partial, mp3);
-  }
+  bench::make_long_recording(mp3, seconds, {"pink", 0.3}, bench::Tone::A440);
   return mp3;
 }
 

@@ -6,12 +6,11 @@
 //
 //   media_room_tone_bench [rounds]      (3 rounds by default)
 #include "bench/media/wall_time.h"
+#include "bench/support/long_recording.h"
 #include "media/duration_probe.h"
-#include "media/ffmpeg_tool.h"
 #include "media/muted_copy.h"
 #include "media/room_tone.h"
 #include "media/room_tone_decoding.h"
-#include "ranges/files/path_text.h"
 #include "ranges/time_text.h"
 #include "tests/media/hall_recording.h"
 #include "tests/media/tone_measures.h"
@@ -87,14 +86,7 @@ Worst measure(const test::Hall& hall) {
 // Pink noise at a hall's level, 44.1 kHz stereo at 128 kb/s, generated once beside the program.
 fs::path recording(const fs::path& dir) {
   const fs::path mp3 = dir / "room_tone_hour.mp3";
-  if (!fs::exists(mp3)) {
-    std::printf("Generating %s (3600 s, 44.1 kHz stereo, 128 kb/s)...\n", utf8_of(mp3).c_str());
-    const fs::path partial = dir / "partial.room_tone_hour.mp3";
-    _run_ffmpeg({utf8_of(_find_ffmpeg()), "-y", "-loglevel", "error", "-f", "lavfi", "-i",
-                 "anoisesrc=color=pink:sample_rate=44100:amplitude=0.02:duration=3600", "-ac", "2",
-                 "-b:a", "128k", "-f", "mp3", utf8_of(partial)});
-    fs::rename(partial, mp3);
-  }
+  bench::make_long_recording(mp3, 3600.0, {"pink", 0.02}, bench::Tone::None);
   return mp3;
 }
 

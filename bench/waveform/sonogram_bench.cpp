@@ -4,9 +4,8 @@
 // decode benchmark's) is generated once beside the program.
 //
 //   spectrogram_bench [--benchmark_...]
-#include "media/ffmpeg_tool.h"
+#include "bench/support/long_recording.h"
 #include "media/piece_decoding.h"
-#include "ranges/files/path_text.h"
 #include "tests/support/qt_app.h"
 #include "waveform/sonogram_transform.h"
 #include "waveform/sonogram_view.h"
@@ -30,14 +29,7 @@ constexpr int HEIGHT = 200;
 
 fs::path one_hour_mp3() {
   const fs::path mp3 = fs::read_symlink("/proc/self/exe").parent_path() / "one_hour.mp3";
-  if (!fs::exists(mp3)) {
-    const fs::path partial = mp3.parent_path() / "one_hour.partial.mp3";
-    _run_ffmpeg({utf8_of(_find_ffmpeg()), "-y", "-loglevel", "error", "-f", "lavfi", "-i",
-                 "anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=3600", "-f",
-                 "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3600",
-                 "-filter_complex", "amix=inputs=2", "-ac", "2", "-b:a", "128k", utf8_of(partial)});
-    fs::rename(partial, mp3);
-  }
+  bench::make_long_recording(mp3, 3600.0, {"pink", 0.3}, bench::Tone::A440);
   return mp3;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/audio_output.h"
 #include "app/gui.h"
+#include "media/seekable_room_tone_fill.h"
 #include "qt_app.h"
 #include "recordings.h"
 #include "temp_dir.h"
@@ -85,6 +86,10 @@ struct FakeOutput : AudioOutput {
   void stop() override { ++stops; }
   void set_muted_spans(std::shared_ptr<const MuteGain> gain) override {
     muted.push_back(std::move(gain));
+  }
+  std::vector<std::shared_ptr<SeekableRoomToneFill>> filled; // every set_filled_spans, in order
+  void set_filled_spans(std::shared_ptr<SeekableRoomToneFill> fill) override {
+    filled.push_back(std::move(fill));
   }
 };
 

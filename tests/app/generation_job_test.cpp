@@ -35,7 +35,10 @@ struct GenerationJob : ::testing::Test {
 };
 
 TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
-  test::make_lavfi_recording(dir.path() / "acte1.mp4", "sine=frequency=440:duration=4");
+  // A filmed act: its video stream stays out of the copy.
+  test::make_recording(dir.path() / "acte1.mp4",
+                       {"-f", "lavfi", "-i", "sine=frequency=440:duration=4", "-f", "lavfi", "-i",
+                        "color=size=64x64:rate=5:duration=4"});
   write_ranges({{"0:01:000", "0:02:000"}, {"0:03:000", "0:03:500"}});
   run();
   EXPECT_EQ(log, (Lines{{"Conversion de acte1.mp4 en MP3..."},
@@ -50,6 +53,8 @@ TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
       probe_mp3_encoding(dir.path() / "generated" / "acte1.mp3");
   ASSERT_TRUE(encoding && encoding->constant_kbps);
   EXPECT_GE(*encoding->constant_kbps, 64);
+  EXPECT_EQ(test::stream_types(dir.path() / "generated" / "acte1.mp3"),
+            std::vector<std::string>{"audio"});
   // The conversion takes the first half of the progress, the render the second.
   EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
   EXPECT_TRUE(std::any_of(fractions.begin(), fractions.end(),

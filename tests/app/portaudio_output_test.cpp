@@ -1,11 +1,13 @@
 #include "app/playback/portaudio_output.h"
 #include "app_test_support.h"
+#include "media/seekable_room_tone_fill.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -69,6 +71,35 @@ TEST(PortAudioOutput, PlaysTheBufferFromTheFirstIndexToTheDeviceAndNothingElse) 
 #else
   EXPECT_EQ(test::sounding(test::floats_of(out)), wanted);
 #endif
+
+  // A range filled with a room tone (white noise, given before the playback), then the same
+  // range muted once the fill is taken back: the fill goes in place of the gain.
+  RoomTone white;
+  white.rate = SR;
+  white.channels = 1;
+  white.magnitude.push_back(std::vector<float>(1025, 2.0f));
+  const std::shared_ptr<const RoomTone> tone = std::make_shared<const RoomTone>(white);
+  const std::vector<FrameSpan> range{{3000, 6000}};
+  const auto play = [&](const std::function<void(std::vector<float>&)>& change) {
+    std::filesystem::remove(out);
+    output.start(std::make_shared<const SampleBuffer>(samples), kFirst);
+    std::vector<float> expected = samples;
+    change(expected);
+    expected = test::sounding({expected.begin() + kFirst, expected.end()});
+    test::wait_until(
+        [&] { return test::sounding(test::floats_of(out)).size() >= expected.size(); });
+    output.stop();
+#ifdef _WIN32
+    EXPECT_GE(test::sounding(test::floats_of(out)).size(), expected.size() / 2);
+#else
+    EXPECT_EQ(test::sounding(test::floats_of(out)), expected);
+#endif
+  };
+  output.set_muted_spans(std::make_shared<const MuteGain>(range, SR));
+  output.set_filled_spans(std::make_shared<SeekableRoomToneFill>(range, tone, 5));
+  play([&](std::vector<float>& x) { SeekableRoomToneFill(range, tone, 5).apply(x, 0); });
+  output.set_filled_spans(nullptr);
+  play([&](std::vector<float>& x) { MuteGain(range, SR).apply(x, 1, 0); });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
+#include "window_test.h"
 
 #include <QComboBox>
 #include <QMessageBox>
@@ -45,22 +46,18 @@ const char* button_of(Answer answer) {
 }
 
 // A window over acte1 and acte2 whose acte1.json another program changes while it is open.
-class DiskChange : public ::testing::Test {
+class DiskChange : public test::WindowTest {
 protected:
-  void SetUp() override { test::qt_app(); }
-
   void open() {
-    dir_->write("acte1.mp3", "");
-    dir_->write("acte2.mp3", "");
-    dir_->write("json/acte1.json", ranges_json_text({{"0:00:100", "0:00:200"}}));
-    services_.output = std::make_shared<test::FakeOutput>();
-    app_ = test::open_window(dir_->path(), services_);
+    write_act("acte1", ranges_json_text({{"0:00:100", "0:00:200"}}));
+    write_act("acte2");
+    open_over_acts();
     test::add_range(*app_, 10.0, 4.0);
-    ASSERT_EQ(test::list_lines(*app_), QStringList({kRead, kAdded}));
+    ASSERT_EQ(lines(), QStringList({kRead, kAdded}));
   }
 
-  std::filesystem::path file() const { return dir_->path() / "json" / "acte1.json"; }
-  std::filesystem::path other() const { return dir_->path() / "json" / "acte1.json.autre"; }
+  std::filesystem::path file() const { return dir_.path() / "json" / "acte1.json"; }
+  std::filesystem::path other() const { return dir_.path() / "json" / "acte1.json.autre"; }
 
   // Does `save` and answers the box about the changed file with `answer`; gives what the box
   // showed.
@@ -102,10 +99,6 @@ protected:
     test::drain_events();
     return seen;
   }
-
-  std::unique_ptr<test::TempDir> dir_ = std::make_unique<test::TempDir>();
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(DiskChange, EachSaveWithEachAnswer) {
@@ -116,7 +109,9 @@ TEST_F(DiskChange, EachSaveWithEachAnswer) {
   for (const Save save : {Save::Button, Save::Generate, Save::UnsavedQuestion}) {
     for (const Answer answer : {Answer::Reload, Answer::Overwrite, Answer::Cancel}) {
       app_.reset();
-      dir_ = std::make_unique<test::TempDir>();
+      for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        std::filesystem::remove_all(entry.path()); // each case starts from an empty folder
+      }
       open();
       const std::string where = std::string(name_of(save)) + ", " + button_of(answer);
       test::write_file(file(), changed);
@@ -135,16 +130,16 @@ TEST_F(DiskChange, EachSaveWithEachAnswer) {
         EXPECT_EQ(test::read_file(file()), changed) << where;
         EXPECT_FALSE(std::filesystem::exists(other())) << where;
         EXPECT_EQ(app_->acte_var(), "acte1") << where;
-        EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kOther})) << where;
+        EXPECT_EQ(lines(), QStringList({kRead, kOther})) << where;
         EXPECT_FALSE(app_->isWindowModified()) << where;
         EXPECT_EQ(log, QStringList({"Plages rechargées : ./json/acte1.json"})) << where;
         // One step, "Recharger", takes the window's list back, changed again against the file.
         EXPECT_EQ(AppProbe::undo_stack(*app_).undoText(), "Recharger") << where;
         AppProbe::undo_stack(*app_).undo();
-        EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kAdded})) << where;
+        EXPECT_EQ(lines(), QStringList({kRead, kAdded})) << where;
         EXPECT_TRUE(app_->isWindowModified()) << where;
         AppProbe::undo_stack(*app_).redo();
-        EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kOther})) << where;
+        EXPECT_EQ(lines(), QStringList({kRead, kOther})) << where;
         EXPECT_FALSE(app_->isWindowModified()) << where;
         break;
       case Answer::Overwrite:
@@ -159,7 +154,7 @@ TEST_F(DiskChange, EachSaveWithEachAnswer) {
         EXPECT_EQ(test::read_file(file()), changed) << where;
         EXPECT_FALSE(std::filesystem::exists(other())) << where;
         EXPECT_EQ(app_->acte_var(), "acte1") << where;
-        EXPECT_EQ(test::list_lines(*app_), QStringList({kRead, kAdded})) << where;
+        EXPECT_EQ(lines(), QStringList({kRead, kAdded})) << where;
         EXPECT_TRUE(log.isEmpty()) << where << ": " << log.join("\n").toStdString();
         break;
       }
@@ -185,7 +180,7 @@ TEST_F(DiskChange, AFileLeftAsItWasOrWrittenByTheWindowItselfAsksNothing) {
   const auto second = save_answering(Save::Button, Answer::Overwrite);
   EXPECT_TRUE(first->shown && second->shown);
   EXPECT_EQ(test::read_file(other()), "[]");
-  EXPECT_EQ(test::read_file(dir_->path() / "json" / "acte1.json.autre.2"), "[]");
+  EXPECT_EQ(test::read_file(dir_.path() / "json" / "acte1.json.autre.2"), "[]");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ranges/time_text.h"
 #include "waveform/time_ruler.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,55 +25,20 @@ namespace {
 constexpr int kRowY = 60; // the height at which the pointer crosses the waveform and the ruler
 
 // A window over acte1 with 90 s of (silent) audio, on a fake output and a clock the test sets.
-class WindowEditingLoop : public ::testing::Test {
+class WindowEditingLoop : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
-    services_.output = output_;
-    services_.clock = [this] { return now_; };
-    app_ = test::open_window(dir_.path(), services_, 90.0);
-    log_lines_ = test::console_lines(*app_).size();
+    write_act();
+    open_over_acts(90.0);
+    new_log(); // the opening's lines
   }
 
-  QStringList lines() const { return test::list_lines(*app_); }
-  void set_lines(const QStringList& lines) {
-    test::set_list_lines(*app_, lines);
-    app_->_sync_silences();
-  }
-  int column(double t) const { return static_cast<int>(app_->waveform->axis().column(t)); }
-  int selected_row() const {
-    const QModelIndexList rows = app_->listbox->selectionModel()->selectedRows();
-    return rows.size() == 1 ? rows.front().row() : -1;
-  }
-  QStringList new_log() {
-    test::drain_events();
-    const QStringList all = test::console_lines(*app_);
-    const QStringList added = all.mid(static_cast<int>(log_lines_));
-    log_lines_ = all.size();
-    return added;
-  }
   std::size_t started_at() const { return output_->starts.back().first; }
   void drag(int from, int to) {
     app_->_on_waveform_click(from);
     app_->_on_waveform_drag(to);
     app_->_on_waveform_release(to);
   }
-  QLineEdit* editor() const {
-    for (QLineEdit* edit : app_->listbox->findChildren<QLineEdit*>()) {
-      if (edit->isVisible()) {
-        return edit;
-      }
-    }
-    return nullptr;
-  }
-
-  double now_ = 100.0;
-  test::TempDir dir_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  AppServices services_;
-  std::unique_ptr<App> app_;
-  std::size_t log_lines_ = 0;
 };
 
 TEST_F(WindowEditingLoop, TheRulerAndMajSpaceSayWherePlaybackStarts) {

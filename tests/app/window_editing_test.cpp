@@ -6,6 +6,7 @@
 #include "ranges/ranges_file.h"
 #include "waveform/canvas_drawing.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QListView>
@@ -23,44 +24,15 @@ namespace silences {
 namespace {
 
 // A window over one act, acte1, whose (silent) audio has arrived.
-class WindowEditing : public ::testing::Test {
+class WindowEditing : public test::WindowTest {
 protected:
-  void SetUp() override { test::qt_app(); }
-
   void open() {
-    dir_.write("acte1.mp3", "");
-    services_.output = std::make_shared<test::FakeOutput>();
-    app_ = test::open_window(dir_.path(), services_);
-    log_lines_ = test::console_lines(*app_).size();
-  }
-
-  QStringList lines() const { return test::list_lines(*app_); }
-
-  void set_lines(const QStringList& lines) {
-    test::set_list_lines(*app_, lines);
-    app_->_sync_silences();
-  }
-
-  // Lines logged since the window was opened.
-  QStringList new_log() const {
-    test::drain_events();
-    return test::console_lines(*app_).mid(static_cast<int>(log_lines_));
-  }
-
-  std::size_t bands() const {
-    std::size_t n = 0;
-    for (const auto& item : app_->waveform->items()) {
-      n += item.kind == CanvasItem::Kind::Rect && item.color == WaveformCanvas::SILENCE;
-    }
-    return n;
+    write_act();
+    open_over_acts();
+    new_log(); // the opening's lines
   }
 
   void add(double marker, double position) { test::add_range(*app_, marker, position); }
-
-  test::TempDir dir_;
-  AppServices services_;
-  std::unique_ptr<App> app_;
-  std::size_t log_lines_ = 0;
 };
 
 TEST_F(WindowEditing, AddShowsItsThreeErrorBoxesInOrder) {

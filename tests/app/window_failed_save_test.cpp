@@ -5,6 +5,7 @@
 #include "media/ffmpeg_tool.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
+#include "window_test.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -43,17 +44,13 @@ private:
 const std::string kUnreadable = R"([["0:00:100", "0:00:200"], oops)";
 const std::string kOthers = ranges_json_text({{"0:00:300", "0:00:400"}});
 
-class WindowFailedSave : public ::testing::Test {
+class WindowFailedSave : public test::WindowTest {
 protected:
-  void SetUp() override { test::qt_app(); }
-
   void open(const std::string& ranges_bytes) {
     test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
     dir_.write("json/acte1.json", ranges_bytes);
     dir_.write("generated/acte1.mp3", "good copy");
-    services_.output = std::make_shared<test::FakeOutput>();
-    app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
-    ASSERT_TRUE(test::wait_until([&] { return app_->_audio_data != nullptr; }));
+    open_and_load();
     ASSERT_TRUE(test::wait_for_ranges(*app_));
     test::add_range(*app_, 0.5, 0.6);
   }
@@ -84,10 +81,6 @@ protected:
              (log.back().contains("fichier(s) généré(s)") || log.back().contains("échec(s)"));
     }));
   }
-
-  test::TempDir dir_;
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowFailedSave, UnreadableFileStaysAndItsCopyIsNotReplaced) {

@@ -4,6 +4,7 @@
 #include "media/ffmpeg_tool.h"
 #include "modal_answer.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -30,37 +31,27 @@ public slots:
   void open(const QUrl& url) { urls << url; }
 };
 
-class WindowGeneration : public ::testing::Test {
+class WindowGeneration : public test::WindowTest {
 protected:
-  void SetUp() override { test::qt_app(); }
-
   // Opens the window on the folder and waits for the first act's audio.
   void open() {
-    services_.output = output_;
-    app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
-    ASSERT_TRUE(test::wait_until([&] { return app_->_audio_data != nullptr; }));
-    test::drain_events();
+    open_and_load();
     log_lines_ = test::console_lines(*app_).size();
   }
 
-  QStringList new_log() const {
+  // The console's lines logged since the window was opened.
+  QStringList log_since_open() const {
     return test::console_lines(*app_).mid(static_cast<int>(log_lines_));
   }
 
   int results() const {
     int n = 0;
-    for (const QString& line : new_log()) {
+    for (const QString& line : log_since_open()) {
       n += line.startsWith("✅ Fichier généré") || line.startsWith("❌");
     }
     return n;
   }
 
-  void set_lines(const QStringList& lines) { test::set_list_lines(*app_, lines); }
-
-  test::TempDir dir_;
-  AppServices services_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  std::unique_ptr<App> app_;
   std::size_t log_lines_ = 0;
 };
 
@@ -77,7 +68,7 @@ TEST_F(WindowGeneration, Mp4OnlyActLogsTheFiveLinesAndGivesASilentCopy) {
   EXPECT_EQ(app_->_play_offset, 0.0);
   EXPECT_EQ(app_->lbl_current_ts->text(), "0:00:000");
   ASSERT_TRUE(test::wait_until([&] { return results() == 1; }));
-  EXPECT_EQ(new_log(),
+  EXPECT_EQ(log_since_open(),
             QStringList({"✅ Pauses sauvegardées : ./json/acte1.json", "$ Traitement de acte1 ...",
                          "Conversion de acte1.mp4 en MP3...", "Converti : acte1.mp3",
                          "✅ Fichier généré : ./generated/acte1.mp3"}));
@@ -112,7 +103,7 @@ TEST_F(WindowGeneration, ProgressLineShowsInTheStatusBarWhileTheJobRunsAndGoes) 
   }
   test::drain_events();
   EXPECT_EQ(progress_line(), std::nullopt);
-  EXPECT_EQ(new_log().back(), "✅ Fichier généré : ./generated/acte1.mp3");
+  EXPECT_EQ(log_since_open().back(), "✅ Fichier généré : ./generated/acte1.mp3");
 }
 
 TEST_F(WindowGeneration, TwoPressesForOneActRunOneAfterTheOther) {
@@ -124,7 +115,7 @@ TEST_F(WindowGeneration, TwoPressesForOneActRunOneAfterTheOther) {
   ASSERT_TRUE(test::wait_until([&] { return results() == 2; }));
   // The second job starts only once the first has ended, so it finds the MP3 and converts
   // nothing; the first job's lines may come between those of the second press.
-  const QStringList log = new_log();
+  const QStringList log = log_since_open();
   EXPECT_EQ(log.count("✅ Pauses sauvegardées : ./json/acte1.json"), 2);
   EXPECT_EQ(log.count("$ Traitement de acte1 ..."), 2);
   EXPECT_EQ(log.count("Conversion de acte1.mp4 en MP3..."), 1);
@@ -154,7 +145,7 @@ TEST_F(WindowGeneration, OpenGeneresCreatesTheFolderShowsItAndNextCopiesLandTher
   set_lines({"0:00:100  ->  0:00:200"});
   app_->btn_generate->click();
   ASSERT_TRUE(test::wait_until([&] { return results() == 1; }));
-  EXPECT_EQ(new_log().back(), "✅ Fichier généré : ./générés/acte1.mp3");
+  EXPECT_EQ(log_since_open().back(), "✅ Fichier généré : ./générés/acte1.mp3");
   EXPECT_TRUE(std::filesystem::exists(generes / "acte1.mp3"));
 }
 
@@ -201,9 +192,9 @@ TEST_F(WindowGeneration, OpenGeneresSaysSoWhenTheFolderCannotBeMade) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   test::drain_events();
   EXPECT_TRUE(catcher.urls.isEmpty());
-  EXPECT_EQ(new_log(), QStringList(QString::fromStdString(
-                           "❌ Impossible d'ouvrir le dossier : " +
-                           shown_folder(dir_.path() / std::filesystem::path(u8"générés")))));
+  EXPECT_EQ(log_since_open(), QStringList(QString::fromStdString(
+                                  "❌ Impossible d'ouvrir le dossier : " +
+                                  shown_folder(dir_.path() / std::filesystem::path(u8"générés")))));
 }
 
 TEST_F(WindowGeneration, GenerateAllActsRunsOneJobPerActAndEndsWithASummary) {
@@ -225,10 +216,10 @@ TEST_F(WindowGeneration, GenerateAllActsRunsOneJobPerActAndEndsWithASummary) {
     }
   });
   test::type_key(app_->listbox, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-  const auto summary_logged = [&] { return !new_log().filter("échec(s) sur").isEmpty(); };
+  const auto summary_logged = [&] { return !log_since_open().filter("échec(s) sur").isEmpty(); };
   ASSERT_TRUE(test::wait_until(summary_logged, 120000));
   test::drain_events();
-  const QStringList log = new_log();
+  const QStringList log = log_since_open();
   EXPECT_EQ(log.back(), "❌ 1 échec(s) sur 3");
   EXPECT_EQ(log.filter(QRegularExpression("^❌ acte2 : ")).size(), 1)
       << log.join('\n').toStdString();
@@ -248,12 +239,14 @@ TEST_F(WindowGeneration, GenerateAllActsRunsOneJobPerActAndEndsWithASummary) {
   log_lines_ = test::console_lines(*app_).size();
   app_->btn_generate_all->click();
   ASSERT_TRUE(test::wait_until(
-      [&] { return !new_log().filter(QRegularExpression("gardé\\(s\\)$")).isEmpty(); }, 120000));
+      [&] { return !log_since_open().filter(QRegularExpression("gardé\\(s\\)$")).isEmpty(); },
+      120000));
   test::drain_events();
-  EXPECT_EQ(new_log().back(), "✅ 2 fichier(s) généré(s), 1 gardé(s)");
-  EXPECT_EQ(
-      new_log().filter("⚠ acte3 : pas de fichier de plages, la copie existante est gardée.").size(),
-      1);
+  EXPECT_EQ(log_since_open().back(), "✅ 2 fichier(s) généré(s), 1 gardé(s)");
+  EXPECT_EQ(log_since_open()
+                .filter("⚠ acte3 : pas de fichier de plages, la copie existante est gardée.")
+                .size(),
+            1);
 }
 
 // A save that cannot write the list: the job would render from the file on disk, without the
@@ -296,8 +289,8 @@ TEST_F(WindowGeneration, FailedSaveStartsNoJobAndKeepsTheEarlierCopy) {
     app_->btn_generate->click();
     test::drain_events();
     EXPECT_EQ(box->title, "Erreur") << c.name;
-    EXPECT_EQ(new_log(), QStringList({"❌ Génération annulée : les plages n'ont pas pu être "
-                                      "sauvegardées."}))
+    EXPECT_EQ(log_since_open(), QStringList({"❌ Génération annulée : les plages n'ont pas pu être "
+                                             "sauvegardées."}))
         << c.name;
     EXPECT_EQ(
         test::console_format(*app_, test::console_lines(*app_).size() - 1).foreground().color(),

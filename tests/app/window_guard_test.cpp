@@ -2,7 +2,7 @@
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
-#include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QComboBox>
 #include <QListView>
@@ -18,17 +18,13 @@ namespace {
 const QString kAdded = "0:04:000  ->  0:10:000";
 
 // A window over acte1 and acte2, acte1's audio handed over; neither act has a ranges file.
-class UnsavedChanges : public ::testing::Test {
+class UnsavedChanges : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
-    dir_.write("acte2.mp3", "");
-    services_.output = std::make_shared<test::FakeOutput>();
-    app_ = test::open_window(dir_.path(), services_);
+    write_act("acte1");
+    write_act("acte2");
+    open_over_acts();
   }
-
-  QStringList lines() const { return test::list_lines(*app_); }
 
   void add(double marker, double position) { test::add_range(*app_, marker, position); }
 
@@ -40,10 +36,6 @@ protected:
 
   QString shown_title() const { return app_->windowHandle()->title(); }
   std::filesystem::path acte1_file() const { return dir_.path() / "json" / "acte1.json"; }
-
-  test::TempDir dir_;
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(UnsavedChanges, TitleCarriesTheMarkerWhileChanged) {
@@ -83,7 +75,7 @@ TEST_F(UnsavedChanges, EachGuardedEventWithEachAnswer) {
       SCOPED_TRACE(testing::Message() << "event " << static_cast<int>(event) << ", answer "
                                       << static_cast<int>(answer));
       std::filesystem::remove_all(dir_.path() / "json");
-      app_ = test::open_window(dir_.path(), services_);
+      open_over_acts();
       add(10.0, 4.0);
       ASSERT_TRUE(app_->isWindowModified());
 
@@ -175,12 +167,9 @@ TEST_F(UnsavedChanges, EachGuardedEventWithEachAnswer) {
 class UndoRedo : public UnsavedChanges {
 protected:
   void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
-    dir_.write("json/acte1.json",
-               R"([["0:01:000", "0:02:000"], ["0:08:000", "0:09:000"], ["0:04:000", "0:05:000"]])");
-    services_.output = std::make_shared<test::FakeOutput>();
-    app_ = test::open_window(dir_.path(), services_);
+    write_act("acte1",
+              R"([["0:01:000", "0:02:000"], ["0:08:000", "0:09:000"], ["0:04:000", "0:05:000"]])");
+    open_over_acts();
   }
 
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
@@ -191,14 +180,6 @@ protected:
     test::answer_modal(
         [button](QWidget* dialog) { dialog->findChild<QPushButton*>(button)->click(); });
     add(marker, position);
-  }
-
-  std::size_t bands() const {
-    std::size_t n = 0;
-    for (const auto& item : app_->waveform->items()) {
-      n += item.kind == CanvasItem::Kind::Rect && item.color == WaveformCanvas::SILENCE;
-    }
-    return n;
   }
 };
 

@@ -4,6 +4,7 @@
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
+#include "window_test.h"
 
 #include <QDropEvent>
 #include <QFileDialog>
@@ -27,34 +28,15 @@ QString qt_path(const fs::path& path) {
 
 // A window over acte1 and its 60 s of (silent) audio, with one line; files to import lie in a
 // folder of their own.
-class WindowInterchange : public ::testing::Test {
+class WindowInterchange : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
-    dir_.write("json/acte1.json", R"([["0:10:000", "0:20:000"]])");
-    services_.output = std::make_shared<test::FakeOutput>();
-    app_ = test::open_window(dir_.path(), services_);
+    write_act("acte1", R"([["0:10:000", "0:20:000"]])");
+    open_over_acts();
     ASSERT_TRUE(test::wait_for_ranges(*app_));
-    log_lines_ = test::console_lines(*app_).size();
+    new_log(); // the opening's lines
   }
 
-  QStringList lines() const { return test::list_lines(*app_); }
-  QStringList notes() const {
-    QStringList out;
-    const QAbstractItemModel* model = app_->listbox->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-      out << model->index(row, 0).data(RangeListModel::NoteRole).toString();
-    }
-    return out;
-  }
-  QStringList new_log() {
-    test::drain_events();
-    const QStringList all = test::console_lines(*app_);
-    const QStringList fresh = all.mid(static_cast<int>(log_lines_));
-    log_lines_ = all.size();
-    return fresh;
-  }
   // Answers the next file dialog with `file`, choosing `filter` first when given; `then` is
   // set to answer the next modal widget after it.
   void answer_file_dialog(const fs::path& file, const QString& filter = {},
@@ -85,11 +67,7 @@ protected:
     });
   }
 
-  test::TempDir dir_;
   test::TempDir files_;
-  AppServices services_;
-  std::unique_ptr<App> app_;
-  qsizetype log_lines_ = 0;
 };
 
 TEST_F(WindowInterchange, AnImportGoesThroughTheRulesOfAjouterAsOneStep) {

@@ -22,8 +22,7 @@ namespace {
 class WindowKeys : public test::WindowTest {
 protected:
   void SetUp() override {
-    dir_.write("acte1.mp3", "");
-    dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"], ["0:03:000", "0:04:000"]])");
+    write_act("acte1", R"([["0:01:000", "0:02:000"], ["0:03:000", "0:04:000"]])");
     open_over_acts();
   }
 

@@ -3,6 +3,7 @@
 #include "app/window/emoji_font.h"
 #include "app_test_support.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QListView>
@@ -14,33 +15,13 @@ namespace {
 
 // A window over acte1 and its 60 s of audio on a fake output, with a clock the test moves by
 // hand; the ticks are run by the test at the times it chooses.
-class WindowListening : public ::testing::Test {
+class WindowListening : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
-    dir_.write("json/acte1.json",
-               R"([["0:10:000", "0:12:000"], ["0:01:000", "0:02:000"], ["0:57:000", "0:59:000"]])");
-    services_.clock = [this] { return now_; };
-    services_.output = output_;
-    app_ = test::open_window(dir_.path(), services_);
+    write_act("acte1",
+              R"([["0:10:000", "0:12:000"], ["0:01:000", "0:02:000"], ["0:57:000", "0:59:000"]])");
+    open_over_acts();
   }
-
-  // The time that the red line's column stands for, or no value when it is not drawn.
-  std::optional<int> red_line_x() const {
-    for (const CanvasItem& item : app_->waveform->items()) {
-      if (item.tag == "cursor") {
-        return item.x1;
-      }
-    }
-    return std::nullopt;
-  }
-
-  double now_ = 100.0;
-  test::TempDir dir_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowListening, PlaysTwoSecondsEachSideThenPutsTheRedLineBack) {

@@ -10,6 +10,7 @@
 #include "temp_dir.h"
 #include "waveform/loading_preview.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -21,16 +22,10 @@
 namespace silences {
 namespace {
 
-class WindowLoading : public ::testing::Test {
+// Windows over the folder's acts, each opened by its test, with a peak cache of their own.
+class WindowLoading : public test::WindowTest {
 protected:
-  void SetUp() override { test::qt_app(); }
-
-  std::unique_ptr<App> open() {
-    AppServices services;
-    services.output = output_;
-    services.peak_cache_dir = cache_.path() / "peaks";
-    return std::make_unique<App>(dir_.path(), nullptr, services);
-  }
+  void SetUp() override { services_.peak_cache_dir = cache_.path() / "peaks"; }
 
   // A fake ffmpeg on the search path: its report gives two seconds of MP3, and its decode runs
   // `decode` (steps of the fake program).
@@ -64,16 +59,14 @@ protected:
     return count;
   }
 
-  test::TempDir dir_;
   test::TempDir cache_;
   test::TempDir tools_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
 };
 
 TEST_F(WindowLoading, PrefersTheMp3AndEnablesPlayback) {
   test::make_lavfi_recording(dir_.path() / "acte2.mp3", "sine=frequency=440:duration=1");
   test::make_lavfi_recording(dir_.path() / "acte2.mp4", "sine=frequency=440:duration=3");
-  auto app = open();
+  auto app = new_window();
   ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
   EXPECT_EQ(test::console_lines(*app), QStringList{"Chargement de la forme d'onde (acte2.mp3)…"});
   EXPECT_NEAR(app->_audio_duration, 1.0, 0.1);
@@ -90,7 +83,7 @@ TEST_F(WindowLoading, PrefersTheMp3AndEnablesPlayback) {
 TEST_F(WindowLoading, UndecodableMp3IsReportedOnceWithoutTryingTheMp4) {
   dir_.write("acte1.mp3", "this is not an mp3 file");
   test::make_lavfi_recording(dir_.path() / "acte1.mp4", "sine=frequency=440:duration=1");
-  auto app = open();
+  auto app = new_window();
   ASSERT_TRUE(
       test::wait_until([&] { return count_lines_starting(*app, "❌ Chargement audio : ") == 1; }));
   test::wait_until([] { return false; }, 300);
@@ -112,7 +105,7 @@ TEST_F(WindowLoading, BadSecondRangeKeepsTheFirstAndStillLoads) {
   dir_.write(
       "json/acte1.json",
       R"([["0:00:500", "0:01:000"], ["0:01:200", "0:01:300", "0:01:400"], ["0:01:500", "0:01:800"]])");
-  auto app = open();
+  auto app = new_window();
   ASSERT_TRUE(test::wait_for_ranges(*app));
   ASSERT_EQ(test::list_lines(*app).size(), 1);
   EXPECT_EQ(test::list_lines(*app)[0], "0:00:500  ->  0:01:000");
@@ -137,7 +130,7 @@ TEST_F(WindowLoading, RapidChangesEndOnTheSelectedAct) {
   test::make_lavfi_recording(dir_.path() / "acte2.mp3", "sine=frequency=440:duration=1");
   QElapsedTimer timer;
   timer.start();
-  auto app = open();
+  auto app = new_window();
   ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
   const int long_decode_ms = static_cast<int>(timer.elapsed());
   EXPECT_NEAR(app->_audio_duration, 30.0, 0.2);
@@ -167,7 +160,7 @@ TEST_F(WindowLoading, ShowsTheProgressAndAnActChangeEndsTheOlderDecode) {
                                test::fake_mp3_report("00:00:02.00") + "case *\npid " +
                                utf8_of(pid_file) + "\nfill 88200\nsleep 120");
   test::ScopedPath path(tools.path(), test::ScopedPath::Mode::First);
-  auto app = open();
+  auto app = new_window();
   app->show();
   ASSERT_TRUE(test::wait_until([&] {
     const auto& items = app->waveform->items();
@@ -193,7 +186,7 @@ TEST_F(WindowLoading, ClosingTheWindowEndsItsDecode) {
   const std::filesystem::path pid_file = tools.path() / "decoder.pid";
   test::write_fake_program(tools.path(), "ffmpeg", "pid " + utf8_of(pid_file) + "\nsleep 120");
   test::ScopedPath path(tools.path(), test::ScopedPath::Mode::First);
-  auto app = open();
+  auto app = new_window();
   ASSERT_TRUE(test::wait_until([&] { return std::filesystem::exists(pid_file); }));
   const long pid = std::stol(test::lines_of(test::read_file(pid_file)).at(0));
   app.reset();
@@ -208,7 +201,7 @@ TEST_F(WindowLoading, AnActOpenedBeforeIsDrawnFromItsCacheWhileItDecodes) {
   test::make_lavfi_recording(recording, "sine=frequency=440:duration=2");
   const PeakCache cache(cache_.path() / "peaks");
   {
-    auto app = open();
+    auto app = new_window();
     ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
     ASSERT_TRUE(test::wait_until([&] { return cache.read(*stamp_of(recording)).has_value(); }));
   }
@@ -220,7 +213,7 @@ TEST_F(WindowLoading, AnActOpenedBeforeIsDrawnFromItsCacheWhileItDecodes) {
   const std::size_t cached = cache.read(*stamp_of(recording))->levels.sample_count();
 
   const auto path = fake_decoder("fill 88200\nsleep 30");
-  auto app = open();
+  auto app = new_window();
   app->show();
   ASSERT_TRUE(test::wait_until([&] {
     const QLabel* label = progress_label(*app);
@@ -246,7 +239,7 @@ TEST_F(WindowLoading, AFailedDecodeTakesTheCachedWaveformAway) {
   const PeakCache cache(cache_.path() / "peaks");
   ASSERT_TRUE(cache.write(*stamp_of(recording), _load_audio_data(recording).index()));
   const auto path = fake_decoder("err broken\\n\nexit 1");
-  auto app = open();
+  auto app = new_window();
   ASSERT_TRUE(
       test::wait_until([&] { return count_lines_starting(*app, "❌ Chargement audio : ") == 1; }));
   test::drain_events();
@@ -263,7 +256,7 @@ TEST_F(WindowLoading, AFailedDecodeTakesTheCachedWaveformAway) {
 TEST_F(WindowLoading, SpacePlaysOnlyTheLoadedAct) {
   test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
   dir_.write("acte2.mp3", "stand-in");
-  auto app = open();
+  auto app = new_window();
   app->show();
   ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
   test::type_key(app.get(), Qt::Key_Space);
@@ -293,7 +286,7 @@ TEST_F(WindowLoading, SpacePlaysOnlyTheLoadedAct) {
 TEST_F(WindowLoading, SwitchingActsFreesTheEarlierSamplesOnceTheNewWaveformShows) {
   test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
   dir_.write("acte2.mp3", "stand-in");
-  auto app = open();
+  auto app = new_window();
   app->show();
   ASSERT_TRUE(test::wait_until([&] { return loaded(*app); }));
   const std::weak_ptr<const SampleBuffer> earlier = app->_audio_data;

@@ -6,6 +6,7 @@
 #include "ranges/range_notes.h"
 #include "ranges/ranges_file.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -30,12 +31,10 @@ std::string pairs_text(const QStringList& lines) {
 }
 
 // A window over acte1 and its 60 s of (silent) audio, with three lines and notes on two.
-class WindowNotes : public ::testing::Test {
+class WindowNotes : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
-    dir_.write("json/acte1.json", pairs_text(kThree));
+    write_act("acte1", pairs_text(kThree));
     dir_.write("json/acte1.notes.json",
                R"([["0:10:000", "0:20:000", "toux"], ["0:50:000", "0:55:000", "chaise"]])");
     open();
@@ -43,28 +42,13 @@ protected:
 
   void open() {
     app_.reset();
-    services_.output = std::make_shared<test::FakeOutput>();
-    app_ = test::open_window(dir_.path(), services_);
+    open_over_acts();
     ASSERT_TRUE(test::wait_for_ranges(*app_));
   }
 
-  QStringList notes() const {
-    QStringList out;
-    const QAbstractItemModel* model = app_->listbox->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-      out << model->index(row, 0).data(RangeListModel::NoteRole).toString();
-    }
-    return out;
-  }
-  QStringList lines() const { return test::list_lines(*app_); }
   void undo() { test::type_key(app_->listbox, Qt::Key_Z, Qt::ControlModifier); }
   void redo() { test::type_key(app_->listbox, Qt::Key_Y, Qt::ControlModifier); }
-  int column(double t) const { return static_cast<int>(app_->waveform->axis().column(t)); }
   QPoint at(double t) const { return QPoint(column(t), 60); }
-
-  test::TempDir dir_;
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowNotes, NotesAreReadAtLoadAndShownBesideTheLines) {

@@ -2,6 +2,7 @@
 #include "app/rules/pointer_rules.h"
 #include "app_test_support.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,13 +14,10 @@ namespace {
 
 // A window over a folder with no act, handed silent samples directly, with a clock the test
 // moves by hand.
-class WindowPointer : public ::testing::Test {
+class WindowPointer : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
-    services_.clock = [this] { return now_; };
-    services_.output = output_;
-    app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
+    app_ = new_window();
     app_->show();
     test::drain_events();
   }
@@ -28,9 +26,6 @@ protected:
     app_->_on_audio_loaded(std::make_shared<const SampleBuffer>(std::vector<float>(samples)),
                            static_cast<double>(samples) / SR);
   }
-
-  // The pointer column of a time in the current view.
-  int column(double t) const { return static_cast<int>(app_->waveform->axis().column(t)); }
 
   std::pair<double, double> view() const { return app_->waveform->get_view(); }
   QString cursor_text() const { return app_->lbl_cursor_ts->text(); }
@@ -41,12 +36,6 @@ protected:
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(app_->waveform, &event);
   }
-
-  double now_ = 10.0;
-  test::TempDir dir_;
-  AppServices services_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowPointer, NothingHappensBeforeAudioArrives) {

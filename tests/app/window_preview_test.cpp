@@ -15,8 +15,7 @@ namespace {
 class WindowPreview : public test::WindowTest {
 protected:
   void SetUp() override {
-    dir_.write("acte1.mp3", "");
-    dir_.write("json/acte1.json", R"([["0:01:000", "0:02:000"], ["0:03:000", "0:04:000"]])");
+    write_act("acte1", R"([["0:01:000", "0:02:000"], ["0:03:000", "0:04:000"]])");
     open_over_acts(10.0); // the fake clock stands still: a playback stays where it started
   }
 

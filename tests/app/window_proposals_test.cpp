@@ -5,6 +5,7 @@
 #include "temp_dir.h"
 #include "waveform/proposal_strip.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -54,20 +55,17 @@ struct FakeDetection {
   }
 };
 
-class WindowProposals : public ::testing::Test {
+class WindowProposals : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
     test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=4");
     test::make_lavfi_recording(dir_.path() / "acte2.mp3", "sine=frequency=440:duration=4");
+    services_.peak_cache_dir = cache_.path() / "peaks";
+    services_.find_proposals = detection_->finder();
   }
 
   std::unique_ptr<App> open() {
-    AppServices services;
-    services.output = std::make_shared<test::FakeOutput>();
-    services.peak_cache_dir = cache_.path() / "peaks";
-    services.find_proposals = detection_->finder();
-    auto app = std::make_unique<App>(dir_.path(), nullptr, services);
+    auto app = new_window();
     app->resize(900, 700);
     app->show();
     return app;
@@ -109,7 +107,6 @@ protected:
 
   static bool loaded(const App& app) { return app._audio_data != nullptr; }
 
-  test::TempDir dir_;
   test::TempDir cache_;
   std::unique_ptr<FakeDetection> detection_ = std::make_unique<FakeDetection>();
 };

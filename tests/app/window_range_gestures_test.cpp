@@ -6,6 +6,7 @@
 #include "ranges/overlap.h"
 #include "ranges/time_text.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -29,17 +30,14 @@ std::string pointer_line(double start, double end) {
 
 // A window over acte1 and its 60 s of (silent) audio, the whole act in view, driven by the
 // mouse as a user drives it.
-class WindowRangeGestures : public ::testing::Test {
+class WindowRangeGestures : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
-    services_.output = std::make_shared<test::FakeOutput>();
-    app_ = test::open_window(dir_.path(), services_);
+    write_act();
+    open_over_acts();
     ASSERT_GT(app_->waveform->width(), 300);
   }
 
-  int column(double t) const { return static_cast<int>(app_->waveform->axis().column(t)); }
   double time_at(int x) const { return app_->_waveform_x_to_time(x); }
 
   QPoint at(int x) const { return QPoint(x, kRow.y()); }
@@ -57,12 +55,6 @@ protected:
     release(to, Qt::ShiftModifier);
   }
 
-  void set_lines(const QStringList& lines) {
-    test::set_list_lines(*app_, lines);
-    app_->_sync_silences();
-  }
-  QStringList lines() const { return test::list_lines(*app_); }
-
   // The first band drawn in `color`, if any.
   std::optional<CanvasItem> band(const QColor& color) const {
     for (const CanvasItem& item : app_->waveform->items()) {
@@ -72,15 +64,6 @@ protected:
     }
     return std::nullopt;
   }
-
-  int selected_row() const {
-    const QModelIndexList rows = app_->listbox->selectionModel()->selectedRows();
-    return rows.size() == 1 ? rows.front().row() : -1;
-  }
-
-  test::TempDir dir_;
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowRangeGestures, ShiftDragBothWaysAddsOneUndoableRangeAndMovesNoLine) {

@@ -11,6 +11,7 @@
 #include "ranges/ranges_file.h"
 #include "ranges/review_file.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,18 +37,11 @@ const std::vector<Proposal> kThreeProposals = {{5.0, 6.0, ProposalKind::Noise, 0
 
 // A window over acte1 (and acte2), the proposals above, on a fake output with a clock that the
 // test moves by hand.
-class WindowReview : public ::testing::Test {
+class WindowReview : public test::WindowTest {
 protected:
-  void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
-    services_.clock = [this] { return now_; };
-    services_.output = output_;
-  }
-
   void open(const std::string& ranges = "[]") {
-    dir_.write("json/acte1.json", ranges);
-    app_ = test::open_window(dir_.path(), services_);
+    write_act("acte1", ranges);
+    open_over_acts();
     ASSERT_TRUE(test::wait_for_ranges(*app_));
     AppProbe::proposals_found(*app_, proposals_);
     ASSERT_TRUE(wait_for_proposals());
@@ -65,18 +59,12 @@ protected:
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     test::type_key(app_.get(), key, modifiers);
   }
-  QStringList lines() const { return test::list_lines(*app_); }
   QStringList new_log(qsizetype from) const {
     test::drain_events();
     return test::console_lines(*app_).mid(from);
   }
 
   std::vector<Proposal> proposals_ = kThreeProposals;
-  double now_ = 100.0;
-  test::TempDir dir_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 // The overlap dialog's answer to a Y, when it opens.
@@ -341,7 +329,7 @@ TEST_F(WindowReview, RejectionsAreSavedWithTheRangesAndNeverShownAgain) {
   const test::TempDir cache;
   services_.peak_cache_dir = cache.path();
   app_.reset();
-  app_ = test::open_window(dir_.path(), services_);
+  open_over_acts();
   AppProbe::proposals_found(*app_, proposals_);
   ASSERT_TRUE(wait_for_proposals());
   EXPECT_EQ(status(), "Propositions : 2");

@@ -2,11 +2,11 @@
 #include "app_probe.h"
 #include "app_test_support.h"
 #include "ranges/ranges_file.h"
+#include "window_test.h"
 
 #include <QComboBox>
 #include <QListView>
 #include <QPushButton>
-#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <system_error>
@@ -21,21 +21,10 @@ namespace silences {
 namespace {
 
 // A window over a work folder with one act, acte1, whose recording lasts one second.
-class WindowSafety : public ::testing::Test {
+class WindowSafety : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
     test::make_lavfi_recording(dir_.path() / "acte1.mp3", "sine=frequency=440:duration=1");
-    services_.output = std::make_shared<test::FakeOutput>();
-  }
-
-  // Opens the window and waits for the act's audio when its loader may start.
-  void open() {
-    app_ = std::make_unique<App>(dir_.path(), nullptr, services_);
-    if (!services_.start_thread) {
-      ASSERT_TRUE(test::wait_until([&] { return app_->_audio_data != nullptr; }));
-    }
-    test::drain_events();
   }
 
   // Chooses the act again and waits for its audio.
@@ -46,31 +35,10 @@ protected:
   }
 
   // One range to mute, for the jobs that render a copy.
-  void add_a_range() {
-    test::set_list_lines(*app_, test::list_lines(*app_) << "0:00:100  ->  0:00:200");
-  }
+  void add_a_range() { set_lines(lines() << "0:00:100  ->  0:00:200"); }
 
-  // Lines logged since the last call.
-  QStringList new_log() {
-    test::drain_events();
-    const QStringList lines = test::console_lines(*app_);
-    const QStringList fresh = lines.mid(seen_);
-    seen_ = static_cast<int>(lines.size());
-    return fresh;
-  }
-
-  bool log_has(const QString& start) const {
-    const QStringList lines = test::console_lines(*app_);
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const QString& line) { return line.startsWith(start); });
-  }
-
-  test::TempDir dir_;
   std::filesystem::path json_ = dir_.path() / "json";
   std::filesystem::path file_ = json_ / "acte1.json";
-  AppServices services_;
-  std::unique_ptr<App> app_;
-  int seen_ = 0;
 };
 
 const std::string kStoppedEarly =
@@ -78,7 +46,7 @@ const std::string kStoppedEarly =
 
 TEST_F(WindowSafety, SaveKeepsAFileThatStoppedEarlyOnce) {
   dir_.write("json/acte1.json", kStoppedEarly);
-  open();
+  open_and_load();
   ASSERT_EQ(test::list_lines(*app_).size(), 1);
   new_log();
   app_->btn_save->click();
@@ -94,7 +62,7 @@ TEST_F(WindowSafety, SaveKeepsAFileThatStoppedEarlyOnce) {
 
 TEST_F(WindowSafety, AFileReadWholeAtTheLatestLoadIsReplaced) {
   dir_.write("json/acte1.json", kStoppedEarly);
-  open();
+  open_and_load();
   dir_.write("json/acte1.json", R"([["0:00:100", "0:00:200"]])");
   reload();
   new_log();
@@ -105,7 +73,7 @@ TEST_F(WindowSafety, AFileReadWholeAtTheLatestLoadIsReplaced) {
 
 TEST_F(WindowSafety, AFileGoneBeforeTheSaveLeavesNothingToKeepLater) {
   dir_.write("json/acte1.json", kStoppedEarly);
-  open();
+  open_and_load();
   std::filesystem::remove(file_);
   new_log();
   app_->btn_save->click();
@@ -138,7 +106,7 @@ TEST_P(UnreadableRangesFile, IsKeptBeforeAGeneration) {
   }
   std::filesystem::create_directory(json_);
   GetParam().make(file_);
-  open();
+  open_and_load();
   EXPECT_EQ(new_log().value(0), QString("Erreur lecture JSON : ") + GetParam().error);
   add_a_range();
   new_log();
@@ -185,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowSafety, IconThatIsANamedPipeDoesNotHoldUpTheWindow) {
   ASSERT_EQ(mkfifo((dir_.path() / "pellorin.ico").c_str(), 0600), 0);
-  open();
+  open_and_load();
   EXPECT_TRUE(app_->windowIcon().availableSizes().isEmpty());
 }
 
@@ -200,7 +168,7 @@ TEST_F(WindowSafety, RefusedThreadsAreReportedAndTheWindowGoesOn) {
     }
     std::thread(std::move(work)).detach();
   };
-  open();
+  open_and_load();
   const QString refused = QString::fromStdString("❌ Impossible de démarrer une tâche de fond : " +
                                                  std::generic_category().message(EAGAIN));
   EXPECT_EQ(new_log(), QStringList{refused});

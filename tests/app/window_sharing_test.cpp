@@ -13,6 +13,7 @@
 #include "ranges/files/path_text.h"
 #include "ranges/ranges_file.h"
 #include "scoped_path.h"
+#include "window_test.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -69,29 +70,11 @@ private:
   QProcess process_;
 };
 
-class WindowSharing : public ::testing::Test {
+class WindowSharing : public test::WindowTest {
 protected:
-  void SetUp() override {
-    test::qt_app();
-    services_.output = std::make_shared<test::FakeOutput>();
-  }
-
   fs::path dir() const { return dir_.path(); }
   fs::path copy() const { return dir() / "generated" / "acte1.mp3"; }
   fs::path ranges() const { return dir() / "json" / "acte1.json"; }
-
-  QStringList new_log() {
-    test::drain_events();
-    const QStringList lines = test::console_lines(*app_);
-    const QStringList fresh = lines.mid(seen_);
-    seen_ = static_cast<int>(lines.size());
-    return fresh;
-  }
-
-  test::TempDir dir_;
-  AppServices services_;
-  std::unique_ptr<App> app_;
-  int seen_ = 0;
 };
 
 TEST_F(WindowSharing, AnActHeldByAnotherWindowIsNeitherSavedNorGenerated) {
@@ -99,8 +82,7 @@ TEST_F(WindowSharing, AnActHeldByAnotherWindowIsNeitherSavedNorGenerated) {
   dir_.write("json/acte1.json", ranges_json_text({{"0:00:100", "0:00:200"}}));
   dir_.write("generated/acte1.mp3", "earlier copy");
   const std::string ranges_bytes = test::read_file(ranges());
-  app_ = std::make_unique<App>(dir(), nullptr, services_);
-  ASSERT_TRUE(test::wait_until([&] { return app_->_audio_data != nullptr; }));
+  open_and_load();
   new_log();
   {
     OtherWindow other({"hold", QString::fromStdU16String(dir().u16string()), "acte1"});
@@ -116,13 +98,14 @@ TEST_F(WindowSharing, AnActHeldByAnotherWindowIsNeitherSavedNorGenerated) {
   }
   // Once the other window has let go, both work.
   app_->btn_generate->click();
+  QStringList log;
   ASSERT_TRUE(test::wait_until([&] {
-    const QStringList log = test::console_lines(*app_).mid(seen_);
+    log << new_log();
     return std::any_of(log.begin(), log.end(), [](const QString& line) {
       return line.startsWith("✅ Fichier généré") || line.startsWith("❌");
     });
   }));
-  EXPECT_EQ(new_log(),
+  EXPECT_EQ(log << new_log(),
             QStringList({"✅ Pauses sauvegardées : ./json/acte1.json", "$ Traitement de acte1 ...",
                          "✅ Fichier généré : ./generated/acte1.mp3"}));
 }
@@ -182,7 +165,7 @@ TEST_F(WindowSharing, LeftoversGoAtStartExceptThoseOfAnActHeldElsewhere) {
   }
   OtherWindow holder({"hold", QString::fromStdU16String(dir().u16string()), "acte2"});
   ASSERT_EQ(holder.first_line(), "held");
-  app_ = test::open_window(dir(), services_);
+  open_over_acts();
   EXPECT_EQ(test::console_lines(*app_).value(0),
             "Fichiers temporaires d'un travail interrompu supprimés : 6");
   for (const std::string& name : leftovers_of("acte1")) {
@@ -195,7 +178,7 @@ TEST_F(WindowSharing, LeftoversGoAtStartExceptThoseOfAnActHeldElsewhere) {
     EXPECT_TRUE(fs::exists(dir() / path_of_utf8(name))) << name;
   }
   // Nothing left to remove: no line.
-  app_ = test::open_window(dir(), services_);
+  open_over_acts();
   EXPECT_FALSE(test::console_lines(*app_).value(0).startsWith("Fichiers temporaires"));
 }
 

@@ -4,11 +4,11 @@
 #include "waveform/sonogram_transform.h"
 #include "waveform/sonogram_view.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,25 +16,16 @@ namespace silences {
 namespace {
 
 // A window over acte1, its 60 s of audio handed over, the settings in a folder of the test's.
-class WindowSpectrogram : public ::testing::Test {
+class WindowSpectrogram : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QString::fromStdU16String(settings_.path().u16string()));
-    dir_.write("acte1.mp3", "");
-    services_.output = std::make_shared<test::FakeOutput>();
-    app_ = test::open_window(dir_.path(), services_);
+    keep_settings_apart();
+    write_act();
+    open_over_acts();
   }
 
   // The left edge of a widget in the window's coordinates.
   int left_of(const QWidget* widget) const { return widget->mapTo(app_.get(), QPoint(0, 0)).x(); }
-
-  test::TempDir settings_;
-  test::TempDir dir_;
-  AppServices services_;
-  std::unique_ptr<App> app_;
 };
 
 TEST_F(WindowSpectrogram, ShownAndHiddenByItsButtonAndVAndRemembered) {

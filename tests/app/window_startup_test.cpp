@@ -3,6 +3,7 @@
 #include "app_probe.h"
 #include "app_test_support.h"
 #include "waveform/waveform_canvas.h"
+#include "window_test.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
@@ -21,15 +22,8 @@
 namespace silences {
 namespace {
 
-class WindowStartup : public ::testing::Test {
+class WindowStartup : public test::WindowTest {
 protected:
-  void SetUp() override { test::qt_app(); }
-
-  std::unique_ptr<App> open() {
-    services_.output = output_;
-    return std::make_unique<App>(dir_.path(), nullptr, services_);
-  }
-
   template <class T> static T* child(const App& app, const char* name) {
     T* widget = app.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(widget, nullptr) << name;
@@ -39,10 +33,6 @@ protected:
   static bool enabled(const App& app, const char* name) {
     return child<QWidget>(app, name)->isEnabled();
   }
-
-  test::TempDir dir_;
-  AppServices services_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
 };
 
 TEST_F(WindowStartup, ListsActsAndLoadsTheFirst) {
@@ -50,7 +40,7 @@ TEST_F(WindowStartup, ListsActsAndLoadsTheFirst) {
     dir_.write(name, "not audio");
   }
   dir_.write("json/acte2.json", R"([["0:01:000", "0:02:000"]])");
-  auto app = open();
+  auto app = new_window();
   auto* combo = child<QComboBox>(*app, "acte_combo");
   ASSERT_EQ(combo->count(), 3);
   EXPECT_EQ(combo->itemText(0), "acte2");
@@ -92,7 +82,7 @@ TEST_F(WindowStartup, ListsActsAndLoadsTheFirst) {
 TEST_F(WindowStartup, NoActTellsTheUserAndDisablesSaving) {
   dir_.write("notes.txt", "x");
   dir_.write("acte1.wav", "x");
-  auto app = open();
+  auto app = new_window();
   auto* combo = child<QComboBox>(*app, "acte_combo");
   EXPECT_FALSE(combo->isEnabled());
   EXPECT_EQ(combo->count(), 0);
@@ -116,7 +106,7 @@ TEST_F(WindowStartup, NoActTellsTheUserAndDisablesSaving) {
 }
 
 TEST_F(WindowStartup, WindowGeometryTitleAndStyles) {
-  auto app = open();
+  auto app = new_window();
   app->show(); // the title shown is the native window's, without the "[*]" placeholder
   ASSERT_NE(app->windowHandle(), nullptr);
   EXPECT_EQ(app->windowHandle()->title(), "Pellorin Quenlow - Éditeur de silences");
@@ -146,7 +136,7 @@ TEST_F(WindowStartup, WindowGeometryTitleAndStyles) {
 }
 
 TEST_F(WindowStartup, LogIsPostedFromAnyThreadWithItsTag) {
-  auto app = open();
+  auto app = new_window();
   test::drain_events();
   app->console->clear();
 
@@ -196,7 +186,7 @@ TEST_F(WindowStartup, LogIsPostedFromAnyThreadWithItsTag) {
 // console, the first one in view.
 TEST_F(WindowStartup, ConsoleShowsItsFirstLinesWhileTheyFit) {
   services_.start_lines = {error_line("Dossier choisi précédemment introuvable : Q:\\Spectacle")};
-  auto app = open();
+  auto app = new_window();
   app->show();
   test::drain_events();
   EXPECT_EQ(test::console_lines(*app).size(), 4);
@@ -218,7 +208,7 @@ TEST_F(WindowStartup, ConsoleShowsItsEnd) {
   for (int i = 0; i < 50; ++i) {
     services_.start_lines.push_back(error_line("ligne de départ " + std::to_string(i)));
   }
-  auto app = open();
+  auto app = new_window();
   app->show();
   test::drain_events();
   const QScrollBar* bar = app->console->verticalScrollBar();

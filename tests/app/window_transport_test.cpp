@@ -22,14 +22,6 @@ protected:
   void play() { app_->btn_play->click(); }
   void stop() { app_->btn_stop->click(); }
   QString current() const { return app_->lbl_current_ts->text(); }
-  std::optional<int> cursor_x() const {
-    for (const CanvasItem& item : app_->waveform->items()) {
-      if (item.tag == "cursor") {
-        return item.x1;
-      }
-    }
-    return std::nullopt;
-  }
 };
 
 TEST_F(Transport, StartsAtTheMarkerOrAtZero) {
@@ -79,8 +71,8 @@ TEST_F(Transport, PauseShowsTheStoredPositionWhereTheNextRangeEnds) {
   ASSERT_NEAR(stored, 1.037, 1e-9);
   EXPECT_EQ(current(), "0:01:037");
   const TimeAxis axis = app_->waveform->axis();
-  EXPECT_EQ(cursor_x(), axis.column_in_view(stored));
-  EXPECT_NE(cursor_x(), axis.column_in_view(1.0));
+  EXPECT_EQ(red_line_x(), axis.column_in_view(stored));
+  EXPECT_NE(red_line_x(), axis.column_in_view(1.0));
 
   app_->_set_marker(5.0);
   app_->btn_add->click();
@@ -111,8 +103,8 @@ TEST_F(Transport, TickAtTheEndStopsAndRewinds) {
   EXPECT_EQ(app_->btn_play->text(), "▶");
   EXPECT_EQ(current(), "0:00:000");
   EXPECT_EQ(app_->_get_play_position(), std::nullopt);
-  EXPECT_EQ(cursor_x(), 0); // the red line stands at 0 s, shown since the view starts at 0
-  app_->_tick();            // a leftover tick does nothing
+  EXPECT_EQ(red_line_x(), 0); // the red line stands at 0 s, shown since the view starts at 0
+  app_->_tick();              // a leftover tick does nothing
   EXPECT_EQ(output_->stops, 1);
 }
 
@@ -145,7 +137,7 @@ TEST_F(Transport, PagesAtNinetyFivePercentOnlyInsideTheView) {
   const double pos = 0.96 * span;
   EXPECT_NEAR(app_->waveform->get_view().first, pos, 1e-9);
   EXPECT_NEAR(app_->waveform->get_view().second - app_->waveform->get_view().first, span, 1e-9);
-  EXPECT_EQ(cursor_x(), 0);
+  EXPECT_EQ(red_line_x(), 0);
 
   // Scrolled away from the playback position: the view stays where the user put it.
   app_->waveform->xview_moveto(0.7);
@@ -154,7 +146,7 @@ TEST_F(Transport, PagesAtNinetyFivePercentOnlyInsideTheView) {
   now_ += 0.5;
   app_->_tick();
   EXPECT_EQ(app_->waveform->get_view(), away);
-  EXPECT_EQ(cursor_x(), std::nullopt);
+  EXPECT_EQ(red_line_x(), std::nullopt);
 }
 
 TEST_F(Transport, StopWithNothingPlayingRewindsThePause) {

@@ -2,6 +2,7 @@
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
+#include "window_test.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,36 +18,16 @@ const QStringList kThree = {"0:01:000  ->  0:02:000", "0:08:000  ->  0:09:000",
                             "0:04:000  ->  0:05:000"};
 
 // A window over acte1 with 60 s of (silent) audio and three lines in its list.
-class WindowTyping : public ::testing::Test {
+class WindowTyping : public test::WindowTest {
 protected:
   void SetUp() override {
-    test::qt_app();
-    dir_.write("acte1.mp3", "");
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const QString& line : kThree) {
       pairs.push_back(*split_range_line(line.toStdString()));
     }
-    dir_.write("json/acte1.json", ranges_json_text(pairs));
-    services_.output = output_;
-    app_ = test::open_window(dir_.path(), services_);
-    log_lines_ = test::console_lines(*app_).size();
-  }
-
-  QStringList lines() const { return test::list_lines(*app_); }
-
-  QStringList new_log() const {
-    test::drain_events();
-    return test::console_lines(*app_).mid(static_cast<int>(log_lines_));
-  }
-
-  // The list's open editor, if one is open.
-  QLineEdit* editor() const {
-    for (QLineEdit* edit : app_->listbox->findChildren<QLineEdit*>()) {
-      if (edit->isVisible()) {
-        return edit;
-      }
-    }
-    return nullptr;
+    write_act("acte1", ranges_json_text(pairs));
+    open_over_acts();
+    new_log(); // the opening's lines
   }
 
   void type_into_editor(const QString& text, Qt::Key end_key) {
@@ -57,12 +38,6 @@ protected:
     QTest::keyClick(edit, end_key);
     test::drain_events();
   }
-
-  test::TempDir dir_;
-  std::shared_ptr<test::FakeOutput> output_ = std::make_shared<test::FakeOutput>();
-  AppServices services_;
-  std::unique_ptr<App> app_;
-  std::size_t log_lines_ = 0;
 };
 
 TEST_F(WindowTyping, ATypedRangeTakesTheLinesPlaceAndIsUndoneAsOneStep) {
@@ -98,15 +73,15 @@ TEST_F(WindowTyping, AnInvalidTextLeavesTheLineAndLogsWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    log_lines_ = test::console_lines(*app_).size();
+    new_log();
+    const auto first = static_cast<int>(test::console_lines(*app_).size());
     EXPECT_FALSE(app_->_edit_range(2, c.text));
     EXPECT_EQ(lines(), kThree);
     const QStringList log = new_log();
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0], QString::fromStdString(std::string("❌ Plage non valide : ") + c.text + " (" +
                                              c.reason + ")"));
-    EXPECT_EQ(test::console_format(*app_, static_cast<int>(log_lines_)).foreground().color(),
-              QColor("#f48771"));
+    EXPECT_EQ(test::console_format(*app_, first).foreground().color(), QColor("#f48771"));
   }
   EXPECT_FALSE(app_->isWindowModified());
 }

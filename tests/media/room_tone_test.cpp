@@ -1,5 +1,6 @@
 #include "hall_recording.h"
 #include "media/room_tone.h"
+#include "media/seekable_room_tone_fill.h"
 #include "tone_measures.h"
 
 #include <cmath>
@@ -36,20 +37,10 @@ std::size_t at(double t, int rate) {
   return static_cast<std::size_t>(t * rate);
 }
 
-class RoomToneFillOf : public testing::TestWithParam<Hall> {};
-
-TEST_P(RoomToneFillOf, SoundsLikeTheRoomAroundIt) {
-  const Hall hall = GetParam();
-  const std::vector<float> recording = record(hall);
-  const std::optional<RoomTone> tone = learn_room_tone(recording, hall.channels, hall.rate);
-  ASSERT_TRUE(tone);
-  EXPECT_GE(tone->seconds, 0.5 * hall.seconds);
-  if (hall.channels > 1) {
-    EXPECT_NEAR(tone->correlation, hall.shared, 0.1);
-  }
-  std::vector<float> filled = recording;
-  RoomToneFill(spans_at(hall.rate), *tone, 42).apply(filled, 0);
-
+// The four measures of a fill over each range against the room tone on both sides of it, and
+// every sample outside the ranges the recording's.
+void expect_sounds_like_the_room(const Hall& hall, const std::vector<float>& recording,
+                                 const std::vector<float>& filled) {
   const std::size_t size = 8192;
   const auto fade = static_cast<std::size_t>(kFillCrossfadeSeconds * hall.rate) + 1;
   for (std::size_t r = 0; r < std::size(kRanges); ++r) {
@@ -98,6 +89,22 @@ TEST_P(RoomToneFillOf, SoundsLikeTheRoomAroundIt) {
   }
 }
 
+class RoomToneFillOf : public testing::TestWithParam<Hall> {};
+
+TEST_P(RoomToneFillOf, SoundsLikeTheRoomAroundIt) {
+  const Hall hall = GetParam();
+  const std::vector<float> recording = record(hall);
+  const std::optional<RoomTone> tone = learn_room_tone(recording, hall.channels, hall.rate);
+  ASSERT_TRUE(tone);
+  EXPECT_GE(tone->seconds, 0.5 * hall.seconds);
+  if (hall.channels > 1) {
+    EXPECT_NEAR(tone->correlation, hall.shared, 0.1);
+  }
+  std::vector<float> filled = recording;
+  RoomToneFill(spans_at(hall.rate), *tone, 42).apply(filled, 0);
+  expect_sounds_like_the_room(hall, recording, filled);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Halls, RoomToneFillOf,
     testing::Values(Hall{.rate = 44100, .channels = 1},
@@ -139,6 +146,56 @@ TEST(RoomToneFill, ShortRangesGiveHalfTheirLengthToEachCrossfade) {
   // Next to an edge the recording still carries most of the sound; in the middle, the fill.
   EXPECT_NEAR(filled[first], recording[first], 0.1 * std::abs(recording[first]) + 1e-4);
   EXPECT_NE(filled[first + length / 2], recording[first + length / 2]);
+}
+
+// The preview's fill, mono at the display rate, and one of many channels.
+class SeekableRoomToneFillOf : public testing::TestWithParam<Hall> {};
+
+TEST_P(SeekableRoomToneFillOf, SoundsLikeTheRoomAroundIt) {
+  const Hall hall = GetParam();
+  const std::vector<float> recording = record(hall);
+  auto tone =
+      std::make_shared<const RoomTone>(*learn_room_tone(recording, hall.channels, hall.rate));
+  std::vector<float> filled = recording;
+  SeekableRoomToneFill(spans_at(hall.rate), tone, 42).apply(filled, 0);
+  expect_sounds_like_the_room(hall, recording, filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Halls, SeekableRoomToneFillOf,
+    testing::Values(Hall{.rate = 22050, .channels = 1},
+                    Hall{.rate = 22050, .channels = 1, .tone_db = -35, .hum_db = -10},
+                    Hall{.rate = 44100, .channels = 2, .tone_db = -35, .hum_db = -10}));
+
+TEST(SeekableRoomToneFill, PlaysTheSameSamplesWhereverItStartsAndHoweverItIsCut) {
+  const Hall hall{.rate = 22050, .seconds = 12};
+  const std::vector<float> recording = record(hall);
+  auto tone = std::make_shared<const RoomTone>(*learn_room_tone(recording, 1, hall.rate));
+  const std::vector<FrameSpan> spans{{22050, 100000}, {120000, 120010}, {150000, 250000}};
+
+  std::vector<float> whole = recording;
+  SeekableRoomToneFill(spans, tone, 9).apply(whole, 0);
+  // Blocks of a callback's size, played from the middle of a span to the end, then from the
+  // start, then one block again: as a user who starts, jumps back and replays.
+  SeekableRoomToneFill jumping(spans, tone, 9);
+  std::vector<float> cut = recording;
+  const std::size_t block = 511;
+  const auto play = [&](std::size_t from, std::size_t to) {
+    for (std::size_t f = from; f < to; f += block) {
+      const std::size_t n = std::min(block, to - f);
+      jumping.apply(std::span(cut).subspan(f, n), f);
+    }
+  };
+  play(170000, cut.size());
+  play(0, 170000);
+  std::vector<float> again(recording.begin() + 200000, recording.begin() + 200000 + block);
+  jumping.apply(again, 200000);
+  EXPECT_EQ(whole, cut);
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), whole.begin() + 200000));
+
+  std::vector<float> other = recording;
+  SeekableRoomToneFill(spans, tone, 10).apply(other, 0);
+  EXPECT_NE(whole, other);
 }
 
 TEST(RoomToneLearning, NeedsTwoSecondsOfRoomTone) {
