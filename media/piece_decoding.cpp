@@ -4,12 +4,12 @@
 #include "media/ffmpeg_tool.h"
 #include "media/level_agreement.h"
 #include "media/sample_chunks.h"
+#include "media/sample_time.h"
 #include "ranges/files/path_text.h"
 
 #include <QIODevice>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -423,7 +423,7 @@ private:
     }
     try {
       if (probe.duration && !state_.stop) {
-        storage_.resize(static_cast<std::size_t>(std::llround(*probe.duration * SR)) + SR);
+        storage_.resize(sample_at(*probe.duration) + SR);
       }
     } catch (const std::bad_alloc&) {
       probe.duration.reset();

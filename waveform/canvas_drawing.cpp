@@ -1,5 +1,6 @@
 #include "waveform/canvas_drawing.h"
 
+#include "media/sample_time.h"
 #include "waveform/courier_font.h"
 #include "waveform/palette.h"
 
@@ -12,18 +13,6 @@ namespace silences {
 namespace {
 
 const QColor& PLACEHOLDER_COLOR = palette::kPlaceholderText;
-
-// A sample index for the time t: t * SR truncated toward zero, held in [0, sample_count].
-std::size_t sample_index(double t, std::size_t sample_count) {
-  const double index = std::trunc(t * SR);
-  if (!(index > 0.0)) {
-    return 0;
-  }
-  if (index >= static_cast<double>(sample_count)) {
-    return sample_count;
-  }
-  return static_cast<std::size_t>(index);
-}
 
 int column_y(double y) {
   return static_cast<int>(std::clamp(std::trunc(y), -COLUMN_Y_LIMIT, COLUMN_Y_LIMIT));
@@ -91,8 +80,8 @@ void append_silence_bands(std::vector<CanvasItem>& items, const std::vector<Regi
 }
 
 SampleRange view_samples(std::size_t sample_count, double view_start, double view_end) {
-  const std::size_t i0 = sample_index(view_start, sample_count);
-  const std::size_t i1 = sample_index(view_end, sample_count);
+  const std::size_t i0 = sample_at(view_start, sample_count);
+  const std::size_t i1 = sample_at(view_end, sample_count);
   return {i0, i1 > i0 ? i1 - i0 : 0};
 }
 

@@ -30,8 +30,8 @@ CanvasItem placeholder_item(int w, int h);
 void append_silence_bands(std::vector<CanvasItem>& items, const std::vector<Region>& regions,
                           double duration, const TimeAxis& axis, int h, const QColor& color);
 
-// The samples shown by a view window: indices [begin, begin + count), the window's ends
-// truncated to sample indices and cut at the end of the buffer.
+// The samples shown by a view window: indices [begin, begin + count), from the sample at the
+// window's start to the sample at its end (sample_at), cut at the end of the buffer.
 struct SampleRange {
   std::size_t begin = 0;
   std::size_t count = 0;

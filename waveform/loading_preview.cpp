@@ -1,6 +1,7 @@
 #include "waveform/loading_preview.h"
 
 #include "media/sample_buffer.h"
+#include "media/sample_time.h"
 #include "waveform/canvas_drawing.h"
 
 #include <QFontMetrics>
@@ -10,9 +11,7 @@
 namespace silences {
 
 LoadingPreview::LoadingPreview(double duration)
-    : total_samples_(duration > 0.0 && std::isfinite(duration)
-                         ? static_cast<std::size_t>(std::llround(duration * SR))
-                         : 0),
+    : total_samples_(std::isfinite(duration) ? sample_at(duration) : 0),
       blocks_((total_samples_ + PREVIEW_BLOCK - 1) / PREVIEW_BLOCK) {}
 
 void LoadingPreview::add(std::size_t first_block, std::span<const BlockExtremes> blocks,
@@ -48,23 +47,6 @@ BlockExtremes LoadingPreview::extremes(std::size_t begin, std::size_t end) const
   return result;
 }
 
-namespace {
-
-// The sample nearest to time t, held in [0, total]; the nearest, so that the end of the
-// recording maps to its last sample whatever the rounding of t.
-std::size_t nearest_sample(double t, std::size_t total) {
-  const double index = std::round(t * SR);
-  if (!(index > 0.0)) {
-    return 0;
-  }
-  if (index >= static_cast<double>(total)) {
-    return total;
-  }
-  return static_cast<std::size_t>(index);
-}
-
-} // namespace
-
 QString loading_text(int percent) {
   return QStringLiteral("Chargement… %1 %").arg(percent);
 }
@@ -87,8 +69,8 @@ void append_loading_items(std::vector<CanvasItem>& items, const LoadingPreview& 
   for (int x = 0; x <= w; ++x) {
     BlockExtremes arrived;
     if (x < w) {
-      arrived = preview.extremes(nearest_sample(axis.time_at(x, duration), total),
-                                 nearest_sample(axis.time_at(x + 1, duration), total));
+      arrived = preview.extremes(sample_at(axis.time_at(x, duration), total),
+                                 sample_at(axis.time_at(x + 1, duration), total));
     }
     if (x < w && arrived.empty()) {
       gap_start = gap_start < 0 ? x : gap_start;

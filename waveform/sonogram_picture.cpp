@@ -1,6 +1,7 @@
 #include "waveform/sonogram_picture.h"
 
 #include "media/sample_buffer.h"
+#include "media/sample_time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +10,6 @@ namespace silences {
 namespace {
 
 constexpr auto kRows = static_cast<std::size_t>(SPECTROGRAM_ROWS);
-
-// The sample at time t, unrounded, held where a double's conversion stays defined.
-double sample_place(double t) {
-  return std::clamp(t * SR, -1.0e15, 1.0e15);
-}
 
 } // namespace
 

@@ -119,16 +119,17 @@ TimeAxis WaveformCanvas::axis() const {
 }
 
 void WaveformCanvas::scroll_to(double seconds) {
-  if (_duration > 0.0) {
-    xview_moveto(seconds / _duration);
+  if (_timeline() > 0.0) {
+    xview_moveto(seconds / _timeline());
   }
 }
 
 void WaveformCanvas::set_view(double start, double end) {
-  if (!(_duration > 0.0)) {
+  const double duration = _timeline();
+  if (!(duration > 0.0)) {
     return;
   }
-  _show_view(start, std::clamp(end - start, MIN_VIEW_SPAN, std::max(MIN_VIEW_SPAN, _duration)));
+  _show_view(start, std::clamp(end - start, MIN_VIEW_SPAN, std::max(MIN_VIEW_SPAN, duration)));
 }
 
 void WaveformCanvas::pan(double fraction) {
@@ -138,61 +139,63 @@ void WaveformCanvas::pan(double fraction) {
 
 void WaveformCanvas::load(std::shared_ptr<const SampleBuffer> data, double duration) {
   const bool usable = data && std::isfinite(duration) && duration > 0.0;
-  const bool keep_view = _peaks && usable && duration == _duration;
-  _data = std::move(data);
-  _peaks.reset();
-  _duration = usable ? duration : 0.0;
+  const bool keep_view = showing_peaks() && usable && duration == _timeline();
+  if (data) {
+    _source = SamplesSource{std::move(data), usable ? duration : 0.0};
+  } else {
+    _source = EmptySource{};
+  }
   if (!keep_view) {
     _view_start = 0.0;
-    _view_end = _duration;
+    _view_end = _timeline();
   }
   _cursor_sec.reset();
   _marker_sec.reset();
-  _loading.reset();
   _draw();
   _update_scrollbar();
 }
 
 void WaveformCanvas::show_peaks(std::shared_ptr<const BlockIndex> peaks) {
-  _data.reset();
-  _peaks = std::move(peaks);
-  _duration = _peaks ? static_cast<double>(_peaks->sample_count()) / SR : 0.0;
+  if (peaks) {
+    _source = PeaksSource{std::move(peaks)};
+  } else {
+    _source = EmptySource{};
+  }
   _view_start = 0.0;
-  _view_end = _duration;
-  _loading.reset();
+  _view_end = _timeline();
   _draw();
   _update_scrollbar();
 }
 
 void WaveformCanvas::show_loading(double duration) {
-  _loading.emplace(duration);
+  if (over_view(_source)) {
+    return;
+  }
+  _source = LoadingSource{LoadingPreview(duration)};
   _draw();
 }
 
 void WaveformCanvas::add_loaded_blocks(std::size_t first_block,
                                        std::span<const BlockExtremes> blocks,
                                        std::size_t decoded_samples) {
-  if (_loading) {
-    _loading->add(first_block, blocks, decoded_samples);
+  if (auto* loading = std::get_if<LoadingSource>(&_source)) {
+    loading->preview.add(first_block, blocks, decoded_samples);
     _draw();
   }
 }
 
 void WaveformCanvas::restart_loading() {
-  if (_loading) {
-    _loading->restart();
+  if (auto* loading = std::get_if<LoadingSource>(&_source)) {
+    loading->preview.restart();
     _draw();
   }
 }
 
 void WaveformCanvas::clear() {
-  _data.reset();
-  _peaks.reset();
-  _duration = 0.0;
+  _source = EmptySource{};
   _cursor_sec.reset();
   _marker_sec.reset();
   _silences.clear();
-  _loading.reset();
   _selected_silence.reset();
   _provisional_silence.reset();
   _proposals.clear();
@@ -293,14 +296,14 @@ void WaveformCanvas::set_marker(std::optional<double> seconds) {
 }
 
 void WaveformCanvas::xview_moveto(double fraction) {
-  if (!(_duration > 0.0)) {
+  if (!(_timeline() > 0.0)) {
     return;
   }
-  _show_view(fraction * _duration, _view_end - _view_start);
+  _show_view(fraction * _timeline(), _view_end - _view_start);
 }
 
 void WaveformCanvas::xview_scroll(int count, ScrollUnit unit) {
-  if (!(_duration > 0.0)) {
+  if (!(_timeline() > 0.0)) {
     return;
   }
   const double span = _view_end - _view_start;
@@ -313,7 +316,7 @@ const std::vector<CanvasItem>& WaveformCanvas::items() const {
 }
 
 void WaveformCanvas::_show_view(double start, double span) {
-  _view_start = clamp_view_start(start, _duration, span);
+  _view_start = clamp_view_start(start, _timeline(), span);
   _view_end = _view_start + span;
   _draw();
   _update_scrollbar();
@@ -331,12 +334,8 @@ void WaveformCanvas::_draw() {
     return;
   }
   _items.push_back(background_item(w, h, BG));
-  if (!_data && !_peaks) {
-    if (_loading) {
-      append_loading_items(_items, *_loading, w, h, WAVE, BG);
-    } else {
-      _items.push_back(placeholder_item(w, h));
-    }
+  if (!over_view(_source)) { // the placeholder, or the whole recording as it arrives
+    append_items(_items, _source, {_view_start, _view_end, w}, h, WAVE, BG);
     return;
   }
   _draw_silences(w, h);
@@ -349,28 +348,23 @@ void WaveformCanvas::_draw() {
 
 void WaveformCanvas::_draw_silences(int w, int h) {
   const TimeAxis view{_view_start, _view_end, w};
-  append_silence_bands(_items, _silences, _duration, view, h, SILENCE);
+  const double duration = _timeline();
+  append_silence_bands(_items, _silences, duration, view, h, SILENCE);
   if (_selected_silence) {
-    append_silence_bands(_items, {*_selected_silence}, _duration, view, h, SILENCE_SELECTED);
+    append_silence_bands(_items, {*_selected_silence}, duration, view, h, SILENCE_SELECTED);
   }
   if (_provisional_silence) {
-    append_silence_bands(_items, {*_provisional_silence}, _duration, view, h, SILENCE_PROVISIONAL);
+    append_silence_bands(_items, {*_provisional_silence}, duration, view, h, SILENCE_PROVISIONAL);
   }
 }
 
 void WaveformCanvas::_draw_waveform(int w, int h) {
   const TimeAxis axis{_view_start, _view_end, w};
-  // The samples when they are loaded, else the peaks they are drawn from meanwhile.
-  const std::shared_ptr<const void> source =
-      _data ? std::shared_ptr<const void>(_data) : std::shared_ptr<const void>(_peaks);
+  std::shared_ptr<const void> source = drawn_from(_source);
   if (_columns_source != source || _columns_area != std::pair{axis, h}) {
     _columns.clear();
-    if (_data) {
-      append_waveform_columns(_columns, *_data, axis, h, WAVE);
-    } else {
-      append_waveform_columns(_columns, *_peaks, axis, h, WAVE);
-    }
-    _columns_source = source;
+    append_items(_columns, _source, axis, h, WAVE, BG);
+    _columns_source = std::move(source);
     _columns_area = std::pair{axis, h};
   }
   _items.insert(_items.end(), _columns.begin(), _columns.end());
@@ -405,7 +399,8 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
       it = _items.erase(it);
     }
   }
-  std::optional<CanvasItem> line = position_line(seconds, _duration, axis(), height(), color, tag);
+  std::optional<CanvasItem> line =
+      position_line(seconds, _timeline(), axis(), height(), color, tag);
   if (line) {
     update(line_strip(*line));
     _items.push_back(std::move(*line));
@@ -414,16 +409,7 @@ void WaveformCanvas::_redraw_line(const std::optional<double>& seconds, const QC
 }
 
 void WaveformCanvas::_announce_times() {
-  ShownTimes shown;
-  if (_data || _peaks) {
-    shown.axis = axis();
-    if (_data && _duration > 0.0) {
-      shown.marker = _marker_sec;
-      shown.cursor = _cursor_sec;
-    }
-  } else if (_loading) {
-    shown.axis = _loading->axis(width());
-  }
+  const ShownTimes shown = shown_times(_source, axis(), _marker_sec, _cursor_sec);
   if (shown != _announced) {
     _announced = shown;
     emit times_shown(shown);
@@ -434,10 +420,11 @@ void WaveformCanvas::_update_scrollbar() {
   if (!_scrollbar) {
     return;
   }
-  if (!(_duration > 0.0)) {
+  const double duration = _timeline();
+  if (!(duration > 0.0)) {
     _show_scrollbar(0.0, 1.0);
   } else {
-    _show_scrollbar(_view_start / _duration, _view_end / _duration);
+    _show_scrollbar(_view_start / duration, _view_end / duration);
   }
 }
 
@@ -484,11 +471,11 @@ void WaveformCanvas::_on_scrollbar_action(int action) {
 }
 
 void WaveformCanvas::_on_scroll(int delta, double pointer_x, bool at_pointer) {
-  if (!_data && !_peaks) {
+  if (!over_view(_source)) {
     return;
   }
   const double old_span = _view_end - _view_start;
-  const double new_span = zoomed_span(old_span, _duration, delta);
+  const double new_span = zoomed_span(old_span, _timeline(), delta);
   const double start =
       _zoom_pivot_fn && !at_pointer
           ? _zoom_pivot_fn(new_span, _view_start, _view_end)
@@ -497,7 +484,7 @@ void WaveformCanvas::_on_scroll(int delta, double pointer_x, bool at_pointer) {
 }
 
 void WaveformCanvas::_on_wheel_pan(int delta) {
-  if (!_data && !_peaks) {
+  if (!over_view(_source)) {
     return;
   }
   pan(wheel_pan_fraction(delta));
@@ -590,7 +577,8 @@ void WaveformCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 std::optional<std::size_t> WaveformCanvas::proposal_at(int x, int y) const {
-  if (y < 0 || y >= PROPOSAL_STRIP_HEIGHT) {
+  // The strip is drawn over a recording only.
+  if (!over_view(_source) || y < 0 || y >= PROPOSAL_STRIP_HEIGHT) {
     return std::nullopt;
   }
   for (std::size_t index = 0; index < _proposals.size(); ++index) {

@@ -4,6 +4,7 @@
 #include "media/sample_buffer.h"
 #include "ranges/range_lines.h"
 #include "waveform/canvas_item.h"
+#include "waveform/canvas_source.h"
 #include "waveform/loading_preview.h"
 #include "waveform/shown_times.h"
 #include "waveform/time_axis.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <variant>
 #include <vector>
 
 class QScrollBar;
@@ -53,11 +55,12 @@ public:
   // as kept in the peak cache, with the whole recording in view. The view window, the
   // scrollbar and the wheel work as on a loaded recording. `load` and `clear` end it.
   void show_peaks(std::shared_ptr<const BlockIndex> peaks);
-  bool showing_peaks() const { return _peaks != nullptr; }
+  bool showing_peaks() const { return std::holds_alternative<PeaksSource>(_source); }
   void clear();
   // While a recording decodes after `clear`: the whole recording of `duration` seconds in the
   // placeholder's place, its columns drawn as their blocks arrive. `load` and `clear` end it;
   // the view window, the scrollbar and the wheel keep their empty-timeline behaviour meanwhile.
+  // Ignored while a recording is shown, from its peaks or its samples.
   void show_loading(double duration);
   void add_loaded_blocks(std::size_t first_block, std::span<const BlockExtremes> blocks,
                          std::size_t decoded_samples);
@@ -140,16 +143,15 @@ private:
   void _show_scrollbar(double first, double last);
   void _rebuild_static_layer();
   void _announce_times();
+  // The length of the timeline that the view window moves over, as the source gives it.
+  double _timeline() const { return timeline(_source); }
 
-  std::shared_ptr<const SampleBuffer> _data;
-  std::shared_ptr<const BlockIndex> _peaks; // drawn while _data has no value
-  double _duration = 0.0;
+  CanvasSource _source;
   double _view_start = 0.0;
   double _view_end = 1.0;
   std::optional<double> _cursor_sec;
   std::optional<double> _marker_sec;
   std::vector<Region> _silences;
-  std::optional<LoadingPreview> _loading;
   std::optional<Region> _selected_silence;
   std::optional<Region> _provisional_silence;
   std::vector<Proposal> _proposals;
@@ -161,7 +163,7 @@ private:
   // The waveform's columns as last computed, and what they were computed from and for: a
   // change of the bands alone redraws without scanning the samples again.
   std::vector<CanvasItem> _columns;
-  std::shared_ptr<const void> _columns_source;           // the samples or the peaks
+  std::shared_ptr<const void> _columns_source;           // the source's drawn_from()
   std::optional<std::pair<TimeAxis, int>> _columns_area; // the axis and the height
   // The fractions last handed to the scrollbar; they may exceed 1, which the bar cannot show.
   std::optional<std::pair<double, double>> _scrollbar_fractions;

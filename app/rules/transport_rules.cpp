@@ -1,7 +1,5 @@
 #include "app/rules/transport_rules.h"
 
-#include "media/sample_buffer.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -28,11 +26,6 @@ double resume_offset(double play_offset, double duration, std::optional<double> 
 
 double paused_offset(double play_offset, double elapsed, double duration) {
   return std::min(play_offset + elapsed, duration);
-}
-
-std::size_t first_sample_index(double offset) {
-  const double index = offset * SR;
-  return index > 0.0 ? static_cast<std::size_t>(index) : 0;
 }
 
 bool should_page(double pos, double view_start, double view_end) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 
 namespace silences {
@@ -27,9 +26,6 @@ double resume_offset(double play_offset, double duration, std::optional<double> 
 
 // The offset stored by a pause: the offset plus the time played, never past the end.
 double paused_offset(double play_offset, double elapsed, double duration);
-
-// The first sample to play for an offset in seconds, truncated toward zero.
-std::size_t first_sample_index(double offset);
 
 // Whether the view pages to pos: pos lies inside the view and at or past 95 % of its span.
 bool should_page(double pos, double view_start, double view_end);

@@ -1,6 +1,7 @@
 #include "app/gui.h"
 #include "app/rules/transport_rules.h"
 #include "app/window/emoji_font.h"
+#include "media/sample_time.h"
 #include "ranges/time_text.h"
 #include "waveform/view_window.h"
 #include "waveform/waveform_canvas.h"
@@ -38,7 +39,7 @@ void App::_play_pause() {
 
 bool App::_start_output() {
   try {
-    _output->start(_audio_data, first_sample_index(_play_offset));
+    _output->start(_audio_data, sample_at(_play_offset));
   } catch (const std::exception& error) {
     _log(error_line(std::string("Lecture audio : ") + error.what()));
     return false;

@@ -44,13 +44,9 @@ TEST(TransportRules, ResumeOffset) {
   }
 }
 
-TEST(TransportRules, PausedOffsetAndFirstSample) {
+TEST(TransportRules, PausedOffset) {
   EXPECT_DOUBLE_EQ(paused_offset(2.0, 1.5, 60.0), 3.5);
   EXPECT_DOUBLE_EQ(paused_offset(59.0, 3.0, 60.0), 60.0);
-  EXPECT_EQ(first_sample_index(0.0), 0u);
-  EXPECT_EQ(first_sample_index(1.0), 22050u);
-  EXPECT_EQ(first_sample_index(0.99999), 22049u); // truncated toward zero
-  EXPECT_EQ(first_sample_index(2.5), 55125u);
 }
 
 TEST(TransportRules, Paging) {

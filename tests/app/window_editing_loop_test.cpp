@@ -2,6 +2,7 @@
 #include "app/workfolder/work_folder.h"
 #include "app_probe.h"
 #include "app_test_support.h"
+#include "media/sample_time.h"
 #include "modal_answer.h"
 #include "ranges/ranges_file.h"
 #include "ranges/time_text.h"
@@ -52,7 +53,7 @@ TEST_F(WindowEditingLoop, TheRulerAndMajSpaceSayWherePlaybackStarts) {
   EXPECT_EQ(app_->_play_offset, clicked);
   EXPECT_FALSE(app_->_is_playing);
   app_->btn_play->click();
-  EXPECT_EQ(started_at(), static_cast<std::size_t>(clicked * SR));
+  EXPECT_EQ(started_at(), sample_at(clicked));
 
   // While playing, a click goes on playing from there.
   now_ += 2.0;
@@ -60,7 +61,7 @@ TEST_F(WindowEditingLoop, TheRulerAndMajSpaceSayWherePlaybackStarts) {
   QTest::mouseClick(app_->time_ruler, Qt::LeftButton, {}, QPoint(later, 5));
   EXPECT_TRUE(app_->_is_playing);
   EXPECT_EQ(output_->starts.size(), 2u);
-  EXPECT_EQ(started_at(), static_cast<std::size_t>(app_->_waveform_x_to_time(later) * SR));
+  EXPECT_EQ(started_at(), sample_at(app_->_waveform_x_to_time(later)));
 
   // Maj+Espace plays from the marker, playing or paused, the red line first on it.
   for (const bool playing : {true, false}) {

@@ -1,7 +1,7 @@
 #include "app/gui.h"
-#include "app/rules/transport_rules.h"
 #include "app_probe.h"
 #include "app_test_support.h"
+#include "media/sample_time.h"
 #include "ranges/ranges_file.h"
 #include "waveform/waveform_canvas.h"
 #include "window_test.h"
@@ -63,7 +63,7 @@ TEST_F(WindowKeys, LettersActWhereverTheFocusIs) {
     const std::size_t starts = output_->starts.size();
     test::type_key(target, Qt::Key_P); // from 2 s before the range
     ASSERT_EQ(output_->starts.size(), starts + 1);
-    EXPECT_EQ(output_->starts.back().first, first_sample_index(1.0));
+    EXPECT_EQ(output_->starts.back().first, sample_at(1.0));
     EXPECT_TRUE(app_->_is_playing);
     test::type_key(target, Qt::Key_S);
     EXPECT_FALSE(app_->_is_playing);

@@ -1,7 +1,7 @@
 #include "app/gui.h"
-#include "app/rules/transport_rules.h"
 #include "app/window/emoji_font.h"
 #include "app_test_support.h"
+#include "media/sample_time.h"
 #include "waveform/waveform_canvas.h"
 #include "window_test.h"
 
@@ -45,7 +45,7 @@ TEST_F(WindowListening, PlaysTwoSecondsEachSideThenPutsTheRedLineBack) {
 
     app_->btn_play_range->click();
     ASSERT_TRUE(app_->_is_playing);
-    EXPECT_EQ(output_->starts.back().first, first_sample_index(c.from));
+    EXPECT_EQ(output_->starts.back().first, sample_at(c.from));
     now_ += c.until - c.from - 0.001;
     app_->_tick();
     EXPECT_TRUE(app_->_is_playing) << "a millisecond before the end";
@@ -67,7 +67,7 @@ TEST_F(WindowListening, WhilePlayingItGoesBackToTheLivePositionAndAPauseEndsIt) 
   now_ += 5.0; // playing at 35 s
   app_->btn_play_range->click();
   app_->btn_play_range->click(); // again: it starts over and still goes back to 35 s
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(8.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(8.0));
   now_ += 6.0;
   app_->_tick();
   EXPECT_FALSE(app_->_is_playing);

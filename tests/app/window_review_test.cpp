@@ -2,9 +2,9 @@
 // proposal, "Tout accepter", the rejections kept in json/{act}.revue.json, every act, and the
 // quiet points of the edges.
 #include "app/gui.h"
-#include "app/rules/transport_rules.h"
 #include "app_probe.h"
 #include "app_test_support.h"
+#include "media/sample_time.h"
 #include "modal_answer.h"
 #include "ranges/overlap.h"
 #include "ranges/range_lines.h"
@@ -221,10 +221,10 @@ TEST_F(WindowReview, AnAcceptIsAddedAsAjouterAddsSelectedAndTheNextOnePlays) {
   EXPECT_EQ(selected.front().row(), 0);
   EXPECT_EQ(current_start(), 20.0);
   EXPECT_TRUE(app_->_is_playing);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(19.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(19.0));
   app_->btn_reject_proposal->click();
   EXPECT_EQ(current_start(), 40.0);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(39.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(39.0));
   // A range that covers a proposal takes it from the strip: "Ajouter" over the last one.
   test::add_range(*app_, 39.99, 41.01);
   EXPECT_EQ(app_->_current_proposal(), std::nullopt);
@@ -253,7 +253,7 @@ TEST_F(WindowReview, TheCurrentProposalPlaysFromASecondBeforeToASecondAfterAndNG
   key(Qt::Key_N); // the first after the red line
   ASSERT_EQ(current_start(), 40.0);
   ASSERT_TRUE(app_->_is_playing);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(39.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(39.0));
   const auto [view_start, view_end] = app_->waveform->get_view();
   EXPECT_NEAR(view_start, 39.8, 1e-9) << "framed as Z frames a range";
   EXPECT_NEAR(view_end, 41.2, 1e-9);
@@ -269,12 +269,12 @@ TEST_F(WindowReview, TheCurrentProposalPlaysFromASecondBeforeToASecondAfterAndNG
   // N while one plays: the next plays at once, and the red line still goes back to 30 s.
   key(Qt::Key_N, Qt::ShiftModifier);
   ASSERT_EQ(current_start(), 20.0);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(19.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(19.0));
   now_ += 1.5;
   app_->_tick();
   key(Qt::Key_N);
   EXPECT_EQ(current_start(), 40.0);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(39.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(39.0));
   now_ += 3.0;
   app_->_tick();
   EXPECT_FALSE(app_->_is_playing);
@@ -426,7 +426,7 @@ TEST_F(WindowReview, PastTheLastProposalNGoesToTheNextActThatHasSomeToReview) {
   EXPECT_EQ(current_start(), 5.0);
   EXPECT_EQ(status(), "Propositions : 1 / 3");
   EXPECT_TRUE(app_->_is_playing);
-  EXPECT_EQ(output_->starts.back().first, first_sample_index(4.0));
+  EXPECT_EQ(output_->starts.back().first, sample_at(4.0));
 
   // Past acte2's last one, acte1 was seen with none left: N stays on acte2.
   for (int proposal = 0; proposal < 3; ++proposal) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/sample_buffer.h"
+#include "media/sample_time.h"
 
 #include <cmath>
 #include <cstddef>
@@ -19,13 +20,8 @@ struct NaiveColumn {
 inline std::vector<NaiveColumn> naive_columns(std::span<const float> samples, double view_start,
                                               double view_end, int w, int h) {
   std::vector<NaiveColumn> columns;
-  const auto index = [&](double t) {
-    const double i = std::trunc(t * SR);
-    return i <= 0 ? std::size_t{0}
-                  : std::min(samples.size(), static_cast<std::size_t>(std::min(i, 1e18)));
-  };
-  const std::size_t i0 = index(view_start);
-  const std::size_t i1 = index(view_end);
+  const std::size_t i0 = sample_at(view_start, samples.size());
+  const std::size_t i1 = sample_at(view_end, samples.size());
   const std::size_t count = i1 > i0 ? i1 - i0 : 0;
   if (count == 0) {
     return columns;
