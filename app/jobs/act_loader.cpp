@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <new>
 
 namespace silences {
@@ -124,11 +125,16 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
       }
       samples = std::make_shared<const SampleBuffer>(std::move(*decoded));
       events.loaded(samples);
+      // The room tone is learned on a thread of its own while this one ends the proposals'
+      // scan: neither waits for the other. Here, after them, when no thread can be made.
+      std::future<void> learning;
       if (events.room_tone) {
-        std::shared_ptr<const RoomTone> tone = learn_samples_room_tone(*samples, stop);
-        if (!stop) {
-          events.room_tone(std::move(tone), utf8_of(file->filename()));
-        }
+        learning = std::async(std::launch::async | std::launch::deferred, [&] {
+          std::shared_ptr<const RoomTone> tone = learn_samples_room_tone(*samples, stop);
+          if (!stop) {
+            events.room_tone(std::move(tone), utf8_of(file->filename()));
+          }
+        });
       }
       if (scanning && !proposals_cached) {
         if (!scan) { // the cache's entry was not this recording's
@@ -140,6 +146,9 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
           proposals_bytes = proposal_bytes(*found);
           events.proposals(std::move(*found));
         }
+      }
+      if (learning.valid()) {
+        learning.get();
       }
       if (events.spectrogram && !spectrogram_cached && !stop) {
         spectrogram = compute_act_spectrogram(*samples, stop, events.log, *file);

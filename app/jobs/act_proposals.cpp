@@ -20,7 +20,10 @@ unsigned cores() {
 ScanThreads scan_threads_beside(const PieceRule& rule) {
   const unsigned all = cores();
   const auto pieces = static_cast<unsigned>(std::max(rule.max_pieces, 1));
-  return {all > pieces ? all - pieces : 1u, all};
+  // Half the cores that the pieces' ffmpeg leave: the threads that read their pipes, and the
+  // window, must find a core to wake on at once, which a busy helper delays even at the lowest
+  // priority.
+  return {std::max(1u, (all > pieces ? all - pieces : 0u) / 2), all};
 }
 
 SegmentScan::SegmentScan(const std::atomic<bool>& stop, ScanThreads threads, double segment_seconds)

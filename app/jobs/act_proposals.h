@@ -44,7 +44,7 @@ struct ScanThreads {
   unsigned once_whole = 1;     // more once the samples are whole, the caller's own included
 };
 
-// The cores that a decode by `rule` leaves free (at least one), then every core.
+// Half the cores that a decode by `rule` leaves free (at least one), then every core.
 ScanThreads scan_threads_beside(const PieceRule& rule);
 
 // propose_ranges(samples, SR), its costly part (the spectra of the frames) done in segments
