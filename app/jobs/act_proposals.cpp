@@ -81,8 +81,9 @@ std::optional<std::vector<Proposal>> SegmentScan::finish(std::span<const float> 
   whole_ = samples;
   segments_ = (grid_.frames_of(samples.size()) + segment_frames_ - 1) / segment_frames_;
   lock.unlock();
-  // Those that ran beside the decode keep their low priority: the others come at the normal one.
-  start_helpers(once_whole_ - 1, false);
+  // Those that ran beside the decode keep their low priority: the others come at the normal
+  // one, as many as there are segments for.
+  start_helpers(static_cast<unsigned>(std::min<std::size_t>(once_whole_ - 1, segments_)), false);
   changed_.notify_all();
   lock.lock();
   while (scan_one(lock)) {
