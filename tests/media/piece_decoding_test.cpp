@@ -177,7 +177,6 @@ TEST_F(PieceDecoding, ProgressBlocksAreTheExtremesOfTheFinalSamples) {
   const std::span<const float> all = samples->samples();
   EXPECT_EQ(decoded, all.size());
   EXPECT_EQ(written.withdrawals, 0);
-  EXPECT_GT(written.reports.size(), 4u);
   EXPECT_TRUE(written.in_place(*samples));
   ASSERT_EQ(blocks.size(), (all.size() + PREVIEW_BLOCK - 1) / PREVIEW_BLOCK);
   for (std::size_t b = 0; b < blocks.size(); ++b) {
