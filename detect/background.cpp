@@ -9,9 +9,9 @@ namespace {
 constexpr double kWindowSeconds = 30; // centred on the frame
 constexpr double kFloorPercentile = 0.1;
 // The room's spread: between these percentiles, which stay among the room's own frames while a
-// quarter of the window or more is room alone.
-constexpr double kSpreadLow = 0.05;
-constexpr double kSpreadHigh = 0.25;
+// tenth of the window or more is room alone, as between the lines of a dense scene.
+constexpr double kSpreadLow = 0.02;
+constexpr double kSpreadHigh = 0.1;
 constexpr float kLowestDb = -130;
 constexpr float kHighestDb = 10;
 constexpr float kStepDb = 0.25f; // the resolution of the percentile

@@ -46,8 +46,9 @@ FrameAnalyser::FrameAnalyser(int rate)
                                                        kBandEdges[static_cast<std::size_t>(b) + 1]);
   }
   flux_bins_ = bins_between(100, 8000);
-  peak_bins_ = bins_between(300, 6000);
+  peak_bins_ = bins_between(300, 10000);
   voicing_bins_ = bins_between(150, 1500);
+  partial_bins_ = bins_between(700, 5000);
   min_lag_ = static_cast<int>(std::floor(grid_.rate / kHighestPitch));
   // Past 0.4 of the frame the window leaves too little overlap to read a period.
   max_lag_ = std::min(static_cast<int>(std::ceil(grid_.rate / kLowestPitch)), grid_.size * 2 / 5);
@@ -157,6 +158,25 @@ FrameFeatures FrameAnalyser::analyse(std::span<const float> frame) {
     }
     f.peak_hz = static_cast<float>(static_cast<double>(peak) * grid_.rate / grid_.size);
     f.peak_share = band > 0 ? static_cast<float>(std::min(1.0, lobe / band)) : 0.0f;
+  }
+
+  // The strongest local maxima of the partials' band, kept in order.
+  for (std::size_t k = std::max<std::size_t>(partial_bins_.begin, 1); k < partial_bins_.end; ++k) {
+    if (!(power_[k] > power_[k - 1] && power_[k] >= power_[k + 1])) {
+      continue;
+    }
+    const float db = decibels(power_[k]);
+    auto slot = std::find_if(f.partials.begin(), f.partials.end(),
+                             [&](const Partial& p) { return db > p.db; });
+    if (slot != f.partials.end()) {
+      // The top of the parabola through the peak's log levels places it between bins.
+      const double left = decibels(power_[k - 1]);
+      const double right = decibels(power_[k + 1]);
+      const double curve = left - 2.0 * db + right;
+      const double shift = curve < 0 ? std::clamp(0.5 * (left - right) / curve, -0.5, 0.5) : 0.0;
+      std::move_backward(slot, f.partials.end() - 1, f.partials.end());
+      *slot = {static_cast<float>((static_cast<double>(k) + shift) * grid_.rate / grid_.size), db};
+    }
   }
 
   // Voicing: the autocorrelation of the band where a voice's first harmonics and first formant

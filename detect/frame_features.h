@@ -12,16 +12,26 @@ namespace silences {
 // the high bands over a room whose hum fills the low ones.
 inline constexpr int kBandCount = 4;
 
+// The strongest spectral peaks of a frame above a voice's first formant, where a struck
+// object's modes ring on at their fixed pitches while a voice's harmonics glide.
+inline constexpr int kPartialCount = 5;
+
+struct Partial {
+  float hz = 0; // 0 when the frame has fewer peaks
+  float db = -120;
+};
+
 // What one analysis frame (about 46 ms, every 10 ms) measures of the sound.
 struct FrameFeatures {
   float level_db = 0;                      // power of the whole frame, dB relative to full scale
   std::array<float, kBandCount> band_db{}; // power per band, dB
   float flux = 0;       // mean rise of the log spectrum since the previous frame, dB
   float flatness = 0;   // 0 for a pure tone, 1 for white noise
-  float peak_hz = 0;    // the strongest spectral peak between 300 Hz and 6 kHz
+  float peak_hz = 0;    // the strongest spectral peak between 300 Hz and 10 kHz
   float peak_share = 0; // the share of that band's power in the peak: near 1 for a pure tone
   float voicing = 0;    // 0..1: how periodic the frame is at a speaking pitch
   float pitch_hz = 0;   // that pitch, when voicing is high
+  std::array<Partial, kPartialCount> partials{}; // strongest first, between 700 Hz and 5 kHz
 };
 
 // The timing of the frames at one sample rate: frame i is centred on sample i * hop.
@@ -72,6 +82,7 @@ private:
   BinRange flux_bins_;
   BinRange peak_bins_;
   BinRange voicing_bins_;
+  BinRange partial_bins_;
   int min_lag_;
   int max_lag_;
   bool has_previous_ = false;

@@ -7,6 +7,7 @@
 namespace silences {
 namespace {
 
+constexpr std::size_t kHeaderSize = 2 * sizeof(std::uint32_t);
 constexpr std::size_t kRecordSize = 3 * sizeof(double) + sizeof(std::uint8_t);
 
 template <typename T> void put(std::string& bytes, T value) {
@@ -31,7 +32,8 @@ bool well_formed(const Proposal& p, const Proposal* previous) {
 
 std::string proposal_bytes(const std::vector<Proposal>& proposals) {
   std::string bytes;
-  bytes.reserve(sizeof(std::uint32_t) + proposals.size() * kRecordSize);
+  bytes.reserve(kHeaderSize + proposals.size() * kRecordSize);
+  put<std::uint32_t>(bytes, kDetectorVersion);
   put<std::uint32_t>(bytes, static_cast<std::uint32_t>(proposals.size()));
   for (const Proposal& p : proposals) {
     put<double>(bytes, p.start);
@@ -43,7 +45,7 @@ std::string proposal_bytes(const std::vector<Proposal>& proposals) {
 }
 
 std::optional<std::vector<Proposal>> proposals_of_bytes(std::string_view bytes) {
-  if (bytes.size() < sizeof(std::uint32_t)) {
+  if (bytes.size() < kHeaderSize || take<std::uint32_t>(bytes) != kDetectorVersion) {
     return std::nullopt;
   }
   const auto count = take<std::uint32_t>(bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct Proposal {
   ProposalKind kind = ProposalKind::Noise;
   double score = 0; // 0..1, higher is surer
 };
+
+// Raised whenever propose_ranges gives other proposals for the same samples, so that the
+// proposals kept beside an act's levels by an earlier detector are found again.
+inline constexpr std::uint32_t kDetectorVersion = 2;
 
 // The proposals found in `samples` (mono, `rate` samples per second), in time order, never
 // overlapping. Pure and deterministic; runs on the calling thread.

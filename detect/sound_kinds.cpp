@@ -25,6 +25,8 @@ constexpr float kStruckVoicing = 0.5f;
 constexpr float kStillPitch = 1.03f; // the pitch range of a resonance, which a voice exceeds
 constexpr float kSustainDb = 10;     // a held tone ends less than this under its first strike
 constexpr float kVoicedPeriodicity = 0.42f;
+constexpr float kLowVoicePitch = 100;       // below this pitch, less periodicity is asked
+constexpr float kLowVoiceAllowance = 0.12f; // at the lowest pitch
 constexpr float kPitchGlide = 0.1f; // the most a voice's pitch moves between frames, relative
 constexpr float kLowestPitch = 60;
 constexpr float kHighestPitch = 450;
@@ -37,16 +39,25 @@ constexpr double kRepeatLength = 0.1; // relative
 constexpr float kRepeatLevelDb = 2;
 constexpr double kRepeatPace = 0.05; // relative
 constexpr double kRepeatGapSeconds = 1;
+// Some of a repeat's loud frames are on a note: a machine's repeats have a tone, a hand's claps
+// at an even pace have none.
+constexpr float kRepeatToneShare = 0.3f;
 // Beeps as long as this, alike, come back within the longer gap at any pace: an alarm's pairs.
 constexpr double kBeepSeconds = 0.3;
 constexpr double kBeepGapSeconds = 2;
+// Of the loud frames of each of three beeps on one note: less than a ring alone needs, as
+// the gaps between a pair of beeps count in the sound that holds them.
+constexpr float kRepeatNoteShare = 0.75f;
 
 // A voice: periodic at a speaking pitch that glides from frame to frame, where the room's
 // chance periodicities and a struck object's resonances jump about.
 bool voiced_frame(const FrameFeatures& previous, const FrameFeatures& f) {
   const auto periodic = [](const FrameFeatures& g) {
-    return g.voicing >= kVoicedPeriodicity && g.pitch_hz >= kLowestPitch &&
-           g.pitch_hz <= kHighestPitch;
+    // A frame holds only three or four periods of a low voice, which then reads less periodic.
+    const float lowness =
+        std::clamp((kLowVoicePitch - g.pitch_hz) / (kLowVoicePitch - kLowestPitch), 0.0f, 1.0f);
+    return g.voicing >= kVoicedPeriodicity - lowness * kLowVoiceAllowance &&
+           g.pitch_hz >= kLowestPitch && g.pitch_hz <= kHighestPitch;
   };
   return periodic(f) && periodic(previous) &&
          std::abs(f.pitch_hz - previous.pitch_hz) <= kPitchGlide * f.pitch_hz;
@@ -54,9 +65,14 @@ bool voiced_frame(const FrameFeatures& previous, const FrameFeatures& f) {
 
 // The share of a span's loud frames whose power sits in one peak on one of a few notes: a
 // ring's or an alarm's few fixed pitches hold it near 1, a voice's peaks wander over its
-// harmonics and formants, a noise has no peak.
-float note_share(std::span<const FrameFeatures> frames, std::span<const float> excess,
-                 FrameSpan span) {
+// harmonics and formants, a noise has no peak. And the note that most of them are on.
+struct Notes {
+  float share = 0;
+  float main_hz = 0;
+};
+
+Notes notes_of(std::span<const FrameFeatures> frames, std::span<const float> excess,
+               FrameSpan span) {
   std::vector<float> peaks;
   std::size_t loud = 0;
   for (std::size_t i = span.begin; i < span.end; ++i) {
@@ -68,8 +84,9 @@ float note_share(std::span<const FrameFeatures> frames, std::span<const float> e
     }
   }
   if (loud == 0) {
-    return 0;
+    return {};
   }
+  Notes notes;
   // Take the notes greedily: the peak with the most others near it, then the next.
   std::size_t on_notes = 0;
   for (std::size_t note = 0; note < kNotes && !peaks.empty(); ++note) {
@@ -84,10 +101,14 @@ float note_share(std::span<const FrameFeatures> frames, std::span<const float> e
       }
     }
     const float centre = peaks[best];
+    if (note == 0) {
+      notes.main_hz = centre;
+    }
     on_notes += best_count;
     std::erase_if(peaks, [&](float p) { return std::abs(p - centre) <= kNoteHz; });
   }
-  return static_cast<float>(on_notes) / static_cast<float>(loud);
+  notes.share = static_cast<float>(on_notes) / static_cast<float>(loud);
+  return notes;
 }
 
 // Whether a sound keeps its level, as a held tone does, rather than dying away from its first
@@ -129,19 +150,30 @@ int level_dips(std::span<const FrameFeatures> frames, FrameSpan span, const Fram
 // Three or more sounds alike in length and level that come back at one pace, less than a
 // second apart, or beeps of some length that come back within two seconds at any pace (an
 // alarm clock's pairs), are a machine's: an alarm, a buzzer, a beeping, even when not clearly
-// tonal.
+// tonal, as long as they have some tone. So are three at one level on one fixed note less
+// than a second apart, whatever their lengths and pace.
 void mark_machine_repeats(std::vector<Sound>& sounds, const FrameGrid& grid) {
   const auto close = [](double a, double b, double relative) {
     return std::abs(a - b) <= relative * std::max(a, b);
   };
   const auto alike = [&](const Sound& a, const Sound& b) {
     return a.kind != SoundKind::Speech && b.kind != SoundKind::Speech &&
+           std::min(a.tonal_share, b.tonal_share) >= kRepeatToneShare &&
            close(static_cast<double>(a.frames.length()), static_cast<double>(b.frames.length()),
                  kRepeatLength) &&
            std::abs(a.peak_excess_db - b.peak_excess_db) <= kRepeatLevelDb;
   };
   const auto frames_of = [&](double seconds) {
     return static_cast<std::size_t>(seconds * grid.rate / grid.hop);
+  };
+  const auto on_one_note = [](const Sound& a, const Sound& b, const Sound& c) {
+    return std::min({a.tonal_share, b.tonal_share, c.tonal_share}) >= kRepeatNoteShare &&
+           std::abs(a.note_hz - b.note_hz) <= kNoteHz &&
+           std::abs(b.note_hz - c.note_hz) <= kNoteHz &&
+           std::abs(a.peak_excess_db - b.peak_excess_db) <= kRepeatLevelDb &&
+           std::abs(b.peak_excess_db - c.peak_excess_db) <= kRepeatLevelDb &&
+           a.kind != SoundKind::Speech && b.kind != SoundKind::Speech &&
+           c.kind != SoundKind::Speech;
   };
   const std::size_t gap = frames_of(kRepeatGapSeconds);
   const std::size_t beep = frames_of(kBeepSeconds);
@@ -152,12 +184,13 @@ void mark_machine_repeats(std::vector<Sound>& sounds, const FrameGrid& grid) {
     const Sound& c = sounds[i + 2];
     const auto pace_ab = static_cast<double>(b.frames.begin - a.frames.begin);
     const auto pace_bc = static_cast<double>(c.frames.begin - b.frames.begin);
-    const bool paced = close(pace_ab, pace_bc, kRepeatPace) &&
-                       b.frames.begin - a.frames.end <= gap && c.frames.begin - b.frames.end <= gap;
+    const bool close_by =
+        b.frames.begin - a.frames.end <= gap && c.frames.begin - b.frames.end <= gap;
+    const bool paced = close(pace_ab, pace_bc, kRepeatPace) && close_by;
     const bool beeps =
         std::min({a.frames.length(), b.frames.length(), c.frames.length()}) >= beep &&
         b.frames.begin - a.frames.end <= beep_gap && c.frames.begin - b.frames.end <= beep_gap;
-    if (alike(a, b) && alike(b, c) && (paced || beeps)) {
+    if ((alike(a, b) && alike(b, c) && (paced || beeps)) || (close_by && on_one_note(a, b, c))) {
       for (std::size_t j = i; j < i + 3; ++j) {
         sounds[j].kind = SoundKind::Tone;
       }
@@ -189,7 +222,9 @@ std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
     }
     const auto length = static_cast<double>(span.length());
     const double seconds = length * frame_seconds;
-    sound.tonal_share = note_share(frames, excess, span);
+    const Notes notes = notes_of(frames, excess, span);
+    sound.tonal_share = notes.share;
+    sound.note_hz = notes.main_hz;
     sound.voiced_share = static_cast<float>(voiced / length);
     sound.dips = level_dips(frames, span, grid);
     const bool held = sustained(excess, span);

@@ -21,6 +21,7 @@ struct Sound {
   SoundKind kind = SoundKind::Noise;
   float peak_excess_db = 0; // the most that it stands above the room
   float tonal_share = 0;    // of its loud frames with most of their power in a few notes
+  float note_hz = 0;        // the note that most of those frames are on
   float voiced_share = 0;   // of its frames voiced at a speaking pitch
   float pitch_range = 1;    // the ratio of its high voiced pitches to its low ones
   int dips = 0;             // the falls of its level between syllables, if it is speech

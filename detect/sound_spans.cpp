@@ -11,7 +11,7 @@ constexpr float kQuietestDb = -100; // below this a frame is silence whatever th
 constexpr double kJoinSeconds = 0.1;
 // A room's frames wander above its floor by a few times its spread: only what rises past that
 // stands out of it.
-constexpr float kSpreadMargin = 2;
+constexpr float kSpreadMargin = 2.5;
 
 float rise(float db, const RoomLevel& room, std::size_t i) {
   return db - room.floor_db[i] - kSpreadMargin * room.spread_db[i];

@@ -1,6 +1,7 @@
 #include "detect/speech_noises.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace silences {
@@ -9,10 +10,23 @@ namespace {
 constexpr float kVowelVoicing = 0.5f;    // frames this periodic are the line's vowels
 constexpr float kForeignVoicing = 0.35f; // a frame less periodic than this is not the voice
 constexpr float kVowelMarginDb = 6;      // and it is foreign only this close to the vowels' level
-constexpr double kShortestSeconds = 0.08;
+constexpr double kShortestSeconds = 0.06;
 constexpr float kNoiseFlatness =
     0.1; // a burst's mean flatness: a voice's harmonics are far from it
 constexpr double kBridgeSeconds = 0.02; // one voiced frame inside a burst does not end it
+
+// A struck object's mode: a partial that appears at once, then dies away steadily at one pitch
+// for longer than a voice holds a harmonic still.
+constexpr double kOnsetSeconds = 0.03; // it rises this fast
+constexpr float kOnsetDb = 10;         // by at least this much
+// The strike rises at once across the whole spectrum, as a voice's onsets inside a line don't.
+constexpr float kStrikeFluxDb = 7;
+constexpr double kRingDownSeconds = 0.15;
+constexpr float kRingDownDb = 8; // the least it falls over the ring-down
+constexpr float kHalfFallDb = 3; // in each half: a steady fall, not a held vowel that ends
+constexpr float kRiseToleranceDb = 1;
+constexpr float kStepFallDb = 6;      // a partial that falls faster in one frame has ended
+constexpr float kSamePitchBins = 1.5; // how far a partial may wander and stay one mode
 
 // The median level of a line's vowels, or nothing when it has too few to tell.
 std::optional<float> vowel_level(std::span<const FrameFeatures> frames, FrameSpan span) {
@@ -30,9 +44,10 @@ std::optional<float> vowel_level(std::span<const FrameFeatures> frames, FrameSpa
   return levels[levels.size() / 2];
 }
 
-void add_noises_inside(const Sound& line, std::span<const FrameFeatures> frames,
-                       std::span<const float> excess, const FrameGrid& grid,
-                       std::vector<Sound>& out) {
+// The bursts heard over a line, a cough or a clap: runs of frames as loud as its vowels but not
+// voiced, with a noise's flat spectrum.
+void add_bursts_inside(const Sound& line, std::span<const FrameFeatures> frames,
+                       const FrameGrid& grid, std::vector<FrameSpan>& out) {
   const std::optional<float> vowels = vowel_level(frames, line.frames);
   if (!vowels) {
     return;
@@ -63,14 +78,81 @@ void add_noises_inside(const Sound& line, std::span<const FrameFeatures> frames,
     }
     if (burst.length() >= shortest &&
         flatness >= kNoiseFlatness * static_cast<float>(burst.length())) {
-      Sound noise{burst};
-      noise.kind = SoundKind::Noise;
-      noise.peak_excess_db =
-          *std::max_element(excess.begin() + static_cast<std::ptrdiff_t>(burst.begin),
-                            excess.begin() + static_cast<std::ptrdiff_t>(burst.end));
-      out.push_back(noise);
+      out.push_back(burst);
     }
     i = burst.end;
+  }
+}
+
+// The partial of `frame` within `tolerance` Hz of `hz`, if it has one.
+std::optional<Partial> partial_near(const FrameFeatures& frame, float hz, float tolerance) {
+  for (const Partial& p : frame.partials) {
+    if (p.hz > 0 && std::abs(p.hz - hz) <= tolerance) {
+      return p;
+    }
+  }
+  return std::nullopt;
+}
+
+// The frames from `start` over which the mode of `partial` rings down steadily at its pitch,
+// or an empty span.
+FrameSpan ring_down(std::span<const FrameFeatures> frames, FrameSpan line, std::size_t start,
+                    const Partial& partial, float tolerance, const FrameGrid& grid) {
+  const auto frames_of = [&](double seconds) {
+    return static_cast<std::size_t>(std::lround(seconds * grid.rate / grid.hop));
+  };
+  const std::size_t onset = frames_of(kOnsetSeconds);
+  if (start < onset) {
+    return {};
+  }
+  const std::optional<Partial> before = partial_near(frames[start - onset], partial.hz, tolerance);
+  if (before && before->db > partial.db - kOnsetDb) {
+    return {};
+  }
+  float strike = 0;
+  for (std::size_t j = start - onset; j <= start; ++j) {
+    strike = std::max(strike, frames[j].flux);
+  }
+  if (strike < kStrikeFluxDb) {
+    return {};
+  }
+  std::vector<float> levels{partial.db};
+  for (std::size_t j = start + 1; j < line.end; ++j) {
+    const std::optional<Partial> p = partial_near(frames[j], partial.hz, tolerance);
+    if (!p || p->db > levels.back() + kRiseToleranceDb || p->db < levels.back() - kStepFallDb) {
+      break;
+    }
+    levels.push_back(p->db);
+  }
+  const std::size_t half = levels.size() / 2;
+  if (levels.size() < frames_of(kRingDownSeconds) || levels.front() - levels.back() < kRingDownDb ||
+      levels.front() - levels[half] < kHalfFallDb || levels[half] - levels.back() < kHalfFallDb) {
+    return {};
+  }
+  return {start - onset, start + levels.size()};
+}
+
+// The struck objects heard over a line, from the modes that ring down in it.
+void add_struck_objects_inside(const Sound& line, std::span<const FrameFeatures> frames,
+                               const FrameGrid& grid, std::vector<FrameSpan>& out) {
+  const float tolerance = kSamePitchBins * static_cast<float>(grid.rate) / grid.size;
+  std::size_t i = line.frames.begin;
+  while (i < line.frames.end) {
+    FrameSpan found;
+    for (const Partial& p : frames[i].partials) {
+      if (p.hz > 0) {
+        const FrameSpan span = ring_down(frames, line.frames, i, p, tolerance, grid);
+        if (span.length() > found.length()) {
+          found = span;
+        }
+      }
+    }
+    if (found.length() == 0) {
+      ++i;
+      continue;
+    }
+    out.push_back({std::max(found.begin, line.frames.begin), found.end});
+    i = found.end;
   }
 }
 
@@ -81,10 +163,28 @@ std::vector<Sound> with_noises_over_speech(std::span<const Sound> sounds,
                                            std::span<const float> excess, const FrameGrid& grid) {
   std::vector<Sound> out;
   out.reserve(sounds.size());
+  std::vector<FrameSpan> found;
   for (const Sound& sound : sounds) {
     out.push_back(sound);
-    if (sound.kind == SoundKind::Speech) {
-      add_noises_inside(sound, frames, excess, grid, out);
+    if (sound.kind != SoundKind::Speech) {
+      continue;
+    }
+    found.clear();
+    add_bursts_inside(sound, frames, grid, found);
+    add_struck_objects_inside(sound, frames, grid, found);
+    std::sort(found.begin(), found.end(),
+              [](const FrameSpan& a, const FrameSpan& b) { return a.begin < b.begin; });
+    // A cough and a struck object heard at once are one noise.
+    for (std::size_t i = 0; i < found.size();) {
+      Sound noise{found[i]};
+      for (++i; i < found.size() && found[i].begin < noise.frames.end; ++i) {
+        noise.frames.end = std::max(noise.frames.end, found[i].end);
+      }
+      noise.kind = SoundKind::Noise;
+      noise.peak_excess_db =
+          *std::max_element(excess.begin() + static_cast<std::ptrdiff_t>(noise.frames.begin),
+                            excess.begin() + static_cast<std::ptrdiff_t>(noise.frames.end));
+      out.push_back(noise);
     }
   }
   return out;

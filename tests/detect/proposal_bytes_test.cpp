@@ -27,7 +27,7 @@ TEST(ProposalBytes, GiveBackTheProposalsAndRefuseAnythingElse) {
   const std::string good = proposal_bytes(ordered);
   const auto spoiled = [&](std::size_t record, std::size_t field, const auto& value) {
     std::string bytes = good;
-    std::memcpy(bytes.data() + 4 + record * 25 + field, &value, sizeof value);
+    std::memcpy(bytes.data() + 8 + record * 25 + field, &value, sizeof value);
     return bytes;
   };
   const struct {
@@ -37,7 +37,9 @@ TEST(ProposalBytes, GiveBackTheProposalsAndRefuseAnythingElse) {
       {"empty", ""},
       {"short", good.substr(0, good.size() - 1)},
       {"longer", good + "x"},
-      {"count too high", std::string(good).replace(0, 4, std::string("\x04\0\0\0", 4))},
+      {"count too high", std::string(good).replace(4, 4, std::string("\x04\0\0\0", 4))},
+      {"another detector's", std::string(good).replace(0, 4, std::string("\x01\0\0\0", 4))},
+      {"the first detector's, which had no version", good.substr(4)},
       {"reversed", spoiled(0, 0, 1.0)},
       {"NaN start", spoiled(1, 0, std::nan(""))},
       {"infinite end", spoiled(2, 8, std::numeric_limits<double>::infinity())},

@@ -35,6 +35,15 @@ public:
       return level * noise() * std::min(1.0, t / 0.015) * std::exp(-t / 0.08);
     });
   }
+  // A struck object: a click that sets two modes ringing down at their own pitches.
+  Recording& struck(double at, double level) {
+    return lay(at, 0.4, [&](double t) {
+      const double click = t < 0.003 ? noise() * (1 - t / 0.003) : 0.0;
+      const double modes = std::sin(2 * std::numbers::pi * 1300 * t) * std::exp(-t / 0.06) +
+                           0.6 * std::sin(2 * std::numbers::pi * 2700 * t) * std::exp(-t / 0.04);
+      return level * (click + modes);
+    });
+  }
   // A held tone, as a telephone's ring.
   Recording& tone(double at, double seconds, double hz, double level) {
     return lay(at, seconds,
@@ -137,9 +146,23 @@ std::vector<Case> cases() {
     add("a ring with repeats is one ring", r, {{ProposalKind::Ring, 1.0, 4.2}});
   }
   {
+    Recording r(4, rate);
+    r.tone(1.0, 0.3, 8000, 0.05).tone(1.6, 0.3, 8000, 0.05).tone(2.6, 0.2, 8000, 0.05);
+    add("high beeps at an uneven pace, the last cut short, are one ring", r,
+        {{ProposalKind::Ring, 1.0, 2.8}});
+  }
+  {
     Recording r(7, rate);
     r.speech(0, 2, 0.3).speech(5, 2, 0.3);
     add("a pause between lines", r, {{ProposalKind::Pause, 2.0, 5.0}});
+  }
+  {
+    Recording r(3, rate);
+    r.click(0.6, 0.5).click(1.0, 0.5).click(1.4, 0.5);
+    add("claps at an even pace are noises, not a ring", r,
+        {{ProposalKind::Noise, 0.6, 0.7},
+         {ProposalKind::Noise, 1.0, 1.1},
+         {ProposalKind::Noise, 1.4, 1.5}});
   }
   {
     Recording r(6, rate);
@@ -150,6 +173,11 @@ std::vector<Case> cases() {
     Recording r(4, rate);
     r.speech(0.5, 3, 0.3).cough(2.0, 0.6);
     add("a cough over a line", r, {{ProposalKind::Noise, 2.0, 2.3}});
+  }
+  {
+    Recording r(4, rate);
+    r.speech(0.5, 3, 0.3).struck(2.1, 0.4);
+    add("an object struck over a line", r, {{ProposalKind::Noise, 2.1, 2.35}});
   }
   {
     Recording r(4, rate, 0.0);
