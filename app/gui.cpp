@@ -5,6 +5,7 @@
 #include "app/jobs/leftover_files.h"
 #include "app/playback/portaudio_output.h"
 #include "app/rules/transport_rules.h"
+#include "app/window/content_minimum_size.h"
 #include "app/window/dialog_space_filter.h"
 #include "app/window/proposal_layer.h"
 #include "app/window/range_bands_feed.h"
@@ -48,7 +49,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
       _self(this), _jobs(ActJobQueue::create()) {
   // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
   setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));
-  setMinimumSize(520, 560);
+  keep_minimum_size(this, {520, 560});
   _apply_window_icon();
   for (const LogLine& line : services.start_lines) {
     _log(line);

@@ -1,4 +1,5 @@
 #include "app/gui.h"
+#include "app/window/qt_french.h"
 #include "app/workfolder/folder_memory.h"
 #include "app/workfolder/work_folder.h"
 #include "media/program_location.h"
@@ -26,6 +27,7 @@ std::optional<std::filesystem::path> first_argument() {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  silences::speak_qt_in_french(application);
   // The names under which the user's settings are kept.
   QCoreApplication::setOrganizationName(QStringLiteral("Pellorin Quenlow"));
   QCoreApplication::setApplicationName(QStringLiteral("Éditeur de silences"));

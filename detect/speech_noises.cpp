@@ -22,6 +22,9 @@ constexpr float kOnsetDb = 10;         // by at least this much
 // The strike rises at once across the whole spectrum, as a voice's onsets inside a line don't.
 constexpr float kStrikeFluxDb = 7;
 constexpr double kRingDownSeconds = 0.15;
+constexpr double kPairedRingDownSeconds = 0.08; // two modes struck at once need ring only this long
+constexpr float kHarmonicSlack =
+    0.15;                        // how far from a multiple of the pitch a voice's harmonic lies
 constexpr float kRingDownDb = 8; // the least it falls over the ring-down
 constexpr float kHalfFallDb = 3; // in each half: a steady fall, not a held vowel that ends
 constexpr float kRiseToleranceDb = 1;
@@ -94,14 +97,11 @@ std::optional<Partial> partial_near(const FrameFeatures& frame, float hz, float 
   return std::nullopt;
 }
 
-// The frames from `start` over which the mode of `partial` rings down steadily at its pitch,
-// or an empty span.
-FrameSpan ring_down(std::span<const FrameFeatures> frames, FrameSpan line, std::size_t start,
-                    const Partial& partial, float tolerance, const FrameGrid& grid) {
-  const auto frames_of = [&](double seconds) {
-    return static_cast<std::size_t>(std::lround(seconds * grid.rate / grid.hop));
-  };
-  const std::size_t onset = frames_of(kOnsetSeconds);
+// The levels of the mode of `partial` from frame `start` on, while it rings down at its pitch
+// after a strike; empty when it did not appear at once.
+std::vector<float> ring_down(std::span<const FrameFeatures> frames, FrameSpan line,
+                             std::size_t start, const Partial& partial, float tolerance,
+                             std::size_t onset) {
   if (start < onset) {
     return {};
   }
@@ -124,35 +124,65 @@ FrameSpan ring_down(std::span<const FrameFeatures> frames, FrameSpan line, std::
     }
     levels.push_back(p->db);
   }
-  const std::size_t half = levels.size() / 2;
-  if (levels.size() < frames_of(kRingDownSeconds) || levels.front() - levels.back() < kRingDownDb ||
-      levels.front() - levels[half] < kHalfFallDb || levels[half] - levels.back() < kHalfFallDb) {
-    return {};
-  }
-  return {start - onset, start + levels.size()};
+  return levels;
 }
 
-// The struck objects heard over a line, from the modes that ring down in it.
+// Whether `levels` fall steadily over at least `shortest` frames: by kRingDownDb in all and by
+// kHalfFallDb in each half, not a held vowel that ends.
+bool falls_steadily(const std::vector<float>& levels, std::size_t shortest) {
+  if (levels.size() < std::max<std::size_t>(shortest, 2)) {
+    return false;
+  }
+  const std::size_t half = levels.size() / 2;
+  return levels.front() - levels.back() >= kRingDownDb &&
+         levels.front() - levels[half] >= kHalfFallDb &&
+         levels[half] - levels.back() >= kHalfFallDb;
+}
+
+// Whether `hz` is one of the harmonics of the voice heard in `frame`.
+bool voice_harmonic(const FrameFeatures& frame, float hz) {
+  if (frame.voicing < kVowelVoicing || frame.pitch_hz <= 0) {
+    return false;
+  }
+  const float rank = hz / frame.pitch_hz;
+  return std::abs(rank - std::round(rank)) < kHarmonicSlack;
+}
+
+// The struck objects heard over a line: a mode that rings down long after its strike, or two
+// modes struck at once that both ring down, one of them off the voice's harmonics: a syllable's
+// harmonics swell and fade together, on multiples of its pitch.
 void add_struck_objects_inside(const Sound& line, std::span<const FrameFeatures> frames,
                                const FrameGrid& grid, std::vector<FrameSpan>& out) {
   const float tolerance = kSamePitchBins * static_cast<float>(grid.rate) / grid.size;
+  const auto frames_of = [&](double seconds) {
+    return static_cast<std::size_t>(std::lround(seconds * grid.rate / grid.hop));
+  };
+  const std::size_t onset = frames_of(kOnsetSeconds);
+  const std::size_t single = frames_of(kRingDownSeconds);
+  const std::size_t paired = frames_of(kPairedRingDownSeconds);
   std::size_t i = line.frames.begin;
   while (i < line.frames.end) {
-    FrameSpan found;
+    std::size_t longest = 0;
+    std::size_t paired_modes = 0;
+    bool off_voice = false;
+    bool rings = false;
     for (const Partial& p : frames[i].partials) {
       if (p.hz > 0) {
-        const FrameSpan span = ring_down(frames, line.frames, i, p, tolerance, grid);
-        if (span.length() > found.length()) {
-          found = span;
+        const std::vector<float> levels = ring_down(frames, line.frames, i, p, tolerance, onset);
+        if (falls_steadily(levels, paired)) {
+          ++paired_modes;
+          off_voice = off_voice || !voice_harmonic(frames[i], p.hz);
+          longest = std::max(longest, levels.size());
+          rings = rings || falls_steadily(levels, single);
         }
       }
     }
-    if (found.length() == 0) {
+    if (!rings && (paired_modes < 2 || !off_voice)) {
       ++i;
       continue;
     }
-    out.push_back({std::max(found.begin, line.frames.begin), found.end});
-    i = found.end;
+    out.push_back({std::max(i - onset, line.frames.begin), i + longest});
+    i += longest;
   }
 }
 

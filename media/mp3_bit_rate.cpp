@@ -85,6 +85,11 @@ std::optional<Mp3Encoding> read_mp3_encoding(std::span<const std::uint8_t> bytes
     return encoding;
   }
   if (tag_at(bytes, summary, "Info")) {
+    // At a low rate the summary does not fit a frame of the stream's size, and the encoder
+    // writes its frame at a higher rate: the stream's rate is that of the frame after it.
+    if (const std::optional<FrameHeader> next = frame_at(bytes, *start + first.length)) {
+      encoding.constant_kbps = next->kbps;
+    }
     return encoding;
   }
   std::size_t at = *start + first.length;

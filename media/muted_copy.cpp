@@ -268,7 +268,8 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
   const std::string tag = conversion_tag_of(mp4);
   PendingOutput pending(mp3);
   const double duration = read_duration(mp4, stop);
-  // ffmpeg's progress report on standard output: only its unfinished last line is kept.
+  // ffmpeg's progress report on standard output: only its unfinished last line is kept. The
+  // conversion holds the MP4's first audio stream, the one the window shows: an MP3 holds one.
   PercentSteps steps(progress, duration);
   std::string report;
   const ChildResult result = run_child(
@@ -284,7 +285,7 @@ fs::path _resolve_mp3(const fs::path& work_dir, const std::string& act,
        "-q:a",
        "0",
        "-map",
-       "a",
+       "0:a:0",
        "-metadata",
        std::string(kConversionTagKey) + "=" + tag,
        "-f",

@@ -62,6 +62,22 @@ TEST_F(GenerationJob, ConvertsAnMp4AndRendersASilentCopy) {
   EXPECT_GE(fractions.back(), 0.99);
 }
 
+TEST_F(GenerationJob, AnMp4WithTwoSoundTracksIsConvertedFromItsFirst) {
+  // A camera's film with its own sound and a second track (a room microphone): the window
+  // shows the first, and an MP3 holds only one.
+  test::make_recording(dir.path() / "acte1.mp4",
+                       {"-f", "lavfi", "-i", "color=size=64x64:rate=5:duration=4", "-f", "lavfi",
+                        "-i", "sine=frequency=440:duration=4", "-f", "lavfi", "-i",
+                        "anoisesrc=duration=4:amplitude=0.5", "-map", "0:v", "-map", "1:a", "-map",
+                        "2:a"});
+  write_ranges({{"0:01:000", "0:02:000"}, {"0:03:000", "0:03:500"}});
+  EXPECT_EQ(run(), GenerationOutcome::Written);
+  EXPECT_EQ(log.back(), (LogLine{"✅ Fichier généré : ./generated/acte1.mp3", LogTone::Ok}));
+  EXPECT_EQ(test::stream_types(dir.path() / "acte1.mp3"), std::vector<std::string>{"audio"});
+  test::expect_tone_muted_in_its_two_ranges(
+      _load_audio_data(dir.path() / "generated" / "acte1.mp3"));
+}
+
 TEST_F(GenerationJob, PrefersGeneresAndUsesAnExistingMp3) {
   test::make_lavfi_recording(dir.path() / "acte1.mp3", "sine=frequency=440:duration=1.0");
   std::filesystem::create_directory(dir.path() / std::filesystem::path(u8"générés"));

@@ -7,8 +7,10 @@
 #include "window_test.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -78,6 +80,33 @@ TEST_F(WindowSpectrogram, TheGripUnderThemMakesTheLowerOneTallerAndIsRemembered)
   app_ = test::open_window(dir_.path(), services_);
   EXPECT_EQ(app_->waveform->height(), 160);
   EXPECT_EQ(app_->spectrogram->height(), spectrogram - 20);
+}
+
+// A window too short for the spectrogram and the rows under it grows when it is shown: else
+// the spectrogram would be cut at the bottom, its low frequencies out of sight. It grows no
+// taller than its screen, whose bottom rows would be out of reach.
+TEST_F(WindowSpectrogram, ShownInAShortWindowIsWhollyInSight) {
+  app_->resize(app_->width(), 560);
+  test::drain_events();
+  app_->btn_spectrogram->click();
+  test::drain_events();
+  const int room = app_->screen()->availableGeometry().height() -
+                   (app_->frameGeometry().height() - app_->height());
+  const auto needed = [&] { return app_->layout()->totalMinimumSize().height(); };
+  // The window's layout settles over a few turns of the event loop: the window as tall as its
+  // content needs, and the spectrogram whole, unless the screen is shorter than that.
+  EXPECT_TRUE(test::wait_until([&] {
+    const bool whole =
+        app_->spectrogram->visibleRegion().boundingRect().size() == app_->spectrogram->size();
+    return app_->height() == std::min(needed(), room) && (whole || needed() > room);
+  })) << app_->height()
+      << " for " << needed() << " needed, " << room << " on the screen";
+  const int grown = app_->height();
+  EXPECT_GT(grown, 560);
+
+  // Hidden again, it lets the window be made short again.
+  app_->btn_spectrogram->click();
+  EXPECT_TRUE(test::wait_until([&] { return app_->minimumHeight() < grown; }));
 }
 
 TEST_F(WindowSpectrogram, APressOnItSetsTheMarkerAsOnTheWaveform) {

@@ -35,12 +35,14 @@ public:
       return level * noise() * std::min(1.0, t / 0.015) * std::exp(-t / 0.08);
     });
   }
-  // A struck object: a click that sets two modes ringing down at their own pitches.
-  Recording& struck(double at, double level) {
+  // A struck object: a click that sets two modes ringing down at their own pitches, each in
+  // its decay time (seconds to fall by 1/e).
+  Recording& struck(double at, double level, double low_decay = 0.06, double high_decay = 0.04) {
     return lay(at, 0.4, [&](double t) {
       const double click = t < 0.003 ? noise() * (1 - t / 0.003) : 0.0;
-      const double modes = std::sin(2 * std::numbers::pi * 1300 * t) * std::exp(-t / 0.06) +
-                           0.6 * std::sin(2 * std::numbers::pi * 2700 * t) * std::exp(-t / 0.04);
+      const double modes =
+          std::sin(2 * std::numbers::pi * 1300 * t) * std::exp(-t / low_decay) +
+          0.6 * std::sin(2 * std::numbers::pi * 2700 * t) * std::exp(-t / high_decay);
       return level * (click + modes);
     });
   }
@@ -178,6 +180,12 @@ std::vector<Case> cases() {
     Recording r(4, rate);
     r.speech(0.5, 3, 0.3).struck(2.1, 0.4);
     add("an object struck over a line", r, {{ProposalKind::Noise, 2.1, 2.35}});
+  }
+  {
+    // Its modes sink under the syllable's harmonics within 120 ms.
+    Recording r(4, rate);
+    r.speech(0.5, 3, 0.3).struck(2.3, 0.4, 0.03, 0.03);
+    add("an object that rings briefly over a loud syllable", r, {{ProposalKind::Noise, 2.3, 2.4}});
   }
   {
     Recording r(4, rate, 0.0);

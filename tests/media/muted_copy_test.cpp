@@ -196,7 +196,7 @@ TEST_F(MutedCopyTest, ConversionCommandAsksForTheBestQualityAudioOnly) {
   EXPECT_EQ(test::lines_of(test::read_file(fakes() / "args.txt")),
             (std::vector<std::string>{
                 "-y", "-nostats", "-loglevel", "error", "-progress", "pipe:1", "-i",
-                utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "a", "-metadata",
+                utf8_of(work() / "acte1.mp4"), "-q:a", "0", "-map", "0:a:0", "-metadata",
                 "converti_de=" + conversion_tag_of(work() / "acte1.mp4"), "-f", "mp3", "-truncate",
                 "0", utf8_of(PendingOutput::temporary_for(work() / "acte1.mp3"))}));
 }
@@ -526,6 +526,7 @@ TEST_F(MutedCopyTest, CopyKeepsTheSourcesBitRateOrItsVariableQuality) {
       {{"-b:a", "96k"}, "stereo", 96},
       {{"-b:a", "192k"}, "stereo", 192},
       {{"-b:a", "64k"}, "mono", 64}, // the demo's kind of recording, at 22.05 kHz
+      {{"-b:a", "32k"}, "mono", 32}, // its summary frame is written at a higher rate
       {{"-q:a", "4"}, "stereo", std::nullopt},
   };
   for (const auto& c : cases) {
