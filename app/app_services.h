@@ -24,7 +24,7 @@ struct AppServices {
   std::filesystem::path peak_cache_dir;
   // Lines that the window logs before anything else: how the work folder was found.
   std::vector<LogLine> start_lines;
-  // Finds the proposals of an act whose samples have loaded; find_proposals_in_parallel when
+  // Starts the search for an act's proposals as its samples load; start_segment_scan when
   // empty.
   ProposalFinder find_proposals;
 };

@@ -45,10 +45,7 @@ App::App(std::filesystem::path work_dir, QWidget* parent, AppServices services)
       _peak_cache(services.peak_cache_dir.empty() ? default_peak_cache_dir()
                                                   : std::move(services.peak_cache_dir)),
       _find_proposals(services.find_proposals ? std::move(services.find_proposals)
-                                              : ProposalFinder([](std::span<const float> samples,
-                                                                  const std::atomic<bool>& stop) {
-                                                  return find_proposals_in_parallel(samples, stop);
-                                                })),
+                                              : ProposalFinder(start_segment_scan)),
       _self(this), _jobs(ActJobQueue::create()) {
   // "[*]" shows as "*" while the ranges differ from their file (setWindowModified).
   setWindowTitle(QStringLiteral("Pellorin Quenlow - Éditeur de silences[*]"));

@@ -19,6 +19,7 @@
 #include <new>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace silences {
 namespace {
@@ -28,14 +29,15 @@ constexpr auto kReportEvery = std::chrono::milliseconds(40);
 
 // Shared by the pieces of one decode.
 struct DecodeState {
-  DecodeState(const std::atomic<bool>& stop_flag, const DecodeProgressFn& progress_fn)
-      : stop(stop_flag), progress(progress_fn) {}
+  DecodeState(const std::atomic<bool>& stop_flag, const DecodeEvents& events)
+      : stop(stop_flag), progress(events.progress), written(events.written) {}
 
   const std::atomic<bool>& stop;
   const DecodeProgressFn& progress;
+  const WrittenSamplesFn& written;
   std::atomic<bool> halt{false}; // raised on stop or on the first failure: ends every ffmpeg
   std::atomic<std::size_t> decoded{0};
-  std::mutex mutex; // guards failure, running, the pieces' outputs and the progress calls
+  std::mutex mutex;                // guards failure, running, the pieces' outputs and the reports
   std::condition_variable changed; // a halt, an output handed to a piece, a piece that ended
   std::exception_ptr failure;
   std::size_t running = 0; // pieces whose thread has not ended
@@ -159,14 +161,20 @@ private:
     }
     const auto now = Clock::now();
     const bool unreported = !pending_.empty() || folded_ != reported_folded_;
-    if (!state_.progress || !unreported || (!at_end && now - last_report_ < kReportEvery)) {
+    if ((!state_.progress && !state_.written) || !unreported ||
+        (!at_end && now - last_report_ < kReportEvery)) {
       return;
     }
     last_report_ = now;
-    reported_folded_ = folded_;
+    const std::size_t from = std::exchange(reported_folded_, folded_);
     const std::lock_guard lock(state_.mutex);
-    state_.progress({pending_first_, std::move(pending_), state_.decoded.load(), false});
+    if (state_.progress) {
+      state_.progress({pending_first_, std::move(pending_), state_.decoded.load(), false});
+    }
     pending_.clear();
+    if (state_.written && folded_ > from) {
+      state_.written({piece_.begin + from, std::span<const float>(kept_ + from, folded_ - from)});
+    }
   }
 
   void push_current() {
@@ -283,14 +291,18 @@ std::vector<std::string> command(const std::string& ffmpeg, const Piece& piece) 
 class PieceDecode {
 public:
   PieceDecode(const std::filesystem::path& recording, const std::atomic<bool>& stop,
-              const DecodeProgressFn& progress)
+              const DecodeEvents& events)
       : recording_(recording), ffmpeg_(utf8_of(_find_ffmpeg())), file_(utf8_of(recording)),
-        state_(stop, progress) {}
+        state_(stop, events) {}
   PieceDecode(const PieceDecode&) = delete;
   PieceDecode& operator=(const PieceDecode&) = delete;
+  // The samples written in place go with the storage unless take_samples handed it over.
   ~PieceDecode() {
     state_.raise_halt();
     wait();
+    if (!handed_over_) {
+      withdraw_written();
+    }
   }
 
   // Starts every piece; a failure halts the decode and is kept for rethrow_failure.
@@ -356,8 +368,10 @@ public:
     PieceOutput& last = *runs_.back().owned;
     const std::size_t in_place = pieces_.back().begin + last.kept_samples();
     if (last.spill().size_bytes() == 0) {
-      storage_.resize(in_place);
+      storage_.resize(in_place); // smaller: the samples stay where they were written
+      handed_over_ = true;
     } else {
+      withdraw_written(); // the storage grows, and may move
       const SampleStorage spilled = last.spill().take();
       storage_.resize(in_place + spilled.size());
       std::copy(spilled.begin(), spilled.end(),
@@ -367,6 +381,14 @@ public:
   }
 
 private:
+  // Once every piece has ended: what they reported written is void.
+  void withdraw_written() {
+    if (state_.written && !withdrawn_) {
+      withdrawn_ = true;
+      state_.written({0, {}, true});
+    }
+  }
+
   void start_thread(const Piece& piece) {
     PieceRun* run = &runs_.emplace_back();
     {
@@ -426,6 +448,8 @@ private:
   std::deque<PieceRun> runs_;
   std::vector<Piece> pieces_;
   bool seams_by_level_ = false;
+  bool handed_over_ = false; // the storage went whole, in place, to take_samples' caller
+  bool withdrawn_ = false;
   SampleStorage storage_;
 };
 
@@ -443,7 +467,7 @@ std::optional<SampleBuffer> decode_recording(const std::filesystem::path& record
                                              const PieceRule& rule, const std::atomic<bool>& stop,
                                              const DecodeEvents& events) {
   {
-    PieceDecode decode(recording, stop, events.progress);
+    PieceDecode decode(recording, stop, events);
     decode.start(rule, events.duration);
     decode.wait();
     if (stop) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace silences {
@@ -29,6 +30,19 @@ struct DecodeProgress {
 };
 using DecodeProgressFn = std::function<void(const DecodeProgress&)>;
 
+// Samples that a decode has written in place: [first, first + samples.size()) of the
+// recording, at samples.data(). They stay there, unchanged, until a report that withdraws
+// them; a decode that returns its samples without one returns them in that same storage.
+// Withdrawn: all that was reported is void (a stop, a failure, a decode that starts again in
+// one pass, samples about to move); it comes before the storage is freed or moved, and once the
+// call returns nothing may read it any more.
+struct WrittenSamples {
+  std::size_t first = 0;
+  std::span<const float> samples;
+  bool withdrawn = false;
+};
+using WrittenSamplesFn = std::function<void(const WrittenSamples&)>;
+
 // What a decode reports besides its samples; each is called from the decoding threads, one
 // call at a time.
 struct DecodeEvents {
@@ -36,6 +50,9 @@ struct DecodeEvents {
   std::function<void(double duration)> duration;
   // About every 40 ms per piece.
   DecodeProgressFn progress;
+  // With each progress report, the samples that the piece has written since its last one; and
+  // once, from the decode's own thread after every piece has ended, their withdrawal.
+  WrittenSamplesFn written;
 };
 
 // Decodes the recording to the samples that _load_audio_data gives, identical in count and,

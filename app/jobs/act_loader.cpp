@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <new>
 
 namespace silences {
@@ -93,7 +94,17 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
         }
       }
     }
-    std::optional<SampleBuffer> decoded = decode_recording(*file, rule, stop, events.decode);
+    std::optional<SampleBuffer> decoded;
+    std::shared_ptr<const SampleBuffer> samples;
+    // Started before the decode, so that it scans the samples as they are written; declared
+    // after them, so that its threads have ended before they go.
+    std::unique_ptr<ProposalScan> scan =
+        scanning && !proposals_bytes ? find_proposals(stop) : nullptr;
+    DecodeEvents decode_events = events.decode;
+    if (scan) {
+      decode_events.written = [&scan](const WrittenSamples& written) { scan->written(written); };
+    }
+    decoded = decode_recording(*file, rule, stop, decode_events);
     if (decoded && !stop) {
       // An entry whose levels differ from the decoded ones (a recording replaced by another of
       // the same size, its time put back) is not this recording's: its proposals and its
@@ -112,20 +123,32 @@ void run_act_load(const std::filesystem::path& work_dir, const std::string& act,
       if (stamp && !levels) {
         levels = std::make_shared<const BlockIndex>(decoded->index());
       }
-      auto samples = std::make_shared<const SampleBuffer>(std::move(*decoded));
+      samples = std::make_shared<const SampleBuffer>(std::move(*decoded));
       events.loaded(samples);
+      // The room tone is learned on a thread of its own while this one ends the proposals'
+      // scan: neither waits for the other. Here, after them, when no thread can be made.
+      std::future<void> learning;
       if (events.room_tone) {
-        std::shared_ptr<const RoomTone> tone = learn_samples_room_tone(*samples, stop);
-        if (!stop) {
-          events.room_tone(std::move(tone), utf8_of(file->filename()));
-        }
+        learning = std::async(std::launch::async | std::launch::deferred, [&] {
+          std::shared_ptr<const RoomTone> tone = learn_samples_room_tone(*samples, stop);
+          if (!stop) {
+            events.room_tone(std::move(tone), utf8_of(file->filename()));
+          }
+        });
       }
       if (scanning && !proposals_cached) {
-        std::optional<std::vector<Proposal>> found = find_proposals(samples->samples(), stop);
+        if (!scan) { // the cache's entry was not this recording's
+          scan = find_proposals(stop);
+        }
+        std::optional<std::vector<Proposal>> found = scan->finish(samples->samples());
+        scan.reset();
         if (found && !stop) {
           proposals_bytes = proposal_bytes(*found);
           events.proposals(std::move(*found));
         }
+      }
+      if (learning.valid()) {
+        learning.get();
       }
       if (events.spectrogram && !spectrogram_cached && !stop) {
         spectrogram = compute_act_spectrogram(*samples, stop, events.log, *file);

@@ -61,10 +61,11 @@ struct ActLoadEvents {
 // when `cache` holds them, and decodes it in the pieces that `rule` allows. Once the samples
 // are handed over, their levels go to `cache` when it had none for the recording and the
 // recording has not changed meanwhile. Their room tone is learned next (when `room_tone` is
-// set). The act's proposals come from `cache` too, else
-// `find_proposals` finds them in the samples once they are handed over (nothing is found
-// without it), and they join the levels in `cache`; then its spectrogram is computed, when the
-// cache gave none, and stored there beside them (run_act_spectrogram). A failure is reported
+// set), on a thread of its own beside the end of the proposals' scan. The act's proposals come
+// from `cache` too, else the scan that `find_proposals` starts before the decode finds them in
+// the samples as they are written and once they are handed over (nothing is found without it),
+// and they join the levels in `cache`; then its spectrogram is computed, when the cache gave
+// none, and stored there beside them (run_act_spectrogram). A failure is reported
 // once, through `failed`; nothing is thrown. No recording: nothing happens. Once stop is raised,
 // from any thread, its ffmpeg processes are killed at once; no failure is reported and no
 // samples are delivered after that. Blocks until done.

@@ -22,9 +22,10 @@ struct LoadRecord {
   std::shared_ptr<const SpectrogramLevels> spectrogram;
   bool spectrogram_first = false;
   std::shared_ptr<const BlockIndex> peaks; // from the cache, before the samples
+  std::optional<std::vector<Proposal>> proposals;
 
   LoadRecord(const std::filesystem::path& dir, const PieceRule& rule,
-             const PeakCache* cache = nullptr) {
+             const PeakCache* cache = nullptr, const ProposalFinder& find_proposals = {}) {
     std::mutex mutex;
     ActLoadEvents events;
     events.log = [&](const LogLine& line) {
@@ -39,8 +40,9 @@ struct LoadRecord {
       spectrogram_first = samples == nullptr;
       spectrogram = std::move(levels);
     };
+    events.proposals = [&](std::vector<Proposal> found) { proposals = std::move(found); };
     const std::atomic<bool> stop{false};
-    run_act_load(dir, "acte1", rule, stop, events, cache);
+    run_act_load(dir, "acte1", rule, stop, events, cache, find_proposals);
   }
 };
 
@@ -55,6 +57,29 @@ TEST(ActLoader, LoadsTheMp3InPiecesAndAnnouncesItsLength) {
   EXPECT_TRUE(std::ranges::equal(load.samples->samples(),
                                  _load_audio_data(dir.path() / "acte1.mp3").samples()));
   EXPECT_TRUE(load.failures.empty());
+}
+
+// The segments scanned while the pieces decode and those left once the samples are whole
+// give the proposals of the whole, bit for bit.
+TEST(ActLoader, FindsTheProposalsOfTheWholeAsThePiecesDecode) {
+  test::TempDir dir;
+  test::make_lavfi_recording(dir.path() / "acte1.mp3",
+                             "aevalsrc='0.004*(random(0)-0.5)+if(lt(mod(t,2.3),0.08),"
+                             "0.5*exp(-mod(t,2.3)*60)*sin(2*PI*400*t),0)':d=40");
+  const ProposalFinder segments_of_a_second = [](const std::atomic<bool>& stop) {
+    return std::make_unique<SegmentScan>(stop, ScanThreads{2, 3}, 1.0);
+  };
+  const LoadRecord load(dir.path(), {4, 2.0}, nullptr, segments_of_a_second);
+  ASSERT_TRUE(load.samples && load.proposals);
+  const std::vector<Proposal> whole = propose_ranges(load.samples->samples(), SR);
+  EXPECT_GE(whole.size(), 4u);
+  ASSERT_EQ(load.proposals->size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ((*load.proposals)[i].start, whole[i].start);
+    EXPECT_EQ((*load.proposals)[i].end, whole[i].end);
+    EXPECT_EQ((*load.proposals)[i].kind, whole[i].kind);
+    EXPECT_EQ((*load.proposals)[i].score, whole[i].score);
+  }
 }
 
 // The first load computes the spectrogram after the samples and keeps it in the cache; the next

@@ -21,28 +21,37 @@ const std::vector<Proposal> kFound = {{0.50, 0.80, ProposalKind::Noise, 0.9},
                                       {1.20, 1.90, ProposalKind::Ring, 0.8},
                                       {2.00, 3.50, ProposalKind::Pause, 0.7}};
 
-// A detection that counts its calls; while `hold` is raised it runs until it is stopped.
+// A detection that counts the acts it finished; while `hold` is raised it runs until it is
+// stopped. It pays no heed to the samples as they are written.
 struct FakeDetection {
   std::atomic<int> calls{0};
   std::atomic<bool> hold{false};
   std::atomic<bool> running{false};
   std::atomic<int> stopped{0};
 
-  ProposalFinder finder() {
-    return [this](std::span<const float>,
-                  const std::atomic<bool>& stop) -> std::optional<std::vector<Proposal>> {
-      ++calls;
-      if (hold) {
-        running = true;
+  struct Scan : ProposalScan {
+    Scan(FakeDetection& detection, const std::atomic<bool>& stop)
+        : detection(detection), stop(stop) {}
+    void written(const WrittenSamples&) override {}
+    std::optional<std::vector<Proposal>> finish(std::span<const float>) override {
+      ++detection.calls;
+      if (detection.hold) {
+        detection.running = true;
         while (!stop) {
           std::this_thread::yield();
         }
-        running = false;
-        ++stopped;
+        detection.running = false;
+        ++detection.stopped;
         return std::nullopt;
       }
       return kFound;
-    };
+    }
+    FakeDetection& detection;
+    const std::atomic<bool>& stop;
+  };
+
+  ProposalFinder finder() {
+    return [this](const std::atomic<bool>& stop) { return std::make_unique<Scan>(*this, stop); };
   }
 };
 

@@ -1,9 +1,11 @@
 #include "detect/frame_segments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <utility>
 
 namespace silences {
 namespace {
@@ -54,6 +56,33 @@ TEST(FrameSegments, EachSegmentHoldsTheWholeRecordingsFramesBitForBit) {
                               std::span(whole).subspan(first, last - first)))
           << seconds << " s, frames " << c.first << ".." << c.last;
     }
+  }
+}
+
+// The decode hands over a recording's samples as they are written: a segment computed from
+// only the samples it says it reads, the rest not yet there, must be the whole's.
+TEST(FrameSegments, ASegmentReadsOnlyTheSamplesItNames) {
+  const std::vector<float> samples = eventful_recording(3.3);
+  const FrameGrid grid(kRate);
+  const std::size_t n = grid.frames_of(samples.size());
+  const std::vector<FrameFeatures> whole = frames_between(samples, kRate, 0, n);
+  for (const auto& [first, last] : {std::pair<std::size_t, std::size_t>{0, 1},
+                                    {0, 100},
+                                    {1, 2},
+                                    {7, 8},
+                                    {100, 200},
+                                    {150, 151},
+                                    {n - 60, n - 20}}) {
+    const SampleStretch read = samples_of_frames(grid, first, last);
+    ASSERT_LE(read.end, samples.size());
+    // Unwritten samples hold whatever was in the memory before.
+    std::vector<float> partial(read.end, 0.77f);
+    std::copy(samples.begin() + static_cast<std::ptrdiff_t>(read.begin),
+              samples.begin() + static_cast<std::ptrdiff_t>(read.end),
+              partial.begin() + static_cast<std::ptrdiff_t>(read.begin));
+    EXPECT_TRUE(same_frames(frames_between(partial, kRate, first, last),
+                            std::span(whole).subspan(first, last - first)))
+        << "frames " << first << ".." << last;
   }
 }
 

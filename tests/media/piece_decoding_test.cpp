@@ -44,6 +44,36 @@ bool ended(const fs::path& pid_file) {
   return pid.empty() || !test::process_running(std::stol(pid));
 }
 
+// The samples that a decode reported written since its last withdrawal.
+struct WrittenLog {
+  std::vector<WrittenSamples> reports;
+  int withdrawals = 0;
+
+  WrittenSamplesFn record() {
+    return [this](const WrittenSamples& written) {
+      if (written.withdrawn) {
+        reports.clear();
+        ++withdrawals;
+      } else {
+        reports.push_back(written);
+      }
+    };
+  }
+  // Whether they are the decoded samples, each once and where the decode left it.
+  bool in_place(const SampleBuffer& decoded) const {
+    std::vector<WrittenSamples> sorted = reports;
+    std::ranges::sort(sorted, {}, &WrittenSamples::first);
+    std::size_t next = 0;
+    for (const WrittenSamples& written : sorted) {
+      if (written.first != next || written.samples.data() != decoded.samples().data() + next) {
+        return false;
+      }
+      next += written.samples.size();
+    }
+    return next == decoded.samples().size();
+  }
+};
+
 class PieceDecoding : public ::testing::Test {
 protected:
   test::TempDir tmp;
@@ -139,11 +169,15 @@ TEST_F(PieceDecoding, ProgressBlocksAreTheExtremesOfTheFinalSamples) {
     }
     decoded = std::max(decoded, progress.decoded_samples);
   };
+  WrittenLog written;
+  events.written = written.record();
   const auto samples = decode_recording(file, kFourPieces, stop, events);
   ASSERT_TRUE(samples);
   EXPECT_NEAR(duration.value_or(0.0), 9.0, 0.1);
   const std::span<const float> all = samples->samples();
   EXPECT_EQ(decoded, all.size());
+  EXPECT_EQ(written.withdrawals, 0);
+  EXPECT_TRUE(written.in_place(*samples));
   ASSERT_EQ(blocks.size(), (all.size() + PREVIEW_BLOCK - 1) / PREVIEW_BLOCK);
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const auto [lo, hi] = samples->min_max(b * PREVIEW_BLOCK, (b + 1) * PREVIEW_BLOCK);
@@ -218,14 +252,21 @@ TEST_F(PieceDecoding, PiecesThatDisagreeAreDecodedAgainInOnePass) {
             "\ncase *\nout \\000\\000\\200\\077\\000\\000\\000\\300");
     test::ScopedPath path{tmp.path(), test::ScopedPath::Mode::First};
     bool restarted = false;
+    WrittenLog written;
     DecodeEvents events;
     events.progress = [&](const DecodeProgress& progress) {
       restarted = restarted || progress.restart;
+      // The pieces' samples were withdrawn before they went.
+      EXPECT_TRUE(!progress.restart || (written.withdrawals == 1 && written.reports.empty()));
     };
+    events.written = written.record();
     const auto samples = decode_recording(tmp.path() / c.recording, kFourPieces, stop, events);
     ASSERT_TRUE(samples);
     EXPECT_TRUE(restarted);
     EXPECT_TRUE(std::ranges::equal(samples->samples(), std::vector<float>{1.0f, -2.0f}));
+    // The one pass wrote into the room that the report gave: its samples are in place.
+    EXPECT_EQ(written.withdrawals, 1);
+    EXPECT_TRUE(written.in_place(*samples));
   }
 }
 
@@ -250,9 +291,16 @@ TEST_F(PieceDecoding, OnePassKeepsWhatFfmpegWroteWhateverTheReportSaid) {
                                  "case *\n"
                                  "copy " +
                                  utf8_of(data));
-    const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, {});
+    WrittenLog log;
+    DecodeEvents events;
+    events.written = log.record();
+    const auto samples = decode_recording(tmp.path() / "acte1.mp3", kFourPieces, stop, events);
     ASSERT_TRUE(samples) << duration;
     EXPECT_TRUE(std::ranges::equal(samples->samples(), written)) << duration;
+    // Samples past the room planned are gathered apart and then moved: what was reported
+    // in place is withdrawn first.
+    EXPECT_TRUE(log.in_place(*samples) || (log.withdrawals == 1 && log.reports.empty()))
+        << duration;
   }
 }
 
@@ -291,6 +339,8 @@ TEST_F(PieceDecoding, ProgressReachesTheSamplesOfAPartialBlockWhileFfmpegStalls)
     decoded = std::max(decoded, progress.decoded_samples);
     changed.notify_all();
   };
+  WrittenLog written;
+  events.written = written.record();
   std::thread decode([&] { decode_recording(tmp.path() / "acte1.mp3", {1, 30.0}, stop, events); });
   {
     std::unique_lock lock(mutex);
@@ -300,6 +350,8 @@ TEST_F(PieceDecoding, ProgressReachesTheSamplesOfAPartialBlockWhileFfmpegStalls)
   }
   stop = true;
   decode.join();
+  // The samples written until the stop go with it.
+  EXPECT_EQ(written.withdrawals, 1);
 }
 
 TEST_F(PieceDecoding, StopEndsTheDecodeWithoutAValue) {
