@@ -214,7 +214,8 @@ std::string write_reaper_regions(const std::vector<NotedRange>& ranges) {
   for (const NotedRange& range : ranges) {
     const std::int64_t start = millis_of(range.start);
     const std::int64_t end = millis_of(range.end);
-    out += "R" + std::to_string(++number) + ',' + csv_field(range.note) + ',' +
+    out += 'R';
+    out += std::to_string(++number) + ',' + csv_field(range.note) + ',' +
            clock_text(start, '.', true) + ',' + clock_text(end, '.', true) + ',' +
            clock_text(std::max<std::int64_t>(end - start, 0), '.', true) + std::string(kRecordEnd);
   }

@@ -153,7 +153,7 @@ TEST(AbsoluteFolder, RelativeFromTheCurrentFolderSharesAsGiven) {
   EXPECT_EQ(absolute_folder("Spectacle"), fs::current_path() / "Spectacle");
   EXPECT_EQ(absolute_folder(fs::current_path()), fs::current_path());
 #ifdef _WIN32
-  for (const fs::path share :
+  for (const fs::path& share :
        {fs::path(L"\\\\serveur\\partage\\Spectacle"),
         fs::path(L"\\\\?\\UNC\\serveur\\partage\\Spectacle"), fs::path(L"\\\\?\\C:\\Spectacle")}) {
     EXPECT_EQ(absolute_folder(share).native(), share.native());

@@ -83,7 +83,7 @@ SpectrogramLevels spectrogram_of(std::size_t samples) {
 TEST_F(PeakCacheTest, KeepsTheSpectrogramBesideTheLevelsUnderTheSameChecks) {
   const PeakCache cache(folder);
   const SpectrogramLevels spectrogram = spectrogram_of(index.sample_count());
-  ASSERT_TRUE(cache.write(stamp, index, {.spectrogram = &spectrogram}));
+  ASSERT_TRUE(cache.write(stamp, index, {.proposals = std::nullopt, .spectrogram = &spectrogram}));
   const std::optional<PeakFile> back = cache.read(stamp);
   ASSERT_TRUE(back && back->spectrogram);
   EXPECT_TRUE(same_levels(back->levels, index));
@@ -95,7 +95,7 @@ TEST_F(PeakCacheTest, KeepsTheSpectrogramBesideTheLevelsUnderTheSameChecks) {
   EXPECT_FALSE(cache.read(changed));
   // A spectrogram of another recording's length is not this one's: the file is ignored.
   const SpectrogramLevels other = spectrogram_of(index.sample_count() + 10 * SR);
-  ASSERT_TRUE(cache.write(stamp, index, {.spectrogram = &other}));
+  ASSERT_TRUE(cache.write(stamp, index, {.proposals = std::nullopt, .spectrogram = &other}));
   EXPECT_FALSE(cache.read(stamp));
 }
 
