@@ -66,6 +66,33 @@ public:
     });
   }
 
+  // A shout's first word alone: a vowel of 120 ms at a high pitch that falls fast, its power
+  // in the harmonics near a formant at 900 Hz, then the room's echo of it, which keeps the
+  // formant but not the pitch.
+  Recording& shout(double at, double level) {
+    double phase = 0;
+    lay(at, 0.12, [&](double t) {
+      const double pitch = 360 - 500 * t;
+      phase += 2 * std::numbers::pi * pitch / rate_;
+      double value = 0;
+      for (int h = 1; h <= 16; ++h) {
+        const double formant = std::exp(-std::pow((h * pitch - 900) / 200, 2));
+        value += (formant + 0.05 / h) * std::sin(h * phase);
+      }
+      return level * 0.3 * value * std::min({1.0, t / 0.01, (0.12 - t) / 0.02});
+    });
+    const double pole = 0.97;
+    const double turn = 2 * pole * std::cos(2 * std::numbers::pi * 900 / rate_);
+    double y1 = 0;
+    double y2 = 0;
+    return lay(at + 0.1, 0.4, [&](double t) {
+      const double y = noise() + turn * y1 - pole * pole * y2;
+      y2 = y1;
+      y1 = y;
+      return level * 0.02 * y * std::exp(-t / 0.07);
+    });
+  }
+
 private:
   template <typename Sound> Recording& lay(double at, double seconds, Sound sound) {
     const auto first = static_cast<std::size_t>(at * rate_);
@@ -170,6 +197,10 @@ std::vector<Case> cases() {
     Recording r(6, rate);
     r.speech(0.5, 1.5, 0.3).speech(2.5, 1.5, 0.9).speech(4.3, 1.5, 0.05);
     add("speech, loud or quiet, is not proposed", r, {});
+  }
+  {
+    Recording r(3, rate);
+    add("a shout's first word alone is speech", r.shout(1.2, 0.6), {});
   }
   {
     Recording r(4, rate);
