@@ -286,6 +286,10 @@ std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
     const bool voice = static_cast<double>(voiced) * frame_seconds >= kVoiceSeconds &&
                        voicing.glide_share > kVoiceGlideShare &&
                        voicing.harmonic_share >= kVoiceHarmonicShare;
+    // A pitch that holds still, with the partials off its harmonics, is not a voice's however
+    // periodic the sound: it is two tones of a machine beating, or a body's modes.
+    const bool machine_pitch =
+        sound.pitch_range <= kStillPitch && voicing.harmonic_share < kVoiceHarmonicShare;
     const bool steady = sound.dips == 0 || sound.pitch_range <= kStillPitch ||
                         (sound.tonal_share >= kPureToneShare && seconds >= kPureToneSeconds);
     if (voice) {
@@ -296,7 +300,7 @@ std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
                seconds <= kLongestStrikeSeconds && !held &&
                (sound.voiced_share < kStruckVoicing || sound.pitch_range <= kStillPitch)) {
       sound.kind = SoundKind::Noise; // a struck object that rings down
-    } else if (sound.voiced_share >= kSpeechVoicedShare &&
+    } else if (!machine_pitch && sound.voiced_share >= kSpeechVoicedShare &&
                static_cast<double>(voiced) * frame_seconds >= kSpeechVoicedSeconds) {
       sound.kind = SoundKind::Speech;
     } else if (seconds > kLongestNoiseSeconds) {

@@ -51,6 +51,15 @@ public:
     return lay(at, seconds,
                [&](double t) { return level * std::sin(2 * std::numbers::pi * hz * t); });
   }
+  // A telephone's busy tone: two tones beating for half a second, then their echo in the room,
+  // dying away in about 50 ms.
+  Recording& busy_tone(double at, double level) {
+    return lay(at, 0.8, [&](double t) {
+      const double echo = t < 0.5 ? 1.0 : std::exp(-(t - 0.5) / 0.05);
+      return level * echo * 0.5 *
+             (std::sin(2 * std::numbers::pi * 480 * t) + std::sin(2 * std::numbers::pi * 620 * t));
+    });
+  }
   // Something like a voice: harmonics of a pitch that glides, in syllables of a quarter second.
   Recording& speech(double at, double seconds, double level) {
     double phase = 0;
@@ -173,6 +182,11 @@ std::vector<Case> cases() {
     Recording r(5, rate);
     r.tone(1.0, 0.8, 900, 0.2).tone(2.2, 0.8, 900, 0.2).tone(3.4, 0.8, 900, 0.2);
     add("a ring with repeats is one ring", r, {{ProposalKind::Ring, 1.0, 4.2}});
+  }
+  {
+    Recording r(5, rate);
+    r.busy_tone(1.0, 0.2).busy_tone(2.0, 0.2).busy_tone(3.0, 0.2);
+    add("a busy tone, periodic at a still pitch, is one ring", r, {{ProposalKind::Ring, 1.0, 3.8}});
   }
   {
     Recording r(4, rate);
