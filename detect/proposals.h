@@ -20,7 +20,7 @@ struct Proposal {
 
 // Raised whenever propose_ranges gives other proposals for the same samples, so that the
 // proposals kept beside an act's levels by an earlier detector are found again.
-inline constexpr std::uint32_t kDetectorVersion = 3;
+inline constexpr std::uint32_t kDetectorVersion = 4;
 
 // The proposals found in `samples` (mono, `rate` samples per second), in time order, never
 // overlapping. Pure and deterministic; runs on the calling thread.

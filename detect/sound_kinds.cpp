@@ -27,7 +27,18 @@ constexpr float kSustainDb = 10;     // a held tone ends less than this under it
 constexpr float kVoicedPeriodicity = 0.42f;
 constexpr float kLowVoicePitch = 100;       // below this pitch, less periodicity is asked
 constexpr float kLowVoiceAllowance = 0.12f; // at the lowest pitch
-constexpr float kPitchGlide = 0.1f; // the most a voice's pitch moves between frames, relative
+constexpr float kPitchGlide = 0.1f;     // the most a voice's pitch moves between frames, relative
+constexpr float kHarmonicSlack = 0.15f; // how far from a multiple of the pitch a harmonic lies
+// A voice's pitch moves a little from nearly every frame to the next, a machine's or a
+// resonance's holds: a move smaller than this is a held pitch.
+constexpr float kHeldPitchStep = 0.01f;
+// A sound voiced this long, at a pitch that glides between more than half of its voiced frames
+// and with most of its partials on that pitch's harmonics, is a voice however short it is: a
+// shout's first word, whose strong harmonics look like a struck object's or a ring's notes.
+// A struck body's modes are not harmonics of any pitch, a ring's pitch does not glide.
+constexpr double kVoiceSeconds = 0.05;
+constexpr float kVoiceGlideShare = 0.5f;
+constexpr float kVoiceHarmonicShare = 0.67f;
 constexpr float kLowestPitch = 60;
 constexpr float kHighestPitch = 450;
 constexpr float kSpeechVoicedShare = 0.2f;
@@ -61,6 +72,44 @@ bool voiced_frame(const FrameFeatures& previous, const FrameFeatures& f) {
   };
   return periodic(f) && periodic(previous) &&
          std::abs(f.pitch_hz - previous.pitch_hz) <= kPitchGlide * f.pitch_hz;
+}
+
+// How a sound's voiced frames sound: the share of them whose pitch glides from the frame
+// before, and the share of their partials on that pitch's harmonics.
+struct Voicing {
+  std::size_t frames = 0;
+  float glide_share = 0;
+  float harmonic_share = 0;
+};
+
+Voicing voicing_of(std::span<const FrameFeatures> frames, FrameSpan span,
+                   std::vector<float>& pitches) {
+  Voicing voicing;
+  std::size_t glides = 0;
+  std::size_t partials = 0;
+  std::size_t harmonics = 0;
+  for (std::size_t i = span.begin + 1; i < span.end; ++i) {
+    const FrameFeatures& f = frames[i];
+    if (!voiced_frame(frames[i - 1], f)) {
+      continue;
+    }
+    pitches.push_back(f.pitch_hz);
+    glides += std::abs(f.pitch_hz - frames[i - 1].pitch_hz) > kHeldPitchStep * f.pitch_hz;
+    for (const Partial& p : f.partials) {
+      if (p.hz > 0) {
+        ++partials;
+        harmonics += on_harmonic(p.hz, f.pitch_hz);
+      }
+    }
+  }
+  voicing.frames = pitches.size();
+  if (voicing.frames > 0) {
+    voicing.glide_share = static_cast<float>(glides) / static_cast<float>(voicing.frames);
+  }
+  if (partials > 0) {
+    voicing.harmonic_share = static_cast<float>(harmonics) / static_cast<float>(partials);
+  }
+  return voicing;
 }
 
 // The share of a span's loud frames whose power sits in one peak on one of a few notes: a
@@ -200,6 +249,14 @@ void mark_machine_repeats(std::vector<Sound>& sounds, const FrameGrid& grid) {
 
 } // namespace
 
+bool on_harmonic(float hz, float pitch_hz) {
+  if (pitch_hz <= 0) {
+    return false;
+  }
+  const float rank = hz / pitch_hz;
+  return std::abs(rank - std::round(rank)) < kHarmonicSlack;
+}
+
 std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
                                    std::span<const FrameFeatures> frames,
                                    std::span<const float> excess, const FrameGrid& grid) {
@@ -208,14 +265,12 @@ std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
   sounds.reserve(spans.size());
   for (const FrameSpan& span : spans) {
     Sound sound{span};
-    std::vector<float> pitches;
     for (std::size_t i = span.begin; i < span.end; ++i) {
       sound.peak_excess_db = std::max(sound.peak_excess_db, excess[i]);
-      if (i > span.begin && voiced_frame(frames[i - 1], frames[i])) {
-        pitches.push_back(frames[i].pitch_hz);
-      }
     }
-    const std::size_t voiced = pitches.size();
+    std::vector<float> pitches;
+    const Voicing voicing = voicing_of(frames, span, pitches);
+    const std::size_t voiced = voicing.frames;
     if (voiced >= 2) {
       std::sort(pitches.begin(), pitches.end());
       sound.pitch_range = pitches[voiced * 9 / 10] / pitches[voiced / 10];
@@ -228,15 +283,24 @@ std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
     sound.voiced_share = static_cast<float>(voiced / length);
     sound.dips = level_dips(frames, span, grid);
     const bool held = sustained(excess, span);
+    const bool voice = static_cast<double>(voiced) * frame_seconds >= kVoiceSeconds &&
+                       voicing.glide_share > kVoiceGlideShare &&
+                       voicing.harmonic_share >= kVoiceHarmonicShare;
+    // A pitch that holds still, with the partials off its harmonics, is not a voice's however
+    // periodic the sound: it is two tones of a machine beating, or a body's modes.
+    const bool machine_pitch =
+        sound.pitch_range <= kStillPitch && voicing.harmonic_share < kVoiceHarmonicShare;
     const bool steady = sound.dips == 0 || sound.pitch_range <= kStillPitch ||
                         (sound.tonal_share >= kPureToneShare && seconds >= kPureToneSeconds);
-    if (sound.tonal_share >= kToneShare && steady && seconds >= kToneSeconds && held) {
+    if (voice) {
+      sound.kind = SoundKind::Speech;
+    } else if (sound.tonal_share >= kToneShare && steady && seconds >= kToneSeconds && held) {
       sound.kind = SoundKind::Tone;
     } else if (sound.tonal_share >= kStruckShare && sound.dips == 0 &&
                seconds <= kLongestStrikeSeconds && !held &&
                (sound.voiced_share < kStruckVoicing || sound.pitch_range <= kStillPitch)) {
       sound.kind = SoundKind::Noise; // a struck object that rings down
-    } else if (sound.voiced_share >= kSpeechVoicedShare &&
+    } else if (!machine_pitch && sound.voiced_share >= kSpeechVoicedShare &&
                static_cast<double>(voiced) * frame_seconds >= kSpeechVoicedSeconds) {
       sound.kind = SoundKind::Speech;
     } else if (seconds > kLongestNoiseSeconds) {

@@ -27,6 +27,9 @@ struct Sound {
   int dips = 0;             // the falls of its level between syllables, if it is speech
 };
 
+// Whether `hz` lies on a multiple of `pitch_hz`, as a voice's harmonics do.
+bool on_harmonic(float hz, float pitch_hz);
+
 std::vector<Sound> classify_sounds(std::span<const FrameSpan> spans,
                                    std::span<const FrameFeatures> frames,
                                    std::span<const float> excess, const FrameGrid& grid);

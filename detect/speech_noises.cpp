@@ -23,9 +23,7 @@ constexpr float kOnsetDb = 10;         // by at least this much
 constexpr float kStrikeFluxDb = 7;
 constexpr double kRingDownSeconds = 0.15;
 constexpr double kPairedRingDownSeconds = 0.08; // two modes struck at once need ring only this long
-constexpr float kHarmonicSlack =
-    0.15;                        // how far from a multiple of the pitch a voice's harmonic lies
-constexpr float kRingDownDb = 8; // the least it falls over the ring-down
+constexpr float kRingDownDb = 8;                // the least it falls over the ring-down
 constexpr float kHalfFallDb = 3; // in each half: a steady fall, not a held vowel that ends
 constexpr float kRiseToleranceDb = 1;
 constexpr float kStepFallDb = 6;      // a partial that falls faster in one frame has ended
@@ -141,11 +139,7 @@ bool falls_steadily(const std::vector<float>& levels, std::size_t shortest) {
 
 // Whether `hz` is one of the harmonics of the voice heard in `frame`.
 bool voice_harmonic(const FrameFeatures& frame, float hz) {
-  if (frame.voicing < kVowelVoicing || frame.pitch_hz <= 0) {
-    return false;
-  }
-  const float rank = hz / frame.pitch_hz;
-  return std::abs(rank - std::round(rank)) < kHarmonicSlack;
+  return frame.voicing >= kVowelVoicing && on_harmonic(hz, frame.pitch_hz);
 }
 
 // The struck objects heard over a line: a mode that rings down long after its strike, or two

@@ -51,6 +51,15 @@ public:
     return lay(at, seconds,
                [&](double t) { return level * std::sin(2 * std::numbers::pi * hz * t); });
   }
+  // A telephone's busy tone: two tones beating for half a second, then their echo in the room,
+  // dying away in about 50 ms.
+  Recording& busy_tone(double at, double level) {
+    return lay(at, 0.8, [&](double t) {
+      const double echo = t < 0.5 ? 1.0 : std::exp(-(t - 0.5) / 0.05);
+      return level * echo * 0.5 *
+             (std::sin(2 * std::numbers::pi * 480 * t) + std::sin(2 * std::numbers::pi * 620 * t));
+    });
+  }
   // Something like a voice: harmonics of a pitch that glides, in syllables of a quarter second.
   Recording& speech(double at, double seconds, double level) {
     double phase = 0;
@@ -63,6 +72,33 @@ public:
       }
       const double syllables = std::pow(std::sin(std::numbers::pi * 4 * t), 2);
       return level * 0.5 * value * syllables;
+    });
+  }
+
+  // A shout's first word alone: a vowel of 120 ms at a high pitch that falls fast, its power
+  // in the harmonics near a formant at 900 Hz, then the room's echo of it, which keeps the
+  // formant but not the pitch.
+  Recording& shout(double at, double level) {
+    double phase = 0;
+    lay(at, 0.12, [&](double t) {
+      const double pitch = 360 - 500 * t;
+      phase += 2 * std::numbers::pi * pitch / rate_;
+      double value = 0;
+      for (int h = 1; h <= 16; ++h) {
+        const double formant = std::exp(-std::pow((h * pitch - 900) / 200, 2));
+        value += (formant + 0.05 / h) * std::sin(h * phase);
+      }
+      return level * 0.3 * value * std::min({1.0, t / 0.01, (0.12 - t) / 0.02});
+    });
+    const double pole = 0.97;
+    const double turn = 2 * pole * std::cos(2 * std::numbers::pi * 900 / rate_);
+    double y1 = 0;
+    double y2 = 0;
+    return lay(at + 0.1, 0.4, [&](double t) {
+      const double y = noise() + turn * y1 - pole * pole * y2;
+      y2 = y1;
+      y1 = y;
+      return level * 0.02 * y * std::exp(-t / 0.07);
     });
   }
 
@@ -148,6 +184,11 @@ std::vector<Case> cases() {
     add("a ring with repeats is one ring", r, {{ProposalKind::Ring, 1.0, 4.2}});
   }
   {
+    Recording r(5, rate);
+    r.busy_tone(1.0, 0.2).busy_tone(2.0, 0.2).busy_tone(3.0, 0.2);
+    add("a busy tone, periodic at a still pitch, is one ring", r, {{ProposalKind::Ring, 1.0, 3.8}});
+  }
+  {
     Recording r(4, rate);
     r.tone(1.0, 0.3, 8000, 0.05).tone(1.6, 0.3, 8000, 0.05).tone(2.6, 0.2, 8000, 0.05);
     add("high beeps at an uneven pace, the last cut short, are one ring", r,
@@ -170,6 +211,10 @@ std::vector<Case> cases() {
     Recording r(6, rate);
     r.speech(0.5, 1.5, 0.3).speech(2.5, 1.5, 0.9).speech(4.3, 1.5, 0.05);
     add("speech, loud or quiet, is not proposed", r, {});
+  }
+  {
+    Recording r(3, rate);
+    add("a shout's first word alone is speech", r.shout(1.2, 0.6), {});
   }
   {
     Recording r(4, rate);
