@@ -135,16 +135,6 @@ public:
   // True when the ranges file was written; a failure has shown its error box.
   bool _save_json();
 
-  // Notes. The note of the line at `row` becomes `note` (one_line_note of it) as one undoable
-  // step; false when there is no such row or the note is the same.
-  bool _set_note(int row, const std::string& note);
-  // Reads a file of another tool into the list, its format told by its extension and content:
-  // every range cut to the act and added by the rules of "Ajouter" (the overlap dialog asked
-  // once for the whole import), as one undoable step. Logs the lines that did not read and
-  // the ranges left out, then "✅ {n} plage(s) importée(s) depuis {fichier}". A file dropped
-  // on the window comes here.
-  void _import_file(const std::filesystem::path& file);
-
   // Generation and the output folder.
   void _run_silence();
   void _open_generes();
@@ -152,13 +142,6 @@ public:
   // The review of the act's proposals. The one that N, a click on its band or a decision made
   // current, while it is shown.
   std::optional<Proposal> _current_proposal() const;
-  // N: the next proposal becomes current, framed as Z frames a range, and plays from
-  // kProposalListenMargin before it to as long after it. Past the act's last one, a second N
-  // loads the next act of the selector that may still have proposals to review (the unsaved
-  // changes settled first), and its first proposal becomes current.
-  void _next_proposal();
-  // Maj+N: the previous proposal, as N.
-  void _previous_proposal();
   // Y, "Accepter": the current proposal becomes a range as "Ajouter" makes one, its edges at
   // their quiet points; the new line is selected and the next proposal becomes current and plays.
   void _accept_proposal();
@@ -168,10 +151,6 @@ public:
   // "Tout accepter": after "Ajouter {n} plages proposées ?", every proposal shown becomes a
   // range in one undoable step, merged with the ranges it overlaps.
   void _accept_all_proposals();
-  // The proposal at `index` of the act's proposals (no value: none) becomes current.
-  void _make_proposal_current(std::optional<std::size_t> index);
-  // A click on the band of the strip's proposal `shown` (an index into _shown_proposals()).
-  void _on_proposal_pressed(std::size_t shown);
 
   // The act chosen in the selector; empty when there is no act.
   std::string acte_var() const;
@@ -234,6 +213,28 @@ protected:
 
 private:
   friend class AppProbe; // reaches the window's own state from tests and benchmarks
+  // Notes. The note of the line at `row` becomes `note` (one_line_note of it) as one undoable
+  // step; false when there is no such row or the note is the same.
+  bool _set_note(int row, const std::string& note);
+  // Reads a file of another tool into the list, its format told by its extension and content:
+  // every range cut to the act and added by the rules of "Ajouter" (the overlap dialog asked
+  // once for the whole import), as one undoable step. Logs the lines that did not read and
+  // the ranges left out, then "✅ {n} plage(s) importée(s) depuis {fichier}". A file dropped
+  // on the window comes here.
+  void _import_file(const std::filesystem::path& file);
+
+  // The review of the act's proposals.
+  // N: the next proposal becomes current, framed as Z frames a range, and plays from
+  // kProposalListenMargin before it to as long after it. Past the act's last one, a second N
+  // loads the next act of the selector that may still have proposals to review (the unsaved
+  // changes settled first), and its first proposal becomes current.
+  void _next_proposal();
+  // Maj+N: the previous proposal, as N.
+  void _previous_proposal();
+  // The proposal at `index` of the act's proposals (no value: none) becomes current.
+  void _make_proposal_current(std::optional<std::size_t> index);
+  // A click on the band of the strip's proposal `shown` (an index into _shown_proposals()).
+  void _on_proposal_pressed(std::size_t shown);
 
   static constexpr const char* NO_MARKER_TEXT = "-:--:---";
   static constexpr const char* NO_AUDIO_TEXT = "--:--:---";

@@ -122,7 +122,7 @@ void ToutAccepterCtrlZ(benchmark::State& state) {
 // Y on the first proposal (made current untimed), which then plays the next.
 void Y(benchmark::State& state) {
   run(
-      state, [](App& app) { app._make_proposal_current(0); },
+      state, [](App& app) { AppProbe::make_proposal_current(app, 0); },
       [](App& app) { app.btn_accept_proposal->click(); }, undo);
 }
 

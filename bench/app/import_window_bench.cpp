@@ -73,7 +73,7 @@ void ImportSubRip(benchmark::State& state) {
   for (auto _ : state) {
     const std::unique_ptr<App> app = open_window(dir);
     const auto start = std::chrono::steady_clock::now();
-    app->_import_file(dir / "plages.srt");
+    AppProbe::import_file(*app, dir / "plages.srt");
     state.SetIterationTime(seconds_since(start, *app->listbox));
     if (app->listbox->model()->rowCount() != kRanges) {
       state.SkipWithError("the import did not give every range");

@@ -24,6 +24,16 @@ public:
   static LogSink log_poster(const App& app) { return app._log_poster(); }
   // "Recharger": the act's ranges file read again into the list.
   static void reload_ranges(App& app) { app._reload_ranges(); }
+  // The note of the line at `row`, as typed into its cell.
+  static bool set_note(App& app, int row, const std::string& note) {
+    return app._set_note(row, note);
+  }
+  // A file of another tool read into the list, as "Importer…" or a drop reads it.
+  static void import_file(App& app, const std::filesystem::path& file) { app._import_file(file); }
+  // The proposal at `index` becomes current, as N or a click makes it.
+  static void make_proposal_current(App& app, std::optional<std::size_t> index) {
+    app._make_proposal_current(index);
+  }
   // The act's proposals, as its load finds them.
   static void proposals_found(App& app, std::vector<Proposal> proposals) {
     app._on_proposals_found(std::move(proposals));

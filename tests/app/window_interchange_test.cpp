@@ -90,7 +90,7 @@ TEST_F(WindowInterchange, AnImportGoesThroughTheRulesOfAjouterAsOneStep) {
   // Under Wine the offscreen file dialog is never answered: the import starts as the dialog's
   // choice would start it.
   test::answer_modal(extend);
-  app_->_import_file(files_.path() / "regie.srt");
+  AppProbe::import_file(*app_, files_.path() / "regie.srt");
 #else
   answer_file_dialog(files_.path() / "regie.srt", {}, extend);
   app_->btn_import->click();
@@ -113,15 +113,15 @@ TEST_F(WindowInterchange, AnImportGoesThroughTheRulesOfAjouterAsOneStep) {
   // "Annuler" in the dialog imports nothing.
   test::answer_modal(
       [](QWidget* dialog) { dialog->findChild<QPushButton*>("btn_cancel")->click(); });
-  app_->_import_file(files_.path() / "regie.srt");
+  AppProbe::import_file(*app_, files_.path() / "regie.srt");
   EXPECT_EQ(lines(), QStringList({"0:10:000  ->  0:20:000"}));
   EXPECT_FALSE(AppProbe::undo_stack(*app_).canUndo());
 }
 
 TEST_F(WindowInterchange, AnExportReadsBackAsTheSameLinesAndNotes) {
-  app_->_set_note(0, "toux, \"forte\" 🎭");
+  AppProbe::set_note(*app_, 0, "toux, \"forte\" 🎭");
   test::add_range(*app_, 2.675, 3.5);
-  app_->_set_note(1, "arrondi");
+  AppProbe::set_note(*app_, 1, "arrondi");
   const QStringList before = lines();
   struct Case {
     const char* filter;
@@ -144,7 +144,7 @@ TEST_F(WindowInterchange, AnExportReadsBackAsTheSameLinesAndNotes) {
 
     // Imported into an empty act: the same lines, and the notes where the format keeps them.
     test::set_list_lines(*app_, {});
-    app_->_import_file(written);
+    AppProbe::import_file(*app_, written);
     EXPECT_EQ(lines(), before);
     const bool keeps_notes = std::string(c.extension) != ".edl";
     EXPECT_EQ(notes(),
@@ -177,7 +177,7 @@ TEST_F(WindowInterchange, HostileFilesAreRefusedOrReadInPart) {
   const fs::path big = files_.path() / "grand.txt";
   files_.write("grand.txt", "");
   fs::resize_file(big, std::uintmax_t{100} << 20);
-  app_->_import_file(big);
+  AppProbe::import_file(*app_, big);
   QStringList log = new_log();
   ASSERT_EQ(log.size(), 1);
   EXPECT_TRUE(log[0].startsWith("❌ Import impossible : grand.txt (")) << log[0].toStdString();
@@ -186,7 +186,7 @@ TEST_F(WindowInterchange, HostileFilesAreRefusedOrReadInPart) {
   files_.write("bruit.bin", std::string("\x00\x01\xFF\xFE"
                                         "abc\x80",
                                         8));
-  app_->_import_file(files_.path() / "bruit.bin");
+  AppProbe::import_file(*app_, files_.path() / "bruit.bin");
   EXPECT_EQ(new_log(), QStringList({"❌ Import impossible : bruit.bin n'est pas d'un format connu "
                                     "(.txt, .csv, .srt, .vtt, .edl)"}));
 
@@ -196,7 +196,7 @@ TEST_F(WindowInterchange, HostileFilesAreRefusedOrReadInPart) {
     labels += "mauvais\n";
   }
   files_.write("labels.txt", labels);
-  app_->_import_file(files_.path() / "labels.txt");
+  AppProbe::import_file(*app_, files_.path() / "labels.txt");
   EXPECT_EQ(lines(), QStringList({"0:10:000  ->  0:20:000", "0:00:000  ->  0:01:000"}));
   log = new_log();
   ASSERT_EQ(log.size(), 2);

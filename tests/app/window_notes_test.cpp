@@ -1,5 +1,6 @@
 #include "app/gui.h"
 #include "app/window/range_list_model.h"
+#include "app_probe.h"
 #include "app_test_support.h"
 #include "modal_answer.h"
 #include "ranges/act_files.h"
@@ -115,7 +116,7 @@ TEST_F(WindowNotes, MajF2EditsTheNoteAsOneStepSavedWithTheRanges) {
   redo();
 
   // At most 200 characters.
-  EXPECT_TRUE(app_->_set_note(0, std::string(300, 'x')));
+  EXPECT_TRUE(AppProbe::set_note(*app_, 0, std::string(300, 'x')));
   EXPECT_EQ(notes()[0], QString(kMaxNoteLength, 'x'));
   undo();
 
@@ -138,7 +139,7 @@ TEST_F(WindowNotes, MajF2EditsTheNoteAsOneStepSavedWithTheRanges) {
 
   // Without any note left, the notes file goes.
   for (int row = 0; row < 3; ++row) {
-    app_->_set_note(row, "");
+    AppProbe::set_note(*app_, row, "");
   }
   app_->btn_save->click();
   EXPECT_FALSE(std::filesystem::exists(notes_file_path(dir_.path(), "acte1")));
@@ -157,7 +158,7 @@ TEST_F(WindowNotes, ABrokenNotesFileCostsOnlyTheNotes) {
                            "./json/acte1.notes.json (");
   })) << log.join('\n').toStdString();
   // The next save keeps the broken file aside and writes the notes anew.
-  app_->_set_note(1, "nouvelle");
+  AppProbe::set_note(*app_, 1, "nouvelle");
   app_->btn_save->click();
   EXPECT_EQ(test::read_file(dir_.path() / "json" / "acte1.notes.json.illisible"),
             R"([["0:10:000", "0:20:000"]])");
