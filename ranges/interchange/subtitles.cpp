@@ -178,7 +178,8 @@ ImportResult read_subrip(std::string_view text) {
 std::string write_webvtt(const std::vector<NotedRange>& ranges) {
   std::string out = "WEBVTT\n";
   for (const NotedRange& range : ranges) {
-    out += "\n" + clock_text(millis_of(range.start), '.') + " --> " +
+    out += '\n';
+    out += clock_text(millis_of(range.start), '.') + " --> " +
            clock_text(millis_of(range.end), '.') + "\n" + escaped_cue_text(range.note) + "\n";
   }
   return out;
