@@ -40,40 +40,47 @@ std::optional<BandColumns> proposal_columns(double start, double end, const Time
   return columns;
 }
 
+namespace {
+
+// The rectangle over a proposal's columns, from the top down to `bottom`; none when it is out of
+// the view.
+std::optional<CanvasItem> proposal_rect(const Proposal& proposal, const TimeAxis& axis, int bottom,
+                                        QColor color) {
+  const auto columns = proposal_columns(proposal.start, proposal.end, axis);
+  if (!columns) {
+    return std::nullopt;
+  }
+  CanvasItem rect;
+  rect.kind = CanvasItem::Kind::Rect;
+  rect.x1 = columns->x1;
+  rect.x2 = columns->x2;
+  rect.y2 = bottom;
+  rect.color = color;
+  return rect;
+}
+
+} // namespace
+
 void append_proposal_tint(std::vector<CanvasItem>& items, const Proposal& current,
                           const TimeAxis& axis, int h) {
-  const auto columns = proposal_columns(current.start, current.end, axis);
-  if (!columns) {
-    return;
+  if (auto tint = proposal_rect(current, axis, h, proposal_tint_color(current.kind))) {
+    items.push_back(*tint);
   }
-  CanvasItem tint;
-  tint.kind = CanvasItem::Kind::Rect;
-  tint.x1 = columns->x1;
-  tint.x2 = columns->x2;
-  tint.y2 = h;
-  tint.color = proposal_tint_color(current.kind);
-  items.push_back(tint);
 }
 
 void append_proposal_strip(std::vector<CanvasItem>& items, const std::vector<Proposal>& proposals,
                            std::optional<std::size_t> current, const TimeAxis& axis) {
   for (std::size_t i = 0; i < proposals.size(); ++i) {
     const Proposal& proposal = proposals[i];
-    const auto columns = proposal_columns(proposal.start, proposal.end, axis);
-    if (!columns) {
+    auto band = proposal_rect(proposal, axis, PROPOSAL_STRIP_HEIGHT, proposal_color(proposal.kind));
+    if (!band) {
       continue;
     }
-    CanvasItem band;
-    band.kind = CanvasItem::Kind::Rect;
-    band.x1 = columns->x1;
-    band.x2 = columns->x2;
-    band.y2 = PROPOSAL_STRIP_HEIGHT;
-    band.color = proposal_color(proposal.kind);
-    band.radius = PROPOSAL_BAND_RADIUS;
+    band->radius = PROPOSAL_BAND_RADIUS;
     if (i == current) {
-      band.outline = proposal_outline_color(proposal.kind);
+      band->outline = proposal_outline_color(proposal.kind);
     }
-    items.push_back(band);
+    items.push_back(*band);
   }
 }
 
