@@ -4,6 +4,7 @@
 // the same list: the step is undone (or redone) untimed.
 #include "app/gui.h"
 #include "bench/app/event_loop.h"
+#include "bench/app/window_command_timing.h"
 #include "bench/media/wall_time.h"
 #include "tests/app/app_probe.h"
 
@@ -88,18 +89,7 @@ void answer_add() {
 void run(benchmark::State& state, const std::function<void(App&)>& prepare,
          const std::function<void(App&)>& command, const std::function<void(App&)>& reset) {
   const std::unique_ptr<App> app = open_window(static_cast<int>(state.range(0)));
-  std::vector<double> handler;
-  for (auto _ : state) {
-    prepare(*app);
-    QCoreApplication::processEvents();
-    const auto start = std::chrono::steady_clock::now();
-    command(*app);
-    handler.push_back(silences::bench::seconds_since(start));
-    QCoreApplication::processEvents(); // the repaint
-    state.SetIterationTime(silences::bench::seconds_since(start));
-    reset(*app);
-  }
-  state.counters["handler_ms"] = silences::bench::median(handler) * 1e3;
+  silences::bench::time_window_command(state, *app, prepare, command, reset);
 }
 
 void nothing(App&) {}

@@ -4,6 +4,7 @@
 // command is undone (or redone) untimed, so each run starts from the same list.
 #include "app/gui.h"
 #include "bench/app/event_loop.h"
+#include "bench/app/window_command_timing.h"
 #include "bench/media/wall_time.h"
 #include "ranges/overlap.h"
 #include "ranges/ranges_file.h"
@@ -97,26 +98,15 @@ void redo(App& app) {
 void nothing(App&) {}
 
 // Times `command` and the repaint it causes, after `prepare`; `reset` (untimed) puts the list
-// back. The counter handler_ms is the command's own share.
+// back.
 void run(benchmark::State& state, const std::function<void(App&)>& prepare,
          const std::function<void(App&)>& command, const std::function<void(App&)>& reset) {
   const int count = static_cast<int>(state.range(0));
   const std::unique_ptr<App> app = open_window(count);
-  std::vector<double> handler;
-  for (auto _ : state) {
-    prepare(*app);
-    QCoreApplication::processEvents();
-    const auto start = std::chrono::steady_clock::now();
-    command(*app);
-    handler.push_back(silences::bench::seconds_since(start));
-    QCoreApplication::processEvents(); // the repaint: the window's pending update requests
-    state.SetIterationTime(silences::bench::seconds_since(start));
-    reset(*app);
-  }
+  silences::bench::time_window_command(state, *app, prepare, command, reset);
   if (app->listbox->model()->rowCount() != count) {
     state.SkipWithError("the list did not come back to its rows");
   }
-  state.counters["handler_ms"] = silences::bench::median(handler) * 1e3;
 }
 
 std::function<void(App&)> extend_of(const benchmark::State& state) {
